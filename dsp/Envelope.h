@@ -1,0 +1,128 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// Six-segment envelope: attack 0 -> 1, hold, decay 1 -> mid level, climb back mid -> 1, hold,
+// release 1 -> 0, then over again. Segment lengths and the mid level arrive with every sample,
+// so a slider change takes effect at once.
+class Envelope final {
+  public:
+    // Segments of one cycle.
+    static constexpr int segmentCount = 6;
+    // Added to every time value (seconds) so that no segment has zero length.
+    static constexpr float minimumTime = 0.0001f;
+
+    // An envelope at the start of its attack, level 0.
+    explicit Envelope(float sampleRate);
+    virtual ~Envelope() = default;
+
+    // Advances one sample and returns the new level, 0 to 1. running false freezes the envelope
+    // and returns 0; with loop false the envelope stops at 0 after its release.
+    virtual float nextLevel(float time1, float time2, float time3, float time4, float time5,
+                            float midLevel, bool running, bool loop);
+    // Non-negative per-sample change that takes a level from `from` to `to` in `time` seconds.
+    virtual float computeStep(float time, float from, float to);
+
+    // Current segment, 0 to 5.
+    std::int32_t currentSegment() const { return segment; }
+    // Level returned by the last step.
+    float currentLevel() const { return level; }
+    // Length in seconds of segment i as last computed.
+    float segmentLength(int i) const { return segmentTime[static_cast<std::size_t>(i)]; }
+    // Per-sample step of moving segment i (attack, decay, climb back, release).
+    float rampStep(int i) const { return segmentStep[static_cast<std::size_t>(i)]; }
+    // Mid level as last given.
+    float lastMidLevel() const { return midLevel; }
+    // Seconds spent in the current segment.
+    float elapsedTime() const { return elapsed; }
+    // True once a non-looping envelope has finished its release.
+    bool hasFinished() const { return finished; }
+
+  private:
+    float sampleRate;
+    std::int32_t segment = 0;
+    float level = 0.0f;
+    std::array<float, segmentCount> segmentTime{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    std::array<float, 4> segmentStep{};
+    float midLevel = 0.5f;
+    float elapsed = 0.0f;
+    float samplePeriod;
+    // Set when a release ends with loop false; the envelope then rests at 0 in segment 5.
+    bool finished = false;
+};
+
+inline float Envelope::computeStep(float time, float from, float to) {
+    const double distance =
+        from > to ? static_cast<double>(from) - to : static_cast<double>(to) - from;
+    return static_cast<float>(distance / (static_cast<double>(sampleRate) * time));
+}
+
+inline float Envelope::nextLevel(float time1, float time2, float time3, float time4, float time5,
+                                 float mid, bool running, bool loop) {
+    if (!running) return 0.0f;
+    bool segmentEnded = false;
+    if (finished) {
+        // A finished one-shot envelope rests at 0; used as a loop again, it starts a new cycle.
+        if (!loop) return 0.0f;
+        finished = false;
+        segment = segmentCount - 1;
+        segmentEnded = true;
+    }
+    const float t = elapsed + samplePeriod;
+    elapsed = t;
+    midLevel = mid;
+    if (segmentEnded || t > segmentTime[static_cast<std::size_t>(segment)]) {
+        ++segment;
+        elapsed = 0.0f;
+        if (segment >= segmentCount) {
+            if (!loop) {
+                segment = segmentCount - 1;
+                finished = true;
+                level = 0.0f;
+                return level;
+            }
+            segment = 0;
+        }
+        if (segment == 0) level = 0.0f;
+    }
+    auto lengthOf = [](float time, double factor) {
+        return static_cast<float>(factor * (static_cast<double>(time) + minimumTime));
+    };
+    switch (segment) {
+    case 0:
+        segmentTime[0] = lengthOf(time1, 2.0);
+        segmentStep[0] = computeStep(segmentTime[0], 0.0f, 1.0f);
+        level = level + segmentStep[0];
+        break;
+    case 1:
+        level = 1.0f;
+        segmentTime[1] = lengthOf(time2, 2.0);
+        break;
+    case 2:
+        segmentTime[2] = lengthOf(time3, 1.0);
+        segmentStep[1] = computeStep(segmentTime[2], 1.0f, mid);
+        level = level - segmentStep[1];
+        break;
+    case 3:
+        segmentTime[3] = lengthOf(time3, 1.0);
+        segmentStep[2] = computeStep(segmentTime[3], mid, 1.0f);
+        level = level + segmentStep[2];
+        break;
+    case 4:
+        level = 1.0f;
+        segmentTime[4] = lengthOf(time4, 2.0);
+        break;
+    default:
+        segmentTime[5] = lengthOf(time5, 2.0);
+        segmentStep[3] = computeStep(segmentTime[5], 1.0f, 0.0f);
+        level = level - segmentStep[3];
+        break;
+    }
+    if (level > 1.0f) {
+        level = 1.0f;
+    } else if (!(level >= 0.0f)) {
+        level = 0.0f; // below 0, or not a number
+    }
+    return level;
+}

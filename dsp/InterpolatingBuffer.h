@@ -1,0 +1,52 @@
+#pragma once
+
+#include "SampleBuffer.h"
+
+// A SampleBuffer whose additional reads interpolate linearly between two neighbouring cells at
+// the fractional read cursor. The last cell's successor is cell 0, so the buffer reads as one
+// period of a periodic signal.
+class InterpolatingBuffer : public SampleBuffer {
+  public:
+    // A buffer of cellCount zeroed cells.
+    explicit InterpolatingBuffer(std::uint32_t cellCount) : SampleBuffer(cellCount) {}
+
+    // The line through a and b evaluated at position, by the rule of the current direction.
+    virtual float interpolate(float a, float b, float position);
+    // Play-once or looping interpolated read; moves only while looping or playing.
+    virtual float readInterpolatedSteered(float increment, float forward, float loop);
+    // Interpolated read that moves and keeps the direction chosen by forward > 0.5.
+    virtual float readInterpolatedSteered(float increment, float forward);
+    // Interpolated read, then a move by increment: 1 forward, 0 backward, anything else none.
+    virtual float readInterpolatedInDirection(float increment, int direction);
+    // Interpolated read from the forward pair, then a forward move by increment.
+    virtual float readInterpolated(float increment);
+
+  protected:
+    // The value at wrapped cursor p from the pair that starts at the nearest cell of p.
+    float forwardValue(float p) {
+        const std::int32_t k = nearestInt(p);
+        return interpolate(cells[cellIndex(k)], cells[cellIndex(k + 1)], p);
+    }
+    // The value at wrapped cursor p from the pair that ends at the nearest cell of p + 1.
+    float backwardValue(float p) {
+        const std::int32_t j = nearestInt(p + 1.0f);
+        return interpolate(cells[cellIndex(j)], cells[cellIndex(j - 1)], p);
+    }
+};
+
+inline float InterpolatingBuffer::interpolate(float a, float b, float position) {
+    const double span = static_cast<double>(b) - a;
+    if (direction == 0) {
+        const std::int32_t j = nearestInt(position + 1.0f);
+        return static_cast<float>(a + (j - static_cast<double>(position)) * span);
+    }
+    const std::int32_t k = nearestInt(position);
+    return static_cast<float>(a + (static_cast<double>(position) - k) * span);
+}
+
+inline float InterpolatingBuffer::readInterpolated(float increment) {
+    wrapPosition(readPos, ReadRule);
+    const float value = forwardValue(readPos);
+    readPos = readPos + increment;
+    return value;
+}

@@ -1,0 +1,76 @@
+#include "SampleBuffer.h"
+
+#include <algorithm>
+
+SampleBuffer::SampleBuffer(std::uint32_t count)
+    : cellCount(count), cells(std::make_unique<float[]>(count)), cellMask(maskFor(count)) {}
+
+SampleBuffer::~SampleBuffer() = default;
+
+std::uint32_t SampleBuffer::maskFor(std::uint32_t count) {
+    const bool powerOfTwo = count != 0 && (count & (count - 1)) == 0;
+    return powerOfTwo ? count - 1 : 0;
+}
+
+void SampleBuffer::resetCells(std::uint32_t count) {
+    cellCount = count;
+    cellMask = maskFor(count);
+    cells = std::make_unique<float[]>(count);
+}
+
+void SampleBuffer::fill(std::unique_ptr<float[]> source) {
+    std::copy_n(source.get(), cellCount, cells.get());
+}
+
+float SampleBuffer::readSteered(float increment, float forward, float loopControl) {
+    if (loopControl >= 0.5f) {
+        loop = 1;
+        playing = 1;
+    } else {
+        loop = 0;
+    }
+    const float value = cells[wrapToCell(readPos, ReadRule)];
+    // Checked after the wrap: the read that wraps a play-once cursor leaves it where it wrapped.
+    if (loop == 1 || playing == 1) {
+        readPos = forward > 0.5f ? readPos + increment : readPos - increment;
+    }
+    direction = forward > 0.5f ? 1 : 0;
+    return value;
+}
+
+float SampleBuffer::readSteered(float increment, float forward) {
+    const float value = cells[wrapToCell(readPos, ReadRule)];
+    readPos = forward > 0.5f ? readPos + increment : readPos - increment;
+    direction = forward > 0.5f ? 1 : 0;
+    return value;
+}
+
+float SampleBuffer::readInDirection(float increment, int towards) {
+    const float value = cells[wrapToCell(readPos, ReadRule)];
+    if (towards == 0) {
+        readPos = readPos - increment;
+    } else if (towards == 1) {
+        readPos = readPos + increment;
+    }
+    return value;
+}
+
+float SampleBuffer::readInDirection(int towards) {
+    const float value = cells[wrapToCell(readPos, ReadRule)];
+    if (towards == 0) {
+        readPos = readPos - 1.0f;
+    } else if (towards == 1) {
+        readPos = readPos + 1.0f;
+    }
+    return value;
+}
+
+void SampleBuffer::rewind() {
+    playing = 1;
+    // Backward, the cursor starts at n, which the next read's backward wrap turns into n - 1.
+    readPos = direction == 1 ? 0.0f : static_cast<float>(cellCount);
+}
+
+void SampleBuffer::seekLastWritten() { readPos = writePos - 1.0f; }
+
+void SampleBuffer::clear() { std::fill_n(cells.get(), cellCount, 0.0f); }

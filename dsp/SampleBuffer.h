@@ -1,0 +1,156 @@
+#pragma once
+
+#include "NearestInt.h"
+
+#include <cstdint>
+#include <memory>
+
+// Selects the wrap rule of a cursor: the write rule, or the read rule that depends on direction.
+enum WrapRule : std::uint8_t { WriteRule = 0, ReadRule = 1 };
+
+// A circular array of float cells with a write cursor and a read cursor. Cursors are fractional
+// cell positions; every access wraps its cursor and then uses the nearest cell. Operations call
+// one another through their virtual slots, so a subclass that replaces wrapPosition changes the
+// wrap of every read and write.
+class SampleBuffer {
+  public:
+    // A buffer of cellCount zeroed cells, both cursors at 0, reading forward, not playing.
+    explicit SampleBuffer(std::uint32_t cellCount);
+    SampleBuffer(const SampleBuffer&) = delete;
+    SampleBuffer& operator=(const SampleBuffer&) = delete;
+
+    // Rewrites a cursor in place by the given wrap rule.
+    virtual void wrapPosition(float& position, WrapRule rule);
+    // Wraps the cursor, then returns its nearest cell, reduced into 0 .. cellCount-1.
+    virtual std::int32_t wrapToCell(float& position, WrapRule rule);
+    // Releases the cell array.
+    virtual ~SampleBuffer();
+    // Copies the first cellCount values of source into the cells, then releases source.
+    virtual void fill(std::unique_ptr<float[]> source);
+    // Stores value at the write cursor, then advances the cursor by increment.
+    virtual void write(float value, float increment);
+    // Stores value at the write cursor, then advances the cursor by one cell.
+    virtual void write(float value);
+    // Play-once or looping read: moves only while loop >= 0.5 or the buffer is playing.
+    virtual float readSteered(float increment, float forward, float loop);
+    // Reads, then moves forward (forward > 0.5) or backward by increment and keeps that direction.
+    virtual float readSteered(float increment, float forward);
+    // Reads, then moves by increment: direction 1 forward, 0 backward, anything else not at all.
+    virtual float readInDirection(float increment, int direction);
+    // Reads, then moves one cell: direction 1 forward, 0 backward, anything else not at all.
+    virtual float readInDirection(int direction);
+    // Reads, then moves forward by increment.
+    virtual float read(float increment);
+    // Reads, then moves forward by one cell.
+    virtual float read();
+    // Starts play-once reading again from the start (forward) or the end (backward).
+    virtual void rewind();
+    // Points the read cursor at the cell that the last unit-step write filled.
+    virtual void seekLastWritten();
+    // Sets every cell to 0; cursors and flags stay.
+    virtual void clear();
+
+    // Number of cells.
+    std::uint32_t size() const { return cellCount; }
+    // Value of cell index, reduced by the circular index rule.
+    float cell(std::int32_t index) const { return cells[cellIndex(index)]; }
+    // Write cursor.
+    float writePosition() const { return writePos; }
+    // Read cursor.
+    float readPosition() const { return readPos; }
+    // Moves the write cursor without writing.
+    void setWritePosition(float position) { writePos = position; }
+    // Moves the read cursor without reading.
+    void setReadPosition(float position) { readPos = position; }
+    // Reading direction: 1 forward, 0 backward.
+    std::int32_t readDirection() const { return direction; }
+    // Loop flag as the loop-controlled reads last set it.
+    bool isLooping() const { return loop != 0; }
+    // Playing flag: cleared when a non-looping read wraps, set by rewind.
+    bool isPlaying() const { return playing != 0; }
+
+  protected:
+    // Non-negative remainder of index modulo cellCount; a mask when the count is a power of two.
+    std::uint32_t cellIndex(std::int32_t index) const {
+        if (cellMask != 0 || cellCount == 1) {
+            return static_cast<std::uint32_t>(index) & cellMask;
+        }
+        const std::int64_t remainder = static_cast<std::int64_t>(index) % cellCount;
+        return static_cast<std::uint32_t>(remainder < 0 ? remainder + cellCount : remainder);
+    }
+    // (k mod n) + (x - k) for the nearest integer k of x; x is at least cellCount here.
+    double reduced(float x) const {
+        const std::int32_t k = nearestInt(x);
+        return static_cast<double>(cellIndex(k)) + (static_cast<double>(x) - k);
+    }
+    // Reallocates a zeroed array of count cells (used by re-initialisation).
+    void resetCells(std::uint32_t count);
+
+    std::uint32_t cellCount;
+    float writePos = 0.0f;
+    float readPos = 0.0f;
+    std::int32_t direction = 1;
+    std::uint8_t loop = 0;
+    std::uint8_t playing = 0;
+    std::unique_ptr<float[]> cells;
+
+  private:
+    static std::uint32_t maskFor(std::uint32_t count);
+
+    // cellCount - 1 when cellCount is a power of two, else 0.
+    std::uint32_t cellMask;
+};
+
+inline void SampleBuffer::wrapPosition(float& position, WrapRule rule) {
+    float x = position;
+    const double n = cellCount;
+    if (rule == WriteRule) {
+        if (x < 0.0f) x = -x;
+        position = x < n ? x : static_cast<float>(reduced(x));
+    } else if (rule == ReadRule) {
+        if (direction == 1) {
+            // A negative forward cursor is mirrored at cell 0, not wrapped to the end.
+            if (x < 0.0f) x = -x;
+            if (x < n) {
+                position = x;
+            } else {
+                position = static_cast<float>(reduced(x));
+                if (loop == 0) playing = 0;
+            }
+        } else {
+            if (x < 0.0f) {
+                x = x + static_cast<float>(cellCount);
+                if (loop == 0) playing = 0;
+            }
+            // Past the end a backward cursor is reflected: n reads as n - 1, n + 0.3 as n - 1.3.
+            position = x < n ? x : static_cast<float>((n - 1.0) - reduced(x));
+        }
+    }
+}
+
+inline std::int32_t SampleBuffer::wrapToCell(float& position, WrapRule rule) {
+    wrapPosition(position, rule);
+    return static_cast<std::int32_t>(cellIndex(nearestInt(position)));
+}
+
+inline float SampleBuffer::read() {
+    const float value = cells[wrapToCell(readPos, ReadRule)];
+    readPos = readPos + 1.0f;
+    return value;
+}
+
+inline float SampleBuffer::read(float increment) {
+    const float value = cells[wrapToCell(readPos, ReadRule)];
+    readPos = readPos + increment;
+    return value;
+}
+
+inline void SampleBuffer::write(float value) {
+    cells[wrapToCell(writePos, WriteRule)] = value;
+    writePos = writePos + 1.0f;
+}
+
+inline void SampleBuffer::write(float value, float increment) {
+    cells[wrapToCell(writePos, WriteRule)] = value;
+    writePos = writePos + increment;
+}

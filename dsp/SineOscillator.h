@@ -1,0 +1,55 @@
+#pragma once
+
+#include "InterpolatingBuffer.h"
+
+// A sine wave produced sample by sample from a 2048-cell table: each sample is a forward
+// interpolated read at the phase (the read cursor), which then advances by an increment derived
+// from frequency and sample rate. Final, so that calls through a SineOscillator resolve at
+// compile time and the per-sample path inlines.
+class SineOscillator final : public InterpolatingBuffer {
+  public:
+    // Cells in one period of the table.
+    static constexpr std::uint32_t tableSize = 2048;
+
+    // Value of table cell i: the sine of i/2048 of a period, from the two float constants.
+    static float tableValue(std::uint32_t i);
+
+    // An oscillator at phase 0 with a freshly written table.
+    SineOscillator(float sampleRate, float frequency);
+
+    // Recomputes increment = 2048 / (sampleRate / frequency).
+    virtual void updateIncrement();
+    // Re-initialises in place: new table, phase 0, the given rate and frequency.
+    virtual void init(float sampleRate, float frequency);
+    // The next sample at the given frequency; a changed frequency keeps the phase.
+    virtual float nextSample(float frequency);
+    // Sets the phase back to 0.
+    virtual void resetPhase();
+
+    // Sample rate in hertz.
+    float rate() const { return sampleRate; }
+    // Frequency of the most recent sample, in hertz.
+    float currentFrequency() const { return frequency; }
+    // Table cells that the phase advances per sample.
+    float phaseIncrement() const { return increment; }
+
+  private:
+    void writeTable();
+
+    float sampleRate;
+    float frequency;
+    float increment = 0.0f;
+};
+
+inline void SineOscillator::updateIncrement() {
+    // The quotient stays in double; only the final increment is rounded to float.
+    increment = static_cast<float>(2048.0 / (static_cast<double>(sampleRate) / frequency));
+}
+
+inline float SineOscillator::nextSample(float newFrequency) {
+    if (newFrequency != frequency) {
+        frequency = newFrequency;
+        updateIncrement();
+    }
+    return readInterpolated(increment);
+}

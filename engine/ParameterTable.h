@@ -1,0 +1,53 @@
+#pragma once
+
+#include "SynthParams.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+// The 34 float fields of SynthParams in declaration order, with what the window and the command
+// line need to know about each: the setting name, the slider's scale and starting position, and
+// the range a setting may take. The window and synth-render both start from this one table, so
+// they build the identical voice.
+struct ParameterInfo {
+    // Setting name with a 1-based oscillator number, e.g. "oscFreq2".
+    std::string_view name;
+    // Slider position -> value, as the slider handler applies it.
+    float sliderScale;
+    // Slider position -> value at construction (the voice frequencies use 1000, not 10).
+    float startupScale;
+    // Slider position when the window opens.
+    int initialPosition;
+    // Smallest and largest value a command-line setting may take.
+    float minimum;
+    float maximum;
+};
+
+inline constexpr std::size_t parameterCount = 34;
+
+// All 34 parameters, in the declaration order of the SynthParams float fields.
+extern const std::array<ParameterInfo, parameterCount> parameterTable;
+
+// The field of params that parameter number `index` (0 .. 33, table order) names.
+RelaxedFloat& parameterField(SynthParams& params, std::size_t index);
+const RelaxedFloat& parameterField(const SynthParams& params, std::size_t index);
+
+// Table index of a setting name, if there is one.
+std::optional<std::size_t> parameterIndex(std::string_view name);
+
+// A slider position times a scale, as the nearest float (one single-precision multiplication).
+inline float scaledPosition(int position, float scale) {
+    return static_cast<float>(position) * scale;
+}
+
+// Value of parameter `index` at start-up: its initial slider position times its startup scale.
+inline float startupValue(std::size_t index) {
+    const ParameterInfo& info = parameterTable[index];
+    return scaledPosition(info.initialPosition, info.startupScale);
+}
+
+// Stores the start-up value of every float field: 50000 for the voice frequencies, 5 for the
+// modulation frequencies, 0 elsewhere.
+void applyStartupValues(SynthParams& params);
