@@ -1,6 +1,7 @@
 #include "InterpolatingBuffer.h"
 
-float InterpolatingBuffer::readInterpolatedSteered(float increment, float forward, float loopControl) {
+float InterpolatingBuffer::readInterpolatedSteered(float increment, float forward,
+                                                   float loopControl) {
     if (loopControl >= 0.5f) {
         loop = 1;
         playing = 1;
@@ -27,12 +28,7 @@ float InterpolatingBuffer::readInterpolatedSteered(float increment, float forwar
 float InterpolatingBuffer::readInterpolatedInDirection(float increment, int towards) {
     wrapPosition(readPos, ReadRule);
     if (towards == 0) {
-        // The backward pair needs the backward rule of interpolate; the read itself keeps the
-        // buffer's direction, so switch it only around the evaluation.
-        const std::int32_t kept = direction;
-        direction = 0;
         const float value = backwardValue(readPos);
-        direction = kept;
         readPos = readPos - increment;
         return value;
     }

@@ -18,19 +18,30 @@ class InterpolatingBuffer : public SampleBuffer {
     virtual float readInterpolatedSteered(float increment, float forward);
     // Interpolated read, then a move by increment: 1 forward, 0 backward, anything else none.
     virtual float readInterpolatedInDirection(float increment, int direction);
-    // Interpolated read from the forward pair, then a forward move by increment.
+    // Interpolated read at the cursor, then a forward move by increment.
     virtual float readInterpolated(float increment);
 
   protected:
-    // The value at wrapped cursor p from the pair that starts at the nearest cell of p.
+    // The value at wrapped cursor p from the pair that starts at the nearest cell of p, by the
+    // forward rule whatever the reading direction, so it is the value at the cursor.
     float forwardValue(float p) {
         const std::int32_t k = nearestInt(p);
-        return interpolate(cells[cellIndex(k)], cells[cellIndex(k + 1)], p);
+        return interpolateAs(1, cells[cellIndex(k)], cells[cellIndex(k + 1)], p);
     }
-    // The value at wrapped cursor p from the pair that ends at the nearest cell of p + 1.
+    // The value at wrapped cursor p from the pair that ends at the nearest cell of p + 1, by the
+    // backward rule.
     float backwardValue(float p) {
         const std::int32_t j = nearestInt(p + 1.0f);
-        return interpolate(cells[cellIndex(j)], cells[cellIndex(j - 1)], p);
+        return interpolateAs(0, cells[cellIndex(j)], cells[cellIndex(j - 1)], p);
+    }
+    // interpolate under the given direction; the buffer's own direction is restored after.
+    float interpolateAs(std::int32_t rule, float a, float b, float p) {
+        if (direction == rule) return interpolate(a, b, p);
+        const std::int32_t kept = direction;
+        direction = rule;
+        const float value = interpolate(a, b, p);
+        direction = kept;
+        return value;
     }
 };
 

@@ -71,6 +71,10 @@ void SampleBuffer::rewind() {
     readPos = direction == 1 ? 0.0f : static_cast<float>(cellCount);
 }
 
-void SampleBuffer::seekLastWritten() { readPos = writePos - 1.0f; }
+void SampleBuffer::seekLastWritten() {
+    readPos = writePos - 1.0f;
+}
 
-void SampleBuffer::clear() { std::fill_n(cells.get(), cellCount, 0.0f); }
+void SampleBuffer::clear() {
+    std::fill_n(cells.get(), cellCount, 0.0f);
+}

@@ -35,4 +35,6 @@ void SineOscillator::init(float rate, float initialFrequency) {
     updateIncrement();
 }
 
-void SineOscillator::resetPhase() { rewind(); }
+void SineOscillator::resetPhase() {
+    rewind();
+}

@@ -17,23 +17,45 @@ constexpr ParameterInfo voiceFrequency(std::string_view name) {
     return {name, voiceFrequencyScale, voiceFrequencyStartupScale, 50, 0.0f, voiceFrequencyLimit};
 }
 constexpr ParameterInfo modulationFrequency(std::string_view name) {
-    return {name, modulationFrequencyScale, modulationFrequencyScale, 50, 0.0f,
-            modulationFrequencyLimit};
+    return {name, modulationFrequencyScale, modulationFrequencyScale, 50,
+            0.0f, modulationFrequencyLimit};
 }
 } // namespace
 
 const std::array<ParameterInfo, parameterCount> parameterTable = {{
-    unit("oscAmp1"),         unit("oscAmp2"),         unit("oscAmp3"),
-    unit("oscAmp4"),         voiceFrequency("oscFreq1"), voiceFrequency("oscFreq2"),
-    voiceFrequency("oscFreq3"), voiceFrequency("oscFreq4"), unit("oscAmDepth1"),
-    unit("oscAmDepth2"),     unit("oscAmDepth3"),     unit("oscAmDepth4"),
-    unit("oscFmDepth1"),     unit("oscFmDepth2"),     unit("oscFmDepth3"),
-    unit("oscFmDepth4"),     unit("oscEnvDepth1"),    unit("oscEnvDepth2"),
-    unit("oscEnvDepth3"),    unit("oscEnvDepth4"),    unit("amOscAmp1"),
-    unit("amOscAmp2"),       modulationFrequency("amOscFreq1"), modulationFrequency("amOscFreq2"),
-    unit("fmOscAmp1"),       unit("fmOscAmp2"),       modulationFrequency("fmOscFreq1"),
-    modulationFrequency("fmOscFreq2"), unit("envTime1"), unit("envTime2"),
-    unit("envTime3"),        unit("envTime4"),        unit("envTime5"),
+    unit("oscAmp1"),
+    unit("oscAmp2"),
+    unit("oscAmp3"),
+    unit("oscAmp4"),
+    voiceFrequency("oscFreq1"),
+    voiceFrequency("oscFreq2"),
+    voiceFrequency("oscFreq3"),
+    voiceFrequency("oscFreq4"),
+    unit("oscAmDepth1"),
+    unit("oscAmDepth2"),
+    unit("oscAmDepth3"),
+    unit("oscAmDepth4"),
+    unit("oscFmDepth1"),
+    unit("oscFmDepth2"),
+    unit("oscFmDepth3"),
+    unit("oscFmDepth4"),
+    unit("oscEnvDepth1"),
+    unit("oscEnvDepth2"),
+    unit("oscEnvDepth3"),
+    unit("oscEnvDepth4"),
+    unit("amOscAmp1"),
+    unit("amOscAmp2"),
+    modulationFrequency("amOscFreq1"),
+    modulationFrequency("amOscFreq2"),
+    unit("fmOscAmp1"),
+    unit("fmOscAmp2"),
+    modulationFrequency("fmOscFreq1"),
+    modulationFrequency("fmOscFreq2"),
+    unit("envTime1"),
+    unit("envTime2"),
+    unit("envTime3"),
+    unit("envTime4"),
+    unit("envTime5"),
     unit("envMidLevel"),
 }};
 
@@ -53,7 +75,8 @@ const RelaxedFloat& parameterField(const SynthParams& params, std::size_t index)
 }
 
 RelaxedFloat& parameterField(SynthParams& params, std::size_t index) {
-    return const_cast<RelaxedFloat&>(parameterField(static_cast<const SynthParams&>(params), index));
+    return const_cast<RelaxedFloat&>(
+        parameterField(static_cast<const SynthParams&>(params), index));
 }
 
 std::optional<std::size_t> parameterIndex(std::string_view name) {

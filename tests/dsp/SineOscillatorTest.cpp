@@ -1,0 +1,156 @@
+#include "SineOscillator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+constexpr float rate = 44100.0f;
+
+TEST(SineTable, CellsComeFromTheSinglePrecisionConstants) {
+    SineOscillator osc(rate, 440.0f);
+    EXPECT_EQ(osc.size(), 2048u);
+    EXPECT_EQ(osc.writePosition(), 2048.0f);
+    EXPECT_EQ(osc.cell(0), 0.0f);
+    EXPECT_EQ(osc.cell(512), 1.0f);
+    EXPECT_EQ(osc.cell(1536), -1.0f);
+    EXPECT_EQ(osc.cell(1024), -8.742278e-8f); // the float 2*pi lies just past 2*pi
+    EXPECT_EQ(osc.cell(1), 0.0030679568f);
+    EXPECT_EQ(osc.cell(2047), -0.0030677819f);
+    for (int i = 0; i < 2048; ++i)
+        ASSERT_EQ(osc.cell(i), SineOscillator::tableValue(i));
+}
+
+TEST(SineIncrement, TwoThousandFortyEightCellsPerPeriod) {
+    struct Case {
+        float frequency;
+        float increment;
+    };
+    const Case cases[] = {
+        {440.0f, 20.43356f},   {1000.0f, 46.43991f}, {0.0f, 0.0f},
+        {-440.0f, -20.43356f}, {88200.0f, 4096.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frequency);
+        SineOscillator osc(rate, c.frequency);
+        EXPECT_FLOAT_EQ(osc.phaseIncrement(), c.increment);
+        // The quotient stays double; only the increment is rounded.
+        EXPECT_EQ(osc.phaseIncrement(),
+                  static_cast<float>(2048.0 / (44100.0 / static_cast<double>(c.frequency))));
+    }
+}
+
+TEST(SineOscillatorRun, FirstSamplesAndPhase) {
+    SineOscillator osc(rate, 440.0f);
+    EXPECT_EQ(osc.nextSample(440.0f), 0.0f);
+    EXPECT_EQ(osc.readPosition(), osc.phaseIncrement());
+    const float p = osc.phaseIncrement();
+    const int k = static_cast<int>(std::nearbyint(p));
+    const float expected =
+        static_cast<float>(osc.cell(k) + (double(p) - k) * (double(osc.cell(k + 1)) - osc.cell(k)));
+    EXPECT_EQ(osc.nextSample(440.0f), expected);
+    EXPECT_NEAR(expected, std::sin(2.0 * M_PI * 440.0 / 44100.0), 2e-6);
+}
+
+TEST(SineOscillatorRun, FollowsTheSineAtItsPhase) {
+    SineOscillator osc(rate, 1000.0f);
+    double worst = 0.0;
+    for (int n = 0; n < 44100; ++n) {
+        const double phase = std::fmod(std::abs(double(osc.readPosition())), 2048.0);
+        const double truth = std::sin(2.0 * M_PI * phase / 2048.0);
+        worst = std::max(worst, std::abs(osc.nextSample(1000.0f) - truth));
+    }
+    // Between cells k and k + 1/2 the line interpolates (error up to h^2/8); between k - 1/2 and k
+    // it extends the next segment backwards (up to 3h^2/8, about 3.5e-6), h = 2*pi/2048.
+    EXPECT_LT(worst, 3.7e-6);
+}
+
+TEST(SineOscillatorRun, FrequencyChangeKeepsThePhase) {
+    SineOscillator osc(rate, 440.0f);
+    SineOscillator reference(rate, 440.0f);
+    for (int i = 0; i < 50; ++i) {
+        osc.nextSample(440.0f);
+        reference.nextSample(440.0f);
+    }
+    const float phaseAtChange = osc.readPosition();
+    const float expected = reference.readInterpolated(0.0f); // the value at that phase
+    EXPECT_EQ(osc.nextSample(880.0f), expected);
+    EXPECT_EQ(osc.currentFrequency(), 880.0f);
+    EXPECT_EQ(osc.readPosition(), phaseAtChange + osc.phaseIncrement());
+    EXPECT_FLOAT_EQ(osc.phaseIncrement(), 2.0f * 20.43356f);
+}
+
+TEST(SineOscillatorRun, ZeroFrequencyHoldsTheValue) {
+    SineOscillator osc(rate, 440.0f);
+    for (int i = 0; i < 7; ++i)
+        osc.nextSample(440.0f);
+    const float held = osc.nextSample(0.0f);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(osc.nextSample(0.0f), held);
+}
+
+TEST(SineOscillatorRun, AboveTheSampleRateThePhaseStaysInOnePeriod) {
+    SineOscillator osc(rate, 100000.0f);
+    for (int i = 0; i < 1000; ++i) {
+        const float sample = osc.nextSample(100000.0f);
+        ASSERT_TRUE(std::isfinite(sample));
+        ASSERT_LE(std::abs(sample), 1.0f + 1e-5f);
+    }
+}
+
+TEST(SineOscillatorRun, NegativeFrequencyAlternatesBetweenTwoPhases) {
+    SineOscillator osc(rate, -440.0f);
+    const float step = -osc.phaseIncrement();
+    for (int i = 0; i < 10; ++i)
+        osc.nextSample(-440.0f);
+    // The mirrored phase bounces between p and |increment| - p.
+    const float a = osc.nextSample(-440.0f);
+    const float b = osc.nextSample(-440.0f);
+    EXPECT_EQ(osc.nextSample(-440.0f), a);
+    EXPECT_EQ(osc.nextSample(-440.0f), b);
+    EXPECT_LE(std::abs(osc.readPosition()), step);
+}
+
+TEST(SineOscillatorLifecycle, InitAndResetPhase) {
+    SineOscillator osc(rate, 440.0f);
+    for (int i = 0; i < 50; ++i)
+        osc.nextSample(523.25f);
+    osc.resetPhase();
+    EXPECT_EQ(osc.readPosition(), 0.0f);
+    EXPECT_TRUE(osc.isPlaying());
+    EXPECT_EQ(osc.nextSample(523.25f), 0.0f);
+
+    osc.init(22050.0f, 1000.0f);
+    EXPECT_EQ(osc.rate(), 22050.0f);
+    EXPECT_EQ(osc.readPosition(), 0.0f);
+    EXPECT_EQ(osc.writePosition(), 2048.0f);
+    EXPECT_FALSE(osc.isPlaying());
+    EXPECT_FLOAT_EQ(osc.phaseIncrement(), 2048.0f * 1000.0f / 22050.0f);
+    EXPECT_EQ(osc.cell(512), 1.0f);
+}
+
+// Seeded stress: random frequency sweeps over millions of samples stay finite, bounded and,
+// at audio frequencies, free of jumps larger than the steepest step of the sine.
+TEST(SineOscillatorStress, RandomSweepsStayContinuous) {
+    std::mt19937 random(20261215);
+    std::uniform_real_distribution<float> frequencies(0.0f, 5000.0f);
+    SineOscillator osc(rate, 440.0f);
+    float previous = osc.nextSample(440.0f);
+    float frequency = 440.0f;
+    float previousFrequency = frequency;
+    for (int i = 0; i < 3'000'000; ++i) {
+        previousFrequency = frequency;
+        if (i % 1000 == 0) frequency = frequencies(random);
+        const float sample = osc.nextSample(frequency);
+        ASSERT_TRUE(std::isfinite(sample));
+        // The line through the peak cells extends a hair past 1.
+        ASSERT_LE(std::abs(sample), 1.0f + 1e-5f);
+        const double maxStep = 2.0 * M_PI * std::max(previousFrequency, 440.0f) / 44100.0 + 1e-3;
+        ASSERT_LE(std::abs(sample - previous), 2.0 * maxStep) << "at sample " << i;
+        previous = sample;
+    }
+}
+
+} // namespace
