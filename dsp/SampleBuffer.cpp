@@ -18,6 +18,33 @@ void SampleBuffer::resetCells(std::uint32_t count) {
     cells = std::make_unique<float[]>(count);
 }
 
+void SampleBuffer::wrapOutside(float& position, WrapRule rule) {
+    float x = position;
+    const double n = cellCount;
+    if (rule == WriteRule) {
+        if (x < 0.0f) x = -x;
+        position = x < n ? x : static_cast<float>(reduced(x));
+    } else if (rule == ReadRule) {
+        if (direction == 1) {
+            // A negative forward cursor is mirrored at cell 0, not wrapped to the end.
+            if (x < 0.0f) x = -x;
+            if (x < n) {
+                position = x;
+            } else {
+                position = static_cast<float>(reduced(x));
+                if (loop == 0) playing = 0;
+            }
+        } else {
+            if (x < 0.0f) {
+                x = x + static_cast<float>(cellCount);
+                if (loop == 0) playing = 0;
+            }
+            // Past the end a backward cursor is reflected: n reads as n - 1, n + 0.3 as n - 1.3.
+            position = x < n ? x : static_cast<float>((n - 1.0) - reduced(x));
+        }
+    }
+}
+
 void SampleBuffer::fill(std::unique_ptr<float[]> source) {
     std::copy_n(source.get(), cellCount, cells.get());
 }

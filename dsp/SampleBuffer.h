@@ -72,7 +72,7 @@ class SampleBuffer {
   protected:
     // Non-negative remainder of index modulo cellCount; a mask when the count is a power of two.
     std::uint32_t cellIndex(std::int32_t index) const {
-        if (cellMask != 0 || cellCount == 1) {
+        if (cellMask != 0 || cellCount == 1) [[likely]] {
             return static_cast<std::uint32_t>(index) & cellMask;
         }
         const std::int64_t remainder = static_cast<std::int64_t>(index) % cellCount;
@@ -83,6 +83,8 @@ class SampleBuffer {
         const std::int32_t k = nearestInt(x);
         return static_cast<double>(cellIndex(k)) + (static_cast<double>(x) - k);
     }
+    // The wrap rules for a cursor that lies outside [0, n) or is not a number.
+    void wrapOutside(float& position, WrapRule rule);
     // Reallocates a zeroed array of count cells (used by re-initialisation).
     void resetCells(std::uint32_t count);
 
@@ -102,30 +104,11 @@ class SampleBuffer {
 };
 
 inline void SampleBuffer::wrapPosition(float& position, WrapRule rule) {
-    float x = position;
-    const double n = cellCount;
-    if (rule == WriteRule) {
-        if (x < 0.0f) x = -x;
-        position = x < n ? x : static_cast<float>(reduced(x));
-    } else if (rule == ReadRule) {
-        if (direction == 1) {
-            // A negative forward cursor is mirrored at cell 0, not wrapped to the end.
-            if (x < 0.0f) x = -x;
-            if (x < n) {
-                position = x;
-            } else {
-                position = static_cast<float>(reduced(x));
-                if (loop == 0) playing = 0;
-            }
-        } else {
-            if (x < 0.0f) {
-                x = x + static_cast<float>(cellCount);
-                if (loop == 0) playing = 0;
-            }
-            // Past the end a backward cursor is reflected: n reads as n - 1, n + 0.3 as n - 1.3.
-            position = x < n ? x : static_cast<float>((n - 1.0) - reduced(x));
-        }
+    // Every rule leaves a cursor inside [0, n) alone; only the rare way out takes the full rule.
+    if (position >= 0.0f && static_cast<double>(position) < cellCount) [[likely]] {
+        return;
     }
+    wrapOutside(position, rule);
 }
 
 inline std::int32_t SampleBuffer::wrapToCell(float& position, WrapRule rule) {
