@@ -12,6 +12,7 @@ float SineOscillator::tableValue(std::uint32_t i) {
 
 SineOscillator::SineOscillator(float rate, float initialFrequency)
     : InterpolatingBuffer(tableSize), sampleRate(rate), frequency(initialFrequency) {
+    deriveIncrementFactor();
     writeTable();
     updateIncrement();
 }
@@ -31,8 +32,14 @@ void SineOscillator::init(float rate, float initialFrequency) {
     playing = 0;
     sampleRate = rate;
     frequency = initialFrequency;
+    deriveIncrementFactor();
     writeTable();
     updateIncrement();
+}
+
+void SineOscillator::deriveIncrementFactor() {
+    incrementPerHertz = 2048.0 / static_cast<double>(sampleRate);
+    productIsExact = sampleRate == productExactRate;
 }
 
 void SineOscillator::resetPhase() {

@@ -33,17 +33,29 @@ class SineOscillator final : public InterpolatingBuffer {
     // Table cells that the phase advances per sample.
     float phaseIncrement() const { return increment; }
 
+    // Sample rate at which frequency * (2048 / rate) rounds to the same float increment as
+    // 2048 / (rate / frequency) for every float frequency (checked exhaustively by a test).
+    static constexpr float productExactRate = 44100.0f;
+
   private:
     void writeTable();
+    void deriveIncrementFactor();
 
     float sampleRate;
     float frequency;
     float increment = 0.0f;
+    // 2048 / sampleRate, used instead of two divisions where that is exact.
+    double incrementPerHertz = 0.0;
+    bool productIsExact = false;
 };
 
 inline void SineOscillator::updateIncrement() {
-    // The quotient stays in double; only the final increment is rounded to float.
-    increment = static_cast<float>(2048.0 / (static_cast<double>(sampleRate) / frequency));
+    // The quotient stays in double; only the final increment is rounded to float. Under
+    // frequency modulation this runs every sample, so at the system's rate one multiplication
+    // replaces the two divisions, with bit-identical results.
+    increment = productIsExact
+                    ? static_cast<float>(frequency * incrementPerHertz)
+                    : static_cast<float>(2048.0 / (static_cast<double>(sampleRate) / frequency));
 }
 
 inline float SineOscillator::nextSample(float newFrequency) {
