@@ -1,0 +1,209 @@
+// Cost of the voice renderer per frame, in callbacks of 256 frames, next to the same voice built
+// from the Synthesis ToolKit. Runs as a Google Benchmark binary; with --callgrind=ours|stk it
+// instead renders one setting (rich unless --setting=startup) once, for counting instructions
+// under callgrind.
+
+#include "BenchSettings.h"
+#include "RenderAudio.h"
+#include "SignalObjects.h"
+#include "StkVoice.h"
+
+#include <benchmark/benchmark.h>
+#include <stk/Stk.h>
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+// The audio library asks for this many frames per callback.
+constexpr unsigned long framesPerCallback = 256;
+constexpr stk::StkFloat sampleRate = 44100.0;
+
+// Counter holding the time per frame (an inverted rate: seconds per frame, shown in ns).
+constexpr const char* timePerFrame = "time/frame";
+
+using CallbackBuffer = std::array<float, 2 * framesPerCallback>;
+
+// Our voice: the nine signal objects and RenderAudio, called as the audio library calls it.
+struct OurRenderer {
+    explicit OurRenderer(BenchSetting setting) {
+        applyBenchSetting(params, setting);
+        objects.create(params);
+    }
+    void render(CallbackBuffer& buffer) {
+        RenderAudio(nullptr, buffer.data(), framesPerCallback, nullptr, 0, &params);
+    }
+    SynthParams params;
+    SignalObjects objects;
+};
+
+// The same voice built from STK parts, reading the same parameter block.
+struct StkRenderer {
+    explicit StkRenderer(BenchSetting setting) { applyBenchSetting(params, setting); }
+    void render(CallbackBuffer& buffer) { voice.render(params, buffer.data(), framesPerCallback); }
+    SynthParams params;
+    StkVoice voice;
+};
+
+template <class Renderer> void renderCallbacks(benchmark::State& state, BenchSetting setting) {
+    Renderer renderer(setting);
+    CallbackBuffer buffer{};
+    for (auto _ : state) {
+        renderer.render(buffer);
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    const auto frames = static_cast<double>(state.iterations()) * framesPerCallback;
+    state.SetItemsProcessed(static_cast<std::int64_t>(frames));
+    state.counters[timePerFrame] =
+        benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void registerBenchmarks() {
+    for (const BenchSetting setting : {BenchSetting::startup, BenchSetting::rich}) {
+        const std::string name(benchSettingName(setting));
+        benchmark::RegisterBenchmark(("ours/" + name).c_str(), renderCallbacks<OurRenderer>,
+                                     setting)
+            ->Unit(benchmark::kNanosecond);
+        benchmark::RegisterBenchmark(("stk/" + name).c_str(), renderCallbacks<StkRenderer>, setting)
+            ->Unit(benchmark::kNanosecond);
+    }
+}
+
+// Console output plus, at the end, ns per frame of each pair and the ratio ours/STK.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    // Colours only on a terminal, so that piped or logged output stays plain.
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const auto counter = run.counters.find(timePerFrame);
+            if (counter == run.counters.end()) continue;
+            Seen& seen = results[run.run_name.str()];
+            if (run.run_type == Run::RT_Iteration) {
+                seen.runSum += counter->second.value;
+                ++seen.runCount;
+            } else if (run.aggregate_name == "mean") {
+                seen.mean = counter->second.value;
+            }
+        }
+    }
+
+    void printRatios() const {
+        for (const BenchSetting setting : {BenchSetting::startup, BenchSetting::rich}) {
+            const std::string name(benchSettingName(setting));
+            const double oursNs = nsPerFrame("ours/" + name);
+            const double peerNs = nsPerFrame("stk/" + name);
+            if (oursNs <= 0.0 || peerNs <= 0.0) continue;
+            std::printf("%-8s ours %.2f ns/frame, STK %.2f ns/frame, ours/STK %.3f\n",
+                        (name + ":").c_str(), oursNs, peerNs, oursNs / peerNs);
+        }
+        std::fflush(stdout);
+    }
+
+  private:
+    // Seconds per frame of one benchmark: from its runs, or from the mean when only aggregates
+    // are reported.
+    struct Seen {
+        double runSum = 0.0;
+        int runCount = 0;
+        double mean = 0.0;
+    };
+
+    // Mean ns per frame of a benchmark, 0 when it did not run.
+    double nsPerFrame(const std::string& name) const {
+        const auto found = results.find(name);
+        if (found == results.end()) return 0.0;
+        const Seen& seen = found->second;
+        return 1e9 * (seen.runCount > 0 ? seen.runSum / seen.runCount : seen.mean);
+    }
+
+    std::map<std::string, Seen> results;
+};
+
+// The region callgrind counts (--toggle-collect=*measuredRender*): the callbacks only, without
+// construction of the objects.
+template <class Renderer>
+[[gnu::noinline]] void measuredRender(Renderer& renderer, CallbackBuffer& buffer,
+                                      unsigned long callbacks) {
+    for (unsigned long i = 0; i < callbacks; ++i) {
+        renderer.render(buffer);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+
+template <class Renderer> int renderOnce(BenchSetting setting, unsigned long frames) {
+    Renderer renderer(setting);
+    CallbackBuffer buffer{};
+    const unsigned long callbacks = (frames + framesPerCallback - 1) / framesPerCallback;
+    measuredRender(renderer, buffer, callbacks);
+    const std::string_view name = benchSettingName(setting);
+    std::printf("rendered %lu frames of the %.*s setting\n", callbacks * framesPerCallback,
+                static_cast<int>(name.size()), name.data());
+    return 0;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+int usage() {
+    std::fprintf(stderr, "usage: synth-bench [benchmark options]\n"
+                         "       synth-bench --callgrind=ours|stk [--setting=rich|startup] "
+                         "[--frames=N]\n");
+    return 2;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    stk::Stk::setSampleRate(sampleRate);
+
+    std::string_view callgrindVoice;
+    BenchSetting setting = BenchSetting::rich;
+    // Two seconds of sound: more than one full envelope cycle of the rich setting.
+    unsigned long frames = 88200;
+    bool otherArguments = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (startsWith(arg, "--callgrind=")) {
+            callgrindVoice = arg.substr(arg.find('=') + 1);
+        } else if (arg == "--setting=rich") {
+            setting = BenchSetting::rich;
+        } else if (arg == "--setting=startup") {
+            setting = BenchSetting::startup;
+        } else if (startsWith(arg, "--frames=")) {
+            const std::string_view value = arg.substr(arg.find('=') + 1);
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), frames);
+            if (error != std::errc{} || end != value.data() + value.size() || frames == 0) {
+                return usage();
+            }
+        } else {
+            otherArguments = true;
+        }
+    }
+    if (!callgrindVoice.empty() && otherArguments) return usage();
+    if (callgrindVoice == "ours") return renderOnce<OurRenderer>(setting, frames);
+    if (callgrindVoice == "stk") return renderOnce<StkRenderer>(setting, frames);
+    if (!callgrindVoice.empty()) return usage();
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return usage();
+    registerBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios();
+    benchmark::Shutdown();
+    return 0;
+}
