@@ -21,6 +21,19 @@ class InterpolatingBuffer : public SampleBuffer {
     // Interpolated read at the cursor, then a forward move by increment.
     virtual float readInterpolated(float increment);
 
+    // a + (position - k)(b - a), k the nearest integer to position: the forward rule.
+    static float lineForward(float a, float b, float position) {
+        const std::int32_t k = nearestInt(position);
+        return static_cast<float>(a + (static_cast<double>(position) - k) *
+                                          (static_cast<double>(b) - a));
+    }
+    // a + (j - position)(b - a), j the nearest integer to position + 1: the backward rule.
+    static float lineBackward(float a, float b, float position) {
+        const std::int32_t j = nearestInt(position + 1.0f);
+        return static_cast<float>(a + (j - static_cast<double>(position)) *
+                                          (static_cast<double>(b) - a));
+    }
+
   protected:
     // The value at wrapped cursor p from the pair that starts at the nearest cell of p, by the
     // forward rule whatever the reading direction, so it is the value at the cursor.
@@ -36,7 +49,9 @@ class InterpolatingBuffer : public SampleBuffer {
     }
     // interpolate under the given direction; the buffer's own direction is restored after.
     float interpolateAs(std::int32_t rule, float a, float b, float p) {
-        if (direction == rule) return interpolate(a, b, p);
+        if (direction == rule) [[likely]] {
+            return interpolate(a, b, p);
+        }
         const std::int32_t kept = direction;
         direction = rule;
         const float value = interpolate(a, b, p);
@@ -46,13 +61,7 @@ class InterpolatingBuffer : public SampleBuffer {
 };
 
 inline float InterpolatingBuffer::interpolate(float a, float b, float position) {
-    const double span = static_cast<double>(b) - a;
-    if (direction == 0) {
-        const std::int32_t j = nearestInt(position + 1.0f);
-        return static_cast<float>(a + (j - static_cast<double>(position)) * span);
-    }
-    const std::int32_t k = nearestInt(position);
-    return static_cast<float>(a + (static_cast<double>(position) - k) * span);
+    return direction == 0 ? lineBackward(a, b, position) : lineForward(a, b, position);
 }
 
 inline float InterpolatingBuffer::readInterpolated(float increment) {

@@ -1,21 +1,31 @@
 #include "SampleBuffer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 SampleBuffer::SampleBuffer(std::uint32_t count)
-    : cellCount(count), cells(std::make_unique<float[]>(count)), cellMask(maskFor(count)) {}
+    : cellCount(count), cells(std::make_unique<float[]>(count)) {
+    deriveCellConstants();
+}
 
 SampleBuffer::~SampleBuffer() = default;
 
-std::uint32_t SampleBuffer::maskFor(std::uint32_t count) {
-    const bool powerOfTwo = count != 0 && (count & (count - 1)) == 0;
-    return powerOfTwo ? count - 1 : 0;
+void SampleBuffer::deriveCellConstants() {
+    powerOfTwo = cellCount != 0 && (cellCount & (cellCount - 1)) == 0;
+    cellMask = powerOfTwo ? cellCount - 1 : 0;
+    // Counts above 2^24 may not be floats; then the next float above the count separates the
+    // floats below it from the rest.
+    cellLimit = static_cast<float>(cellCount);
+    if (static_cast<double>(cellLimit) < cellCount) {
+        cellLimit = std::nextafter(cellLimit, std::numeric_limits<float>::infinity());
+    }
 }
 
 void SampleBuffer::resetCells(std::uint32_t count) {
     cellCount = count;
-    cellMask = maskFor(count);
     cells = std::make_unique<float[]>(count);
+    deriveCellConstants();
 }
 
 void SampleBuffer::wrapOutside(float& position, WrapRule rule) {

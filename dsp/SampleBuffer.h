@@ -72,7 +72,7 @@ class SampleBuffer {
   protected:
     // Non-negative remainder of index modulo cellCount; a mask when the count is a power of two.
     std::uint32_t cellIndex(std::int32_t index) const {
-        if (cellMask != 0 || cellCount == 1) [[likely]] {
+        if (powerOfTwo) [[likely]] {
             return static_cast<std::uint32_t>(index) & cellMask;
         }
         const std::int64_t remainder = static_cast<std::int64_t>(index) % cellCount;
@@ -97,15 +97,18 @@ class SampleBuffer {
     std::unique_ptr<float[]> cells;
 
   private:
-    static std::uint32_t maskFor(std::uint32_t count);
+    void deriveCellConstants();
 
-    // cellCount - 1 when cellCount is a power of two, else 0.
-    std::uint32_t cellMask;
+    // The smallest float such that x < cellLimit exactly when x < cellCount, for every float x.
+    float cellLimit = 0.0f;
+    // cellCount - 1 when cellCount is a power of two.
+    std::uint32_t cellMask = 0;
+    bool powerOfTwo = false;
 };
 
 inline void SampleBuffer::wrapPosition(float& position, WrapRule rule) {
     // Every rule leaves a cursor inside [0, n) alone; only the rare way out takes the full rule.
-    if (position >= 0.0f && static_cast<double>(position) < cellCount) [[likely]] {
+    if (position >= 0.0f && position < cellLimit) [[likely]] {
         return;
     }
     wrapOutside(position, rule);

@@ -2,6 +2,9 @@
 
 #include "InterpolatingBuffer.h"
 
+#include <bit>
+#include <type_traits>
+
 // A sine wave produced sample by sample from a 2048-cell table: each sample is a forward
 // interpolated read at the phase (the read cursor), which then advances by an increment derived
 // from frequency and sample rate. Final, so that calls through a SineOscillator resolve at
@@ -58,10 +61,33 @@ inline void SineOscillator::updateIncrement() {
                     : static_cast<float>(2048.0 / (static_cast<double>(sampleRate) / frequency));
 }
 
+// The oscillator is final and replaces none of the operations that readInterpolated dispatches
+// through, so binding them statically below is exactly readInterpolated, minus the dispatch.
+static_assert(std::is_same_v<decltype(&SineOscillator::readInterpolated),
+                             float (InterpolatingBuffer::*)(float)>);
+static_assert(std::is_same_v<decltype(&SineOscillator::wrapPosition),
+                             void (SampleBuffer::*)(float&, WrapRule)>);
+static_assert(std::is_same_v<decltype(&SineOscillator::interpolate),
+                             float (InterpolatingBuffer::*)(float, float, float)>);
+
 inline float SineOscillator::nextSample(float newFrequency) {
     if (newFrequency != frequency) {
         frequency = newFrequency;
         updateIncrement();
     }
-    return readInterpolated(increment);
+    // readInterpolated(increment): wrap forward, take the value at the phase, advance. The table
+    // always holds tableSize cells, so the range test and the circular index use constants. Bit
+    // patterns of non-negative floats order like their values, while negative ones and NaN lie
+    // above every pattern below 2048.0f: one unsigned comparison tests 0 <= phase < 2048.
+    constexpr std::uint32_t endBits = std::bit_cast<std::uint32_t>(static_cast<float>(tableSize));
+    if (std::bit_cast<std::uint32_t>(readPos) >= endBits) [[unlikely]] {
+        SampleBuffer::wrapPosition(readPos, ReadRule);
+    }
+    const std::int32_t k = nearestInt(readPos);
+    constexpr std::uint32_t lastCell = tableSize - 1;
+    const float a = cells[static_cast<std::uint32_t>(k) & lastCell];
+    const float b = cells[static_cast<std::uint32_t>(k + 1) & lastCell];
+    const float value = lineForward(a, b, readPos);
+    readPos = readPos + increment;
+    return value;
 }
