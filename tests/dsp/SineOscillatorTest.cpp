@@ -154,3 +154,26 @@ TEST(SineOscillatorStress, RandomSweepsStayContinuous) {
 }
 
 } // namespace
+
+namespace {
+
+// Guards against the oscillator's inlined per-sample read drifting from the virtual
+// readInterpolated that it stands for: same phase, same value, also across wraps, for negative
+// and above-rate frequencies, and after a backward steer left the direction at 0.
+TEST(SineOscillatorFastPath, NextSampleEqualsTheVirtualRead) {
+    std::mt19937 random(441);
+    std::uniform_real_distribution<float> frequencies(-3000.0f, 100000.0f);
+    SineOscillator fast(rate, 440.0f);
+    SineOscillator reference(rate, 440.0f);
+    InterpolatingBuffer& virtualRead = reference;
+    fast.readInterpolatedSteered(0.0f, 0.0f);
+    reference.readInterpolatedSteered(0.0f, 0.0f);
+    for (int i = 0; i < 200'000; ++i) {
+        const float frequency = i % 64 == 0 ? frequencies(random) : fast.currentFrequency();
+        const float value = fast.nextSample(frequency);
+        ASSERT_EQ(value, virtualRead.readInterpolated(fast.phaseIncrement())) << i;
+        ASSERT_EQ(fast.readPosition(), reference.readPosition()) << i;
+    }
+}
+
+} // namespace
