@@ -1,0 +1,49 @@
+#include "SignalObjects.h"
+
+SignalObjects::~SignalObjects() {
+    destroy();
+}
+
+void SignalObjects::create(SynthParams& params) {
+    destroy();
+    // Each object goes into its owning pointer as soon as it exists.
+    for (std::size_t i = 0; i < ownedOsc.size(); ++i) {
+        ownedOsc[i] = std::make_unique<SineOscillator>(sampleRate, params.oscFreq[i].load());
+    }
+    for (std::size_t i = 0; i < ownedAmOsc.size(); ++i) {
+        ownedAmOsc[i] = std::make_unique<SineOscillator>(sampleRate, params.amOscFreq[i].load());
+    }
+    for (std::size_t i = 0; i < ownedFmOsc.size(); ++i) {
+        ownedFmOsc[i] = std::make_unique<SineOscillator>(sampleRate, params.fmOscFreq[i].load());
+    }
+    ownedEnvelope = std::make_unique<Envelope>(sampleRate);
+
+    for (std::size_t i = 0; i < ownedOsc.size(); ++i)
+        params.osc[i] = ownedOsc[i].get();
+    for (std::size_t i = 0; i < ownedAmOsc.size(); ++i)
+        params.amOsc[i] = ownedAmOsc[i].get();
+    for (std::size_t i = 0; i < ownedFmOsc.size(); ++i)
+        params.fmOsc[i] = ownedFmOsc[i].get();
+    params.envelope = ownedEnvelope.get();
+}
+
+void SignalObjects::destroy() noexcept {
+    for (auto& p : ownedOsc)
+        p.reset();
+    for (auto& p : ownedAmOsc)
+        p.reset();
+    for (auto& p : ownedFmOsc)
+        p.reset();
+    ownedEnvelope.reset();
+}
+
+void SignalObjects::abandon() noexcept {
+    // Deliberately never deleted: a stream that may still run keeps using them.
+    for (auto& p : ownedOsc)
+        static_cast<void>(p.release());
+    for (auto& p : ownedAmOsc)
+        static_cast<void>(p.release());
+    for (auto& p : ownedFmOsc)
+        static_cast<void>(p.release());
+    static_cast<void>(ownedEnvelope.release());
+}

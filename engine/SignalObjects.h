@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Envelope.h"
+#include "SineOscillator.h"
+#include "SynthParams.h"
+
+#include <array>
+#include <memory>
+
+// Owns the nine signal objects of the voice: four voice oscillators, two amplitude-modulation
+// and two frequency-modulation oscillators, and the envelope. The block only holds non-owning
+// copies of these pointers, so whoever runs a stream on the block keeps this object alive and
+// destroys it only after the stream has stopped.
+class SignalObjects {
+  public:
+    // The one sample rate of the whole system, in hertz.
+    static constexpr float sampleRate = 44100.0f;
+
+    // Holds no objects yet; every pointer is null.
+    SignalObjects() = default;
+    SignalObjects(const SignalObjects&) = delete;
+    SignalObjects& operator=(const SignalObjects&) = delete;
+    // Deletes the objects still owned, in creation order.
+    ~SignalObjects();
+
+    // Creates the nine objects (voice, AM, FM oscillators in index order, then the envelope),
+    // each oscillator at the block's current frequency for it, and copies the pointers into the
+    // block's pointer fields. Deletes any objects created before.
+    void create(SynthParams& params);
+    // Deletes the objects in creation order and clears the owning pointers.
+    void destroy() noexcept;
+    // Gives the objects up without deleting them: for a stream that could not be stopped and
+    // may still call them.
+    void abandon() noexcept;
+
+    // Voice oscillator i (0 .. 3), or null.
+    SineOscillator* osc(std::size_t i) const { return ownedOsc[i].get(); }
+    // Amplitude-modulation oscillator i (0 .. 1), or null.
+    SineOscillator* amOsc(std::size_t i) const { return ownedAmOsc[i].get(); }
+    // Frequency-modulation oscillator i (0 .. 1), or null.
+    SineOscillator* fmOsc(std::size_t i) const { return ownedFmOsc[i].get(); }
+    // The envelope, or null.
+    Envelope* envelope() const { return ownedEnvelope.get(); }
+
+  private:
+    std::array<std::unique_ptr<SineOscillator>, 4> ownedOsc;
+    std::array<std::unique_ptr<SineOscillator>, 2> ownedAmOsc;
+    std::array<std::unique_ptr<SineOscillator>, 2> ownedFmOsc;
+    std::unique_ptr<Envelope> ownedEnvelope;
+};

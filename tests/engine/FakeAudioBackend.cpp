@@ -1,0 +1,73 @@
+#include "FakeAudioBackend.h"
+
+void FakeAudioBackend::fail(const std::string& call, PaError code) {
+    failures[call] = code;
+}
+
+std::string FakeAudioBackend::handleName(PaStream* stream) {
+    if (stream == nullptr) return "#null";
+    return "#" + std::to_string(*static_cast<const int*>(stream));
+}
+
+std::string FakeAudioBackend::textFor(PaError code) {
+    return "fake error " + std::to_string(code);
+}
+
+PaError FakeAudioBackend::record(const std::string& call, const std::string& detail) {
+    const std::string entry = detail.empty() ? call : call + " " + detail;
+    calls.push_back(entry);
+    if (onCall) onCall(entry);
+    const auto it = failures.find(call);
+    return it == failures.end() ? paNoError : it->second;
+}
+
+PaError FakeAudioBackend::initialize() {
+    return record("initialize");
+}
+
+PaError FakeAudioBackend::terminate() {
+    return record("terminate");
+}
+
+PaDeviceIndex FakeAudioBackend::deviceCount() {
+    const PaError code = record("deviceCount");
+    return code != paNoError ? code : static_cast<PaDeviceIndex>(devices.size());
+}
+
+std::optional<AudioDeviceInfo> FakeAudioBackend::deviceInfo(PaDeviceIndex device) {
+    record("deviceInfo", std::to_string(device));
+    if (device < 0 || static_cast<std::size_t>(device) >= devices.size()) return std::nullopt;
+    return devices[static_cast<std::size_t>(device)];
+}
+
+PaError FakeAudioBackend::openOutputStream(PaStream** stream, const PaStreamParameters& output,
+                                           double sampleRate, unsigned long framesPerBuffer,
+                                           PaStreamFlags flags, PaStreamCallback* callback,
+                                           void* userData) {
+    opens.push_back({output, sampleRate, framesPerBuffer, flags, callback, userData});
+    const PaError code = record("open");
+    if (code != paNoError) return code;
+    // Like the library: a device it does not know is refused.
+    if (output.device < 0 || static_cast<std::size_t>(output.device) >= devices.size()) {
+        return paInvalidDevice;
+    }
+    handles.push_back(std::make_unique<int>(static_cast<int>(handles.size()) + 1));
+    *stream = handles.back().get();
+    return paNoError;
+}
+
+PaError FakeAudioBackend::startStream(PaStream* stream) {
+    return record("start", handleName(stream));
+}
+
+PaError FakeAudioBackend::stopStream(PaStream* stream) {
+    return record("stop", handleName(stream));
+}
+
+PaError FakeAudioBackend::closeStream(PaStream* stream) {
+    return record("close", handleName(stream));
+}
+
+std::string FakeAudioBackend::errorText(PaError code) {
+    return textFor(code);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "AudioBackend.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// An audio library for tests: serves a fixed list of devices, hands out numbered stream handles
+// ("#1", "#2", ...), records every call in order and returns a chosen error code from any call.
+class FakeAudioBackend final : public AudioBackend {
+  public:
+    // The arguments of one openOutputStream call.
+    struct OpenCall {
+        PaStreamParameters output;
+        double sampleRate;
+        unsigned long framesPerBuffer;
+        PaStreamFlags flags;
+        PaStreamCallback* callback;
+        void* userData;
+    };
+
+    // Devices by identifier; an empty entry is a device without information.
+    std::vector<std::optional<AudioDeviceInfo>> devices;
+    // Calls in order: "initialize", "terminate", "deviceCount", "deviceInfo 3", "open",
+    // "start #1", "stop #1", "close #1". errorText is not recorded.
+    std::vector<std::string> calls;
+    // Every openOutputStream call, in order.
+    std::vector<OpenCall> opens;
+    // Runs after a call has been recorded, with its record.
+    std::function<void(const std::string&)> onCall;
+
+    // Makes every later call of that name ("initialize", "deviceCount", "open", "start", "stop",
+    // "close", "terminate") return code; 0 makes it succeed again.
+    void fail(const std::string& call, PaError code);
+    // The name "#n" of a handle this backend gave out, or "#null".
+    static std::string handleName(PaStream* stream);
+    // The text errorText gives for code.
+    static std::string textFor(PaError code);
+
+    PaError initialize() override;
+    PaError terminate() override;
+    PaDeviceIndex deviceCount() override;
+    std::optional<AudioDeviceInfo> deviceInfo(PaDeviceIndex device) override;
+    PaError openOutputStream(PaStream** stream, const PaStreamParameters& output, double sampleRate,
+                             unsigned long framesPerBuffer, PaStreamFlags flags,
+                             PaStreamCallback* callback, void* userData) override;
+    PaError startStream(PaStream* stream) override;
+    PaError stopStream(PaStream* stream) override;
+    PaError closeStream(PaStream* stream) override;
+    std::string errorText(PaError code) override;
+
+  private:
+    PaError record(const std::string& call, const std::string& detail = "");
+
+    std::map<std::string, PaError> failures;
+    // Each handle points at its own number.
+    std::vector<std::unique_ptr<int>> handles;
+};

@@ -1,0 +1,61 @@
+#include "ParameterTable.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// The table follows the declaration order of the block's fields: field i of the table lies
+// after field i - 1 in memory, and each name finds its own index.
+TEST(ParameterTable, NamesTheBlockFieldsInDeclarationOrder) {
+    SynthParams params;
+    for (std::size_t i = 0; i < parameterCount; ++i) {
+        EXPECT_EQ(parameterIndex(parameterTable[i].name), i) << parameterTable[i].name;
+        if (i > 0) {
+            EXPECT_LT(reinterpret_cast<std::uintptr_t>(&parameterField(params, i - 1)),
+                      reinterpret_cast<std::uintptr_t>(&parameterField(params, i)));
+        }
+    }
+    EXPECT_EQ(&parameterField(params, 0), &params.oscAmp[0]);
+    EXPECT_EQ(&parameterField(params, *parameterIndex("oscFreq2")), &params.oscFreq[1]);
+    EXPECT_EQ(&parameterField(params, *parameterIndex("fmOscFreq1")), &params.fmOscFreq[0]);
+    EXPECT_EQ(&parameterField(params, *parameterIndex("envTime5")), &params.envTime[4]);
+    EXPECT_EQ(&parameterField(params, parameterCount - 1), &params.envMidLevel);
+}
+
+TEST(ParameterTable, RejectsUnknownNames) {
+    for (const char* name : {"", "oscAmp", "oscAmp0", "oscAmp5", "envTime6", "OSCAMP1", "gain"}) {
+        EXPECT_FALSE(parameterIndex(name).has_value()) << name;
+    }
+}
+
+// 50000 for the voice frequencies, 5 for the modulation frequencies, 0 elsewhere.
+TEST(ParameterTable, StartUpValues) {
+    SynthParams params;
+    for (std::size_t i = 0; i < parameterCount; ++i)
+        parameterField(params, i).store(-1.0f);
+    applyStartupValues(params);
+    for (std::size_t i = 0; i < parameterCount; ++i) {
+        const std::string name(parameterTable[i].name);
+        float expected = 0.0f;
+        if (name.starts_with("oscFreq")) expected = 50000.0f;
+        if (name.starts_with("amOscFreq") || name.starts_with("fmOscFreq")) expected = 5.0f;
+        EXPECT_EQ(parameterField(params, i).load(), expected) << name;
+    }
+}
+
+struct SliderCase {
+    const char* name;
+    int position;
+    float value;
+};
+
+// A slider position times its scale, as the nearest float.
+TEST(ParameterTable, SliderScales) {
+    for (const auto& [name, position, value] :
+         {SliderCase{"oscFreq1", 44, 440.0f}, SliderCase{"oscFreq4", 100, 1000.0f},
+          SliderCase{"amOscFreq1", 37, 3.7f}, SliderCase{"fmOscFreq2", 100, 10.0f},
+          SliderCase{"oscAmp2", 100, 1.0f}, SliderCase{"envMidLevel", 50, 0.5f}}) {
+        const ParameterInfo& info = parameterTable[*parameterIndex(name)];
+        EXPECT_EQ(scaledPosition(position, info.sliderScale), value) << name;
+    }
+}

@@ -1,0 +1,39 @@
+#include "PortAudioBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Runs against the real library, so it holds on any machine: with or without sound devices.
+TEST(PortAudioBackendTest, PassesCallsAndCodesThroughToTheLibrary) {
+    PortAudioBackend backend;
+    ASSERT_EQ(backend.initialize(), paNoError);
+
+    const PaDeviceIndex count = backend.deviceCount();
+    EXPECT_GE(count, 0);
+    for (PaDeviceIndex id = 0; id < count; ++id) {
+        const std::optional<AudioDeviceInfo> info = backend.deviceInfo(id);
+        ASSERT_TRUE(info.has_value()) << "device " << id;
+        EXPECT_FALSE(info->name.empty()) << "device " << id;
+        EXPECT_GE(info->defaultHighOutputLatency, 0.0) << "device " << id;
+    }
+    EXPECT_FALSE(backend.deviceInfo(count).has_value());
+    EXPECT_FALSE(backend.deviceInfo(paNoDevice).has_value());
+
+    // A stream on no device is refused, and the handle is left alone.
+    PaStreamParameters output{paNoDevice, 2, paFloat32, 0.0, nullptr};
+    PaStream* stream = nullptr;
+    const PaError refused =
+        backend.openOutputStream(&stream, output, 44100.0, 256, paNoFlag, nullptr, nullptr);
+    EXPECT_EQ(refused, paInvalidDevice);
+    EXPECT_EQ(stream, nullptr);
+    EXPECT_EQ(backend.errorText(refused), "Invalid device");
+
+    EXPECT_EQ(backend.terminate(), paNoError);
+    // After the last terminate the library reports that it is down.
+    EXPECT_EQ(backend.deviceCount(), paNotInitialized);
+}
+
+} // namespace

@@ -1,0 +1,93 @@
+#include "SignalObjects.h"
+#include "ParameterTable.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+std::vector<SineOscillator*> oscillatorsOf(const SignalObjects& objects) {
+    return {objects.osc(0),   objects.osc(1),   objects.osc(2),   objects.osc(3),
+            objects.amOsc(0), objects.amOsc(1), objects.fmOsc(0), objects.fmOsc(1)};
+}
+} // namespace
+
+TEST(SignalObjects, HoldsNothingBeforeCreation) {
+    SignalObjects objects;
+    for (auto* osc : oscillatorsOf(objects))
+        EXPECT_EQ(osc, nullptr);
+    EXPECT_EQ(objects.envelope(), nullptr);
+}
+
+// From the start-up block: voices at 50000 Hz, modulators at 5 Hz, all at 44100 Hz, phase 0,
+// and the block's pointers equal the owning ones, element by element.
+TEST(SignalObjects, CreatesNineFreshObjectsFromTheStartUpBlockAndPublishesThem) {
+    SynthParams params;
+    applyStartupValues(params);
+    SignalObjects objects;
+    objects.create(params);
+
+    const std::vector<SineOscillator*> oscillators = oscillatorsOf(objects);
+    const std::vector<SineOscillator*> published = {
+        params.osc[0],   params.osc[1],   params.osc[2],   params.osc[3],
+        params.amOsc[0], params.amOsc[1], params.fmOsc[0], params.fmOsc[1]};
+    EXPECT_EQ(published, oscillators);
+    EXPECT_EQ(params.envelope, objects.envelope());
+    EXPECT_EQ(std::set<SineOscillator*>(oscillators.begin(), oscillators.end()).size(), 8u);
+
+    for (std::size_t i = 0; i < oscillators.size(); ++i) {
+        ASSERT_NE(oscillators[i], nullptr);
+        EXPECT_EQ(oscillators[i]->rate(), 44100.0f);
+        EXPECT_EQ(oscillators[i]->currentFrequency(), i < 4 ? 50000.0f : 5.0f) << i;
+        EXPECT_EQ(oscillators[i]->readPosition(), 0.0f);
+    }
+    ASSERT_NE(objects.envelope(), nullptr);
+    EXPECT_EQ(objects.envelope()->currentSegment(), 0);
+    EXPECT_EQ(objects.envelope()->currentLevel(), 0.0f);
+}
+
+TEST(SignalObjects, TakesEachOscillatorsFrequencyFromTheBlockAtCreation) {
+    SynthParams params;
+    applyStartupValues(params);
+    params.oscFreq[2].store(440.0f);
+    params.amOscFreq[1].store(3.5f);
+    params.fmOscFreq[0].store(0.0f);
+    SignalObjects objects;
+    objects.create(params);
+    EXPECT_EQ(objects.osc(2)->currentFrequency(), 440.0f);
+    EXPECT_EQ(objects.amOsc(1)->currentFrequency(), 3.5f);
+    EXPECT_EQ(objects.fmOsc(0)->currentFrequency(), 0.0f);
+    EXPECT_EQ(objects.osc(3)->currentFrequency(), 50000.0f);
+}
+
+TEST(SignalObjects, DestroyDeletesAndClearsEveryOwningPointer) {
+    SynthParams params;
+    SignalObjects objects;
+    objects.create(params);
+    objects.destroy();
+    for (auto* osc : oscillatorsOf(objects))
+        EXPECT_EQ(osc, nullptr);
+    EXPECT_EQ(objects.envelope(), nullptr);
+}
+
+// Abandoned objects stay alive for a stream that might still call them.
+TEST(SignalObjects, AbandonLeavesTheObjectsAlive) {
+    SynthParams params;
+    auto objects = std::make_unique<SignalObjects>();
+    objects->create(params);
+    objects->abandon();
+    for (auto* osc : oscillatorsOf(*objects))
+        EXPECT_EQ(osc, nullptr);
+    objects.reset();
+
+    // Still usable after their former owner is gone; the test then deletes them itself.
+    params.osc[0]->nextSample(440.0f);
+    params.envelope->nextLevel(0, 0, 0, 0, 0, 0, true, true);
+    for (auto* osc : params.osc)
+        delete osc;
+    for (auto* osc : params.amOsc)
+        delete osc;
+    for (auto* osc : params.fmOsc)
+        delete osc;
+    delete params.envelope;
+}

@@ -1,0 +1,306 @@
+// synth-render run as a user runs it: a separate process, its exit status, its standard
+// output and error, and the files it leaves.
+
+#include "ParameterTable.h"
+#include "RenderAudio.h"
+#include "SignalObjects.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::set<std::string> listing(const fs::path& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+std::vector<float> floatsOf(const std::string& bytes) {
+    std::vector<float> values(bytes.size() / sizeof(float));
+    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
+    return values;
+}
+
+struct WavContents {
+    SF_INFO info{};
+    std::vector<float> samples;
+};
+
+WavContents readWav(const fs::path& path) {
+    WavContents wav;
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &wav.info);
+    EXPECT_NE(file, nullptr) << path << ": " << sf_strerror(nullptr);
+    if (file == nullptr) return wav;
+    wav.samples.resize(static_cast<std::size_t>(wav.info.frames * wav.info.channels));
+    EXPECT_EQ(sf_readf_float(file, wav.samples.data(), wav.info.frames), wav.info.frames);
+    sf_close(file);
+    return wav;
+}
+
+// What the audio callback computes for the same settings, in one long callback.
+std::vector<float> engineRender(const std::vector<std::pair<std::string, float>>& settings,
+                                unsigned long frames) {
+    SynthParams params;
+    applyStartupValues(params);
+    SignalObjects objects;
+    objects.create(params);
+    for (const auto& [name, value] : settings) {
+        parameterField(params, *parameterIndex(name)).store(value);
+    }
+    std::vector<float> out(2 * frames);
+    RenderAudio(nullptr, out.data(), frames, nullptr, 0, &params);
+    return out;
+}
+
+// The plain sine of a fresh oscillator at frequency, times amplitude(frame), on both channels.
+template <typename Amplitude>
+std::vector<float> scaledSine(float frequency, unsigned long frames, Amplitude amplitude) {
+    SineOscillator osc(44100.0f, frequency);
+    std::vector<float> out;
+    for (unsigned long k = 0; k < frames; ++k) {
+        const float s = osc.nextSample(frequency) * amplitude(k);
+        out.push_back(s);
+        out.push_back(s);
+    }
+    return out;
+}
+
+} // namespace
+
+class SynthRender : public testing::Test {
+  protected:
+    void SetUp() override {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+        root = fs::temp_directory_path() /
+               ("synth-render-test-" + std::to_string(getpid()) + "-" + info->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "work");
+        fs::create_directories(root / "capture");
+        work = root / "work";
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    // Runs synth-render with args, standard input from /dev/null.
+    RunResult run(const std::vector<std::string>& args) {
+        const fs::path out = root / "capture" / "stdout";
+        const fs::path err = root / "capture" / "stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        std::vector<std::string> all = {SYNTH_RENDER_PATH};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        RunResult result;
+        pid_t pid = 0;
+        const int spawned =
+            posix_spawn(&pid, SYNTH_RENDER_PATH, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0) << std::strerror(spawned);
+        if (spawned != 0) return result;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.out = readFile(out);
+        result.err = readFile(err);
+        return result;
+    }
+
+    fs::path root;
+    fs::path work;
+};
+
+TEST_F(SynthRender, WritesAWavFileOfTheSamplesTheAudioCallbackComputes) {
+    const std::vector<std::pair<std::string, float>> settings = {
+        {"oscAmp1", 0.6f},   {"oscFreq1", 8.0f},   {"oscFmDepth1", 1.0f},
+        {"fmOscAmp1", 1.0f}, {"fmOscFreq1", 3.0f}, {"oscAmDepth1", 0.5f},
+        {"amOscAmp1", 1.0f}, {"amOscFreq2", 2.5f}, {"oscEnvDepth1", 0.5f},
+        {"envTime1", 0.01f}, {"oscAmp2", 0.3f},    {"oscFreq2", 1000.0f}};
+    std::vector<std::string> args = {"-n", "5000", "-b", "100", "-o", (work / "voice.wav")};
+    for (const auto& [name, value] : settings)
+        args.push_back(name + "=" + std::to_string(value));
+    // std::to_string keeps six decimals, exact for these values.
+
+    const RunResult r = run(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(listing(work), std::set<std::string>{"voice.wav"});
+
+    const WavContents wav = readWav(work / "voice.wav");
+    EXPECT_EQ(wav.info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    EXPECT_EQ(wav.info.channels, 2);
+    EXPECT_EQ(wav.info.samplerate, 44100);
+    EXPECT_EQ(wav.info.frames, 5000);
+    EXPECT_EQ(wav.samples, engineRender(settings, 5000));
+}
+
+TEST_F(SynthRender, WritesRawLittleEndianStereoFramesToStandardOutput) {
+    const RunResult r = run({"-n", "300", "-o", "-", "oscAmp1=1", "oscFreq1=1000"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(r.out.size(), 300 * 2 * sizeof(float));
+    EXPECT_EQ(floatsOf(r.out), scaledSine(1000.0f, 300, [](unsigned long) { return 1.0f; }));
+}
+
+// Changes land exactly at their frame, also inside a callback (300 lies inside 256 .. 511);
+// for one field at one frame the last one given wins, and a plain setting counts from frame 0.
+TEST_F(SynthRender, AppliesAutomationAtItsFrameInsideACallback) {
+    const RunResult r =
+        run({"-n", "700", "-b", "256", "-o", "-", "oscFreq1=440", "oscAmp1=1@512", "oscAmp1=0.9",
+             "oscAmp1=0.5@0", "oscAmp1=0.8@300", "oscAmp1=0.25@300"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto expected = scaledSine(
+        440.0f, 700, [](unsigned long k) { return k < 300 ? 0.5f : (k < 512 ? 0.25f : 1.0f); });
+    EXPECT_EQ(floatsOf(r.out), expected);
+}
+
+TEST_F(SynthRender, ZeroFramesWritesAnEmptyWavFileAndNoRawBytes) {
+    RunResult r = run({"-n", "0", "-o", (work / "empty.wav"), "oscAmp1=1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const WavContents wav = readWav(work / "empty.wav");
+    EXPECT_EQ(wav.info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    EXPECT_EQ(wav.info.channels, 2);
+    EXPECT_EQ(wav.info.frames, 0);
+
+    r = run({"--frames", "0", "--output", "-"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+// With no settings the voice is the window's start-up voice: one second of silence.
+TEST_F(SynthRender, DefaultsToOneSecondOfTheStartUpVoice) {
+    const RunResult r = run({"-o", (work / "startup.wav")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const WavContents wav = readWav(work / "startup.wav");
+    EXPECT_EQ(wav.info.frames, 44100);
+    EXPECT_EQ(wav.samples, std::vector<float>(2 * 44100, 0.0f));
+}
+
+TEST_F(SynthRender, HelpListsEverySettingName) {
+    const RunResult r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    for (const ParameterInfo& info : parameterTable) {
+        EXPECT_NE(r.out.find(" " + std::string(info.name)), std::string::npos) << info.name;
+    }
+}
+
+// A bad command line: its arguments, with {new} a path that does not exist yet, {old} an
+// existing file and {work} the directory holding both; and a word the message must contain.
+struct BadInput {
+    std::string kind;
+    std::vector<std::string> args;
+    std::string named;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const BadInput& input, std::ostream* out) {
+    *out << input.kind;
+}
+
+class SynthRenderBadInput : public SynthRender, public testing::WithParamInterface<BadInput> {};
+
+// Exit status 2, one line on standard error naming the argument, nothing on standard output,
+// no file created and the existing one untouched.
+TEST_P(SynthRenderBadInput, IsRejectedWithOneLineAndNothingWritten) {
+    const std::string oldContent = "an earlier render";
+    std::ofstream(work / "old.wav") << oldContent;
+    std::vector<std::string> args;
+    for (std::string a : GetParam().args) {
+        for (const auto& [key, value] :
+             {std::pair<std::string, fs::path>{"{new}", work / "new.wav"},
+              {"{old}", work / "old.wav"},
+              {"{work}", work}}) {
+            if (const auto at = a.find(key); at != std::string::npos) {
+                a.replace(at, key.size(), value.string());
+            }
+        }
+        args.push_back(a);
+    }
+
+    const RunResult r = run(args);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(r.out, "");
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_EQ(r.err.rfind("synth-render: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(GetParam().named), std::string::npos) << r.err;
+    EXPECT_EQ(listing(work), std::set<std::string>{"old.wav"});
+    EXPECT_EQ(readFile(work / "old.wav"), oldContent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SynthRenderBadInput,
+    testing::Values(
+        BadInput{"UnknownName", {"-o", "{new}", "gain=1"}, "gain=1"},
+        BadInput{"IndexAboveRange", {"-o", "{new}", "oscAmp5=1"}, "oscAmp5=1"},
+        BadInput{"IndexZero", {"-o", "{new}", "amOscFreq0=1"}, "amOscFreq0=1"},
+        BadInput{"SixthEnvelopeTime", {"-o", "{new}", "envTime6=0.5"}, "envTime6"},
+        BadInput{"MissingIndex", {"-o", "{new}", "oscFreq=440"}, "oscFreq=440"},
+        BadInput{"NoEqualsSign", {"-o", "{new}", "oscAmp1"}, "oscAmp1"},
+        BadInput{"EmptyValue", {"-o", "{new}", "oscAmp1="}, "oscAmp1="},
+        BadInput{"WordValue", {"-o", "{new}", "oscAmp1=half"}, "half"},
+        BadInput{"TrailingCharacters", {"-o", "{old}", "oscAmp1=0.5x"}, "0.5x"},
+        BadInput{"NotANumber", {"-o", "{new}", "oscAmp1=nan"}, "nan"},
+        BadInput{"Infinite", {"-o", "{new}", "oscFreq1=inf"}, "inf"},
+        BadInput{"BeyondDouble", {"-o", "{new}", "oscFreq1=1e999"}, "1e999"},
+        BadInput{"AmplitudeAboveOne", {"-o", "{old}", "oscAmp1=1.01"}, "oscAmp1=1.01"},
+        BadInput{"MidLevelBelowZero", {"-o", "{new}", "envMidLevel=-0.1"}, "envMidLevel"},
+        BadInput{"VoiceFrequencyTooHigh", {"-o", "{new}", "oscFreq1=50000.5"}, "oscFreq1"},
+        BadInput{"ModulationFrequencyTooHigh", {"-o", "{new}", "fmOscFreq2=22051"}, "fmOscFreq2"},
+        BadInput{"EmptyFrame", {"-o", "{new}", "oscAmp1=1@"}, "oscAmp1=1@"},
+        BadInput{"WordFrame", {"-o", "{new}", "oscAmp1=1@ten"}, "ten"},
+        BadInput{"NegativeFrame", {"-o", "{new}", "oscAmp1=1@-5"}, "-5"},
+        BadInput{"FractionalFrame", {"-o", "{new}", "oscAmp1=1@2.5"}, "2.5"},
+        BadInput{"RawOutputBadSetting", {"-o", "-", "oscAmp1=2"}, "oscAmp1=2"},
+        BadInput{"MissingOutput", {"oscAmp1=1"}, "--output"},
+        BadInput{"UnknownOption", {"-o", "{new}", "--gain", "2"}, "--gain"},
+        BadInput{"OptionWithoutValue", {"-o", "{new}", "-n"}, "--frames"},
+        BadInput{"BlockZero", {"-o", "{new}", "-b", "0"}, "--block"},
+        BadInput{"BlockWord", {"-o", "{old}", "--block", "many"}, "--block"},
+        BadInput{"NegativeFrames", {"-o", "{new}", "-n", "-1"}, "--frames"},
+        BadInput{"FractionalFrames", {"-o", "{new}", "-n", "1.5"}, "--frames"},
+        BadInput{"TooLongForWav", {"-o", "{new}", "-n", "600000000"}, "--frames"},
+        BadInput{"MissingDirectory", {"-o", "{work}/missing/new.wav"}, "missing/new.wav"},
+        BadInput{"OutputIsADirectory", {"-o", "{work}"}, "is a directory"},
+        BadInput{"ParentIsAFile", {"-o", "{old}/new.wav"}, "old.wav/new.wav"}),
+    [](const testing::TestParamInfo<BadInput>& info) { return info.param.kind; });

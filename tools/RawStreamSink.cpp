@@ -1,0 +1,25 @@
+#include "RawStreamSink.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+// The raw format is little-endian; on such machines the floats' bytes go out as they are.
+static_assert(std::endian::native == std::endian::little, "raw output assumes little-endian");
+
+namespace {
+std::runtime_error writeError() {
+    return std::runtime_error(std::string("--output -: cannot write: ") + std::strerror(errno));
+}
+} // namespace
+
+void RawStreamSink::write(const float* interleaved, std::size_t frames) {
+    const std::size_t count = 2 * frames;
+    if (std::fwrite(interleaved, sizeof(float), count, stream) != count) throw writeError();
+}
+
+void RawStreamSink::commit() {
+    if (std::fflush(stream) != 0) throw writeError();
+}

@@ -1,0 +1,103 @@
+#include "Setting.h"
+
+#include "ParameterTable.h"
+#include "UsageError.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+std::string_view withoutTrailingDigits(std::string_view name) {
+    std::size_t end = name.size();
+    while (end > 0 && name[end - 1] >= '0' && name[end - 1] <= '9')
+        --end;
+    return name.substr(0, end);
+}
+
+// Explains why name is not a setting name: a known field with a bad oscillator number, or
+// nothing known at all.
+[[noreturn]] void rejectName(std::string_view text, std::string_view name) {
+    const std::string_view stem = withoutTrailingDigits(name);
+    int numbered = 0;
+    bool unnumbered = false;
+    for (const ParameterInfo& info : parameterTable) {
+        const std::string_view infoStem = withoutTrailingDigits(info.name);
+        if (infoStem != stem) continue;
+        if (infoStem.size() == info.name.size()) {
+            unnumbered = true;
+        } else {
+            ++numbered;
+        }
+    }
+    const std::string prefix = "setting " + quoted(text) + ": ";
+    if (numbered > 0) {
+        const std::string range = "a number from 1 to " + std::to_string(numbered);
+        if (stem.size() == name.size()) {
+            throw UsageError(prefix + std::string(stem) + " needs " + range);
+        }
+        throw UsageError(prefix + std::string(stem) + " takes " + range + ", not " +
+                         quoted(name.substr(stem.size())));
+    }
+    if (unnumbered) {
+        throw UsageError(prefix + std::string(stem) + " takes no number");
+    }
+    throw UsageError(prefix + "unknown name " + quoted(name) + " (--help lists the names)");
+}
+
+float parseValue(std::string_view text, std::string_view valueText, const ParameterInfo& info) {
+    const std::string prefix = "setting " + quoted(text) + ": ";
+    double value = 0.0;
+    const char* end = valueText.data() + valueText.size();
+    const auto [ptr, ec] = std::from_chars(valueText.data(), end, value);
+    if (ec == std::errc::invalid_argument || ptr != end) {
+        throw UsageError(prefix + "value " + quoted(valueText) + " is not a number");
+    }
+    if (ec == std::errc::result_out_of_range || !std::isfinite(value)) {
+        throw UsageError(prefix + "value " + quoted(valueText) + " is not a finite number");
+    }
+    if (value < info.minimum || value > info.maximum) {
+        std::ostringstream message;
+        message << prefix << info.name << " must be from " << info.minimum << " to "
+                << info.maximum;
+        throw UsageError(message.str());
+    }
+    return static_cast<float>(value);
+}
+
+} // namespace
+
+bool parseWholeNumber(std::string_view text, std::uint64_t& number) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+        return false;
+    }
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+Setting Setting::parse(std::string_view text) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) {
+        throw UsageError("setting " + quoted(text) + ": expected NAME=VALUE or NAME=VALUE@FRAME");
+    }
+    const std::string_view name = text.substr(0, equals);
+    std::string_view valueText = text.substr(equals + 1);
+    std::uint64_t frame = 0;
+    if (const std::size_t at = valueText.find('@'); at != std::string_view::npos) {
+        const std::string_view frameText = valueText.substr(at + 1);
+        if (!parseWholeNumber(frameText, frame)) {
+            throw UsageError("setting " + quoted(text) + ": frame " + quoted(frameText) +
+                             " after @ is not a whole number 0 or greater");
+        }
+        valueText = valueText.substr(0, at);
+    }
+    const auto index = parameterIndex(name);
+    if (!index) rejectName(text, name);
+    return Setting{*index, parseValue(text, valueText, parameterTable[*index]), frame};
+}

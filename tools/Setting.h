@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// One command-line setting: a value for a parameter-block field, in force from a frame on.
+struct Setting {
+    // Index of the field in the parameter table.
+    std::size_t index;
+    // The value, as the nearest 32-bit float to what was given.
+    float value;
+    // First frame at which the value is in force.
+    std::uint64_t frame;
+
+    // Parses NAME=VALUE or NAME=VALUE@FRAME; throws UsageError naming the text when it is bad.
+    static Setting parse(std::string_view text);
+};
+
+// Parses a whole number 0 or greater written as plain decimal digits.
+bool parseWholeNumber(std::string_view text, std::uint64_t& number);
