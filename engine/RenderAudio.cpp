@@ -42,6 +42,17 @@ inline float replaceNegative(float frequency) SYNTH_NONBLOCKING {
     return frequency < 0.0f ? negativeReplacement : frequency;
 }
 
+// Left alone, GCC hoists the address of each of the 34 atomic fields out of the frame loop,
+// runs out of registers and reloads the addresses from the stack on every frame. An empty asm
+// that "changes" the block pointer each frame keeps every load a single base-plus-offset access.
+inline void reloadBlockAddress(const SynthParams*& block) SYNTH_NONBLOCKING {
+#if defined(__GNUC__)
+    asm("" : "+r"(block));
+#else
+    (void)block;
+#endif
+}
+
 // One frame of the voice. The nine objects are called in a fixed order, once each.
 inline float renderFrame(const SynthParams& p) SYNTH_NONBLOCKING {
     const float e = p.envelope->nextLevel(p.envTime[0].load(), p.envTime[1].load(),
@@ -64,6 +75,10 @@ inline float renderFrame(const SynthParams& p) SYNTH_NONBLOCKING {
     const float m = f * fmScale(p);
 
     float sum = 0.0f;
+    // Unrolled, the four voices' arithmetic interleaves and the loop bookkeeping disappears.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 4
+#endif
     for (std::size_t i = 0; i < p.osc.size(); ++i) {
         const float frequency =
             replaceNegative(baseFrequency(p.oscFreq[i].load()) + m * p.oscFmDepth[i].load());
@@ -82,6 +97,7 @@ int RenderAudio(const void* /*input*/, void* output, unsigned long frameCount,
     const auto* params = static_cast<const SynthParams*>(userData);
     auto* out = static_cast<float*>(output);
     for (unsigned long frame = 0; frame < frameCount; ++frame) {
+        reloadBlockAddress(params);
         const float sample = renderFrame(*params);
         out[2 * frame] = sample;
         out[2 * frame + 1] = sample;
