@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Nonblocking.h"
+
 #include <array>
 #include <cstdint>
 
@@ -20,9 +22,9 @@ class Envelope final {
     // Advances one sample and returns the new level, 0 to 1. running false freezes the envelope
     // and returns 0; with loop false the envelope stops at 0 after its release.
     virtual float nextLevel(float time1, float time2, float time3, float time4, float time5,
-                            float midLevel, bool running, bool loop);
+                            float midLevel, bool running, bool loop) SYNTH_NONBLOCKING;
     // Non-negative per-sample change that takes a level from `from` to `to` in `time` seconds.
-    virtual float computeStep(float time, float from, float to);
+    virtual float computeStep(float time, float from, float to) SYNTH_NONBLOCKING;
 
     // Current segment, 0 to 5.
     std::int32_t currentSegment() const { return segment; }
@@ -52,14 +54,14 @@ class Envelope final {
     bool finished = false;
 };
 
-inline float Envelope::computeStep(float time, float from, float to) {
+inline float Envelope::computeStep(float time, float from, float to) SYNTH_NONBLOCKING {
     const double distance =
         from > to ? static_cast<double>(from) - to : static_cast<double>(to) - from;
     return static_cast<float>(distance / (static_cast<double>(sampleRate) * time));
 }
 
 inline float Envelope::nextLevel(float time1, float time2, float time3, float time4, float time5,
-                                 float mid, bool running, bool loop) {
+                                 float mid, bool running, bool loop) SYNTH_NONBLOCKING {
     if (!running) return 0.0f;
     bool segmentEnded = false;
     if (finished) {

@@ -28,7 +28,7 @@ void SampleBuffer::resetCells(std::uint32_t count) {
     deriveCellConstants();
 }
 
-void SampleBuffer::wrapOutside(float& position, WrapRule rule) {
+void SampleBuffer::wrapOutside(float& position, WrapRule rule) SYNTH_NONBLOCKING {
     float x = position;
     const double n = cellCount;
     if (rule == WriteRule) {

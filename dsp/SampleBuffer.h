@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NearestInt.h"
+#include "Nonblocking.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,7 +21,7 @@ class SampleBuffer {
     SampleBuffer& operator=(const SampleBuffer&) = delete;
 
     // Rewrites a cursor in place by the given wrap rule.
-    virtual void wrapPosition(float& position, WrapRule rule);
+    virtual void wrapPosition(float& position, WrapRule rule) SYNTH_NONBLOCKING;
     // Wraps the cursor, then returns its nearest cell, reduced into 0 .. cellCount-1.
     virtual std::int32_t wrapToCell(float& position, WrapRule rule);
     // Releases the cell array.
@@ -84,7 +85,7 @@ class SampleBuffer {
         return static_cast<double>(cellIndex(k)) + (static_cast<double>(x) - k);
     }
     // The wrap rules for a cursor that lies outside [0, n) or is not a number.
-    void wrapOutside(float& position, WrapRule rule);
+    void wrapOutside(float& position, WrapRule rule) SYNTH_NONBLOCKING;
     // Reallocates a zeroed array of count cells (used by re-initialisation).
     void resetCells(std::uint32_t count);
 
@@ -106,7 +107,7 @@ class SampleBuffer {
     bool powerOfTwo = false;
 };
 
-inline void SampleBuffer::wrapPosition(float& position, WrapRule rule) {
+inline void SampleBuffer::wrapPosition(float& position, WrapRule rule) SYNTH_NONBLOCKING {
     // Every rule leaves a cursor inside [0, n) alone; only the rare way out takes the full rule.
     if (position >= 0.0f && position < cellLimit) [[likely]] {
         return;

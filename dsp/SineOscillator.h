@@ -21,11 +21,11 @@ class SineOscillator final : public InterpolatingBuffer {
     SineOscillator(float sampleRate, float frequency);
 
     // Recomputes increment = 2048 / (sampleRate / frequency).
-    virtual void updateIncrement();
+    virtual void updateIncrement() SYNTH_NONBLOCKING;
     // Re-initialises in place: new table, phase 0, the given rate and frequency.
     virtual void init(float sampleRate, float frequency);
     // The next sample at the given frequency; a changed frequency keeps the phase.
-    virtual float nextSample(float frequency);
+    virtual float nextSample(float frequency) SYNTH_NONBLOCKING;
     // Sets the phase back to 0.
     virtual void resetPhase();
 
@@ -52,7 +52,7 @@ class SineOscillator final : public InterpolatingBuffer {
     bool productIsExact = false;
 };
 
-inline void SineOscillator::updateIncrement() {
+inline void SineOscillator::updateIncrement() SYNTH_NONBLOCKING {
     // The quotient stays in double; only the final increment is rounded to float. Under
     // frequency modulation this runs every sample, so at the system's rate one multiplication
     // replaces the two divisions, with bit-identical results.
@@ -64,13 +64,13 @@ inline void SineOscillator::updateIncrement() {
 // The oscillator is final and replaces none of the operations that readInterpolated dispatches
 // through, so binding them statically below is exactly readInterpolated, minus the dispatch.
 static_assert(std::is_same_v<decltype(&SineOscillator::readInterpolated),
-                             float (InterpolatingBuffer::*)(float)>);
+                             decltype(&InterpolatingBuffer::readInterpolated)>);
 static_assert(std::is_same_v<decltype(&SineOscillator::wrapPosition),
-                             void (SampleBuffer::*)(float&, WrapRule)>);
+                             decltype(&SampleBuffer::wrapPosition)>);
 static_assert(std::is_same_v<decltype(&SineOscillator::interpolate),
-                             float (InterpolatingBuffer::*)(float, float, float)>);
+                             decltype(&InterpolatingBuffer::interpolate)>);
 
-inline float SineOscillator::nextSample(float newFrequency) {
+inline float SineOscillator::nextSample(float newFrequency) SYNTH_NONBLOCKING {
     if (newFrequency != frequency) {
         frequency = newFrequency;
         updateIncrement();
