@@ -41,16 +41,25 @@ class FakeAudioBackend final : public AudioBackend {
     // The text errorText gives for code.
     static std::string textFor(PaError code);
 
+    // Records "initialize".
     PaError initialize() override;
+    // Records "terminate".
     PaError terminate() override;
+    // Records "deviceCount"; the number of devices, or the chosen error code.
     PaDeviceIndex deviceCount() override;
+    // Records "deviceInfo <id>"; nothing for an unknown identifier.
     std::optional<AudioDeviceInfo> deviceInfo(PaDeviceIndex device) override;
+    // Records "open"; refuses an unknown device like the library, else hands out "#n".
     PaError openOutputStream(PaStream** stream, const PaStreamParameters& output, double sampleRate,
                              unsigned long framesPerBuffer, PaStreamFlags flags,
                              PaStreamCallback* callback, void* userData) override;
+    // Records "start #n".
     PaError startStream(PaStream* stream) override;
+    // Records "stop #n".
     PaError stopStream(PaStream* stream) override;
+    // Records "close #n".
     PaError closeStream(PaStream* stream) override;
+    // textFor(code); not recorded.
     std::string errorText(PaError code) override;
 
   private:

@@ -37,3 +37,13 @@ TEST(PortAudioBackendTest, PassesCallsAndCodesThroughToTheLibrary) {
 }
 
 } // namespace
+
+// ALSA's plugins, loaded while the library scans its devices, keep allocations past
+// Pa_Terminate. The slow unwinder lets LeakSanitizer see through their frames, so that only
+// allocations made inside ALSA are let go.
+extern "C" const char* __asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libasound.so\n";
+}

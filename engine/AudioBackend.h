@@ -1,0 +1,37 @@
+#pragma once
+
+#include "AudioDeviceInfo.h"
+
+#include <portaudio.h>
+
+#include <optional>
+#include <string>
+
+// The audio library as the stream control uses it: one call for each library function, with the
+// library's own error codes, so that tests can put a library in its place that fails any call.
+class AudioBackend {
+  public:
+    virtual ~AudioBackend() = default;
+
+    // Pa_Initialize.
+    virtual PaError initialize() = 0;
+    // Pa_Terminate.
+    virtual PaError terminate() = 0;
+    // Pa_GetDeviceCount: the number of devices, or a negative error code.
+    virtual PaDeviceIndex deviceCount() = 0;
+    // Pa_GetDeviceInfo: nothing for an identifier the library does not know.
+    virtual std::optional<AudioDeviceInfo> deviceInfo(PaDeviceIndex device) = 0;
+    // Pa_OpenStream with output parameters only (no input); the handle goes to *stream.
+    virtual PaError openOutputStream(PaStream** stream, const PaStreamParameters& output,
+                                     double sampleRate, unsigned long framesPerBuffer,
+                                     PaStreamFlags flags, PaStreamCallback* callback,
+                                     void* userData) = 0;
+    // Pa_StartStream.
+    virtual PaError startStream(PaStream* stream) = 0;
+    // Pa_StopStream: returns once the queued buffers have played.
+    virtual PaError stopStream(PaStream* stream) = 0;
+    // Pa_CloseStream.
+    virtual PaError closeStream(PaStream* stream) = 0;
+    // Pa_GetErrorText: the library's message for an error code.
+    virtual std::string errorText(PaError code) = 0;
+};

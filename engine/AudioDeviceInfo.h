@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// What the stream control reads about one device.
+struct AudioDeviceInfo {
+    // The name exactly as the library reports it.
+    std::string name;
+    // Channels the device can record.
+    int maxInputChannels = 0;
+    // Channels the device can play.
+    int maxOutputChannels = 0;
+    // Output latency, in seconds, that the library suggests for robust playback.
+    double defaultHighOutputLatency = 0.0;
+};

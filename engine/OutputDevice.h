@@ -1,0 +1,13 @@
+#pragma once
+
+#include <portaudio.h>
+
+#include <string>
+
+// A device that can play, as the window's device list shows it.
+struct OutputDevice {
+    // The library's identifier for the device.
+    PaDeviceIndex id;
+    // The name exactly as the library reports it.
+    std::string name;
+};

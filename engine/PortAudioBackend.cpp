@@ -1,0 +1,45 @@
+#include "PortAudioBackend.h"
+
+PaError PortAudioBackend::initialize() {
+    return Pa_Initialize();
+}
+
+PaError PortAudioBackend::terminate() {
+    return Pa_Terminate();
+}
+
+PaDeviceIndex PortAudioBackend::deviceCount() {
+    return Pa_GetDeviceCount();
+}
+
+std::optional<AudioDeviceInfo> PortAudioBackend::deviceInfo(PaDeviceIndex device) {
+    const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
+    if (info == nullptr) return std::nullopt;
+    return AudioDeviceInfo{info->name != nullptr ? info->name : "", info->maxInputChannels,
+                           info->maxOutputChannels, info->defaultHighOutputLatency};
+}
+
+PaError PortAudioBackend::openOutputStream(PaStream** stream, const PaStreamParameters& output,
+                                           double sampleRate, unsigned long framesPerBuffer,
+                                           PaStreamFlags flags, PaStreamCallback* callback,
+                                           void* userData) {
+    return Pa_OpenStream(stream, nullptr, &output, sampleRate, framesPerBuffer, flags, callback,
+                         userData);
+}
+
+PaError PortAudioBackend::startStream(PaStream* stream) {
+    return Pa_StartStream(stream);
+}
+
+PaError PortAudioBackend::stopStream(PaStream* stream) {
+    return Pa_StopStream(stream);
+}
+
+PaError PortAudioBackend::closeStream(PaStream* stream) {
+    return Pa_CloseStream(stream);
+}
+
+std::string PortAudioBackend::errorText(PaError code) {
+    const char* text = Pa_GetErrorText(code);
+    return text != nullptr ? text : "";
+}

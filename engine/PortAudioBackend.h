@@ -1,0 +1,28 @@
+#pragma once
+
+#include "AudioBackend.h"
+
+// AudioBackend that calls PortAudio v19 itself.
+class PortAudioBackend final : public AudioBackend {
+  public:
+    // Pa_Initialize.
+    PaError initialize() override;
+    // Pa_Terminate.
+    PaError terminate() override;
+    // Pa_GetDeviceCount.
+    PaDeviceIndex deviceCount() override;
+    // Pa_GetDeviceInfo, copied.
+    std::optional<AudioDeviceInfo> deviceInfo(PaDeviceIndex device) override;
+    // Pa_OpenStream with no input parameters.
+    PaError openOutputStream(PaStream** stream, const PaStreamParameters& output, double sampleRate,
+                             unsigned long framesPerBuffer, PaStreamFlags flags,
+                             PaStreamCallback* callback, void* userData) override;
+    // Pa_StartStream.
+    PaError startStream(PaStream* stream) override;
+    // Pa_StopStream.
+    PaError stopStream(PaStream* stream) override;
+    // Pa_CloseStream.
+    PaError closeStream(PaStream* stream) override;
+    // Pa_GetErrorText.
+    std::string errorText(PaError code) override;
+};

@@ -1,0 +1,48 @@
+#include "FrameTest.h"
+
+#include "BmpFile.h"
+#include "LogoPainter.h"
+#include "WxTestEnvironment.h"
+
+#include <cstdlib>
+#include <fstream>
+
+void FrameTest::SetUp() {
+    backend.devices = {
+        AudioDeviceInfo{"Line In", 2, 0, 0.2},
+        AudioDeviceInfo{"pulse", 32, 32, 0.0853},
+        std::nullopt,
+        AudioDeviceInfo{"Speakers", 0, 2, 0.1},
+    };
+    previousDirectory = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "synth-ui-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    workDirectory = pattern;
+    std::filesystem::current_path(workDirectory);
+    ASSERT_TRUE(BmpFile::write("Logo.bmp", LogoPainter::paint()));
+    WxTestEnvironment::log().records.clear();
+}
+
+void FrameTest::TearDown() {
+    destroyFrame();
+    std::filesystem::current_path(previousDirectory);
+    std::filesystem::remove_all(workDirectory);
+}
+
+SynthFrame* FrameTest::makeFrame() {
+    frame = new SynthFrame("Brenlow's Realtime Synth", 100, 100, 600, 450, &backend, &sink);
+    return frame;
+}
+
+void FrameTest::destroyFrame() {
+    delete frame;
+    frame = nullptr;
+}
+
+void FrameTest::writeLogo(const std::string& bytes) const {
+    std::ofstream("Logo.bmp", std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void FrameTest::removeLogo() const {
+    std::filesystem::remove("Logo.bmp");
+}

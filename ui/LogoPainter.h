@@ -1,0 +1,15 @@
+#pragma once
+
+#include "RgbImage.h"
+
+// Draws the window's logo: a sine voice shaped by the six-segment envelope on a dark panel,
+// with the word "SYNTH" below, sized for the room right of the device list.
+class LogoPainter {
+  public:
+    // Size of the picture in pixels.
+    static constexpr int width = 130;
+    static constexpr int height = 110;
+
+    // The finished picture; the same on every call.
+    static RgbImage paint();
+};

@@ -1,0 +1,27 @@
+#include "SynthApp.h"
+
+#include "MainWindow.h"
+#include "TitlePick.h"
+#include "TitleRandom.h"
+#include "Titles.h"
+
+#include <wx/arrstr.h>
+
+#include <ctime>
+
+SynthApp::~SynthApp() = default;
+
+bool SynthApp::OnInit() {
+    wxArrayString titles;
+    for (std::string_view title : statusTitles) {
+        titles.Add(wxString::FromUTF8(title.data(), title.size()));
+    }
+
+    TitleRandom random(static_cast<unsigned int>(std::time(nullptr)));
+    const float fraction = titleFraction([&random] { return random.draw(); });
+    const int index = titleIndex(titles.GetCount(), fraction);
+
+    SynthFrame* frame = openMainWindow(titles[static_cast<std::size_t>(index)]);
+    SetTopWindow(frame);
+    return true;
+}

@@ -1,0 +1,214 @@
+#include "SynthFrame.h"
+
+#include "DialogMessageSink.h"
+#include "PortAudioBackend.h"
+#include "WindowLayout.h"
+
+#include <wx/arrstr.h>
+#include <wx/clntdata.h>
+
+namespace {
+
+// What a device-list row keeps besides its text: the identifier of the device it shows.
+class DeviceRow final : public wxClientData {
+  public:
+    explicit DeviceRow(PaDeviceIndex id) : id(id) {}
+    const PaDeviceIndex id;
+};
+
+AudioBackend& backendOrDefault(AudioBackend* given, std::unique_ptr<AudioBackend>& owned) {
+    if (given != nullptr) return *given;
+    owned = std::make_unique<PortAudioBackend>();
+    return *owned;
+}
+
+MessageSink& sinkOrDefault(MessageSink* given, std::unique_ptr<MessageSink>& owned,
+                           wxWindow* parent) {
+    if (given != nullptr) return *given;
+    owned = std::make_unique<DialogMessageSink>(parent);
+    return *owned;
+}
+
+} // namespace
+
+SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int height,
+                       AudioBackend* audioBackend, MessageSink* messages)
+    : wxFrame(nullptr, wxID_ANY, title, wxPoint(x, y), wxSize(width, height)),
+      audio(backendOrDefault(audioBackend, ownedBackend),
+            sinkOrDefault(messages, ownedMessages, this)) {
+    SetBackgroundColour(
+        wxColour(layout::backgroundGrey, layout::backgroundGrey, layout::backgroundGrey));
+    SetForegroundColour(wxColour(0, 0, 0));
+
+    // Without the library the window stays empty: no controls, no signal objects.
+    if (!audio.initialise()) return;
+    const std::vector<OutputDevice> devices = audio.outputDevices();
+
+    createSliders();
+    createLogo();
+    createButtons();
+    createDeviceList(devices);
+    setParametersFromSliders();
+    signals.create(params);
+}
+
+SynthFrame::~SynthFrame() {
+    // The stream must be stopped before the objects it renders go away.
+    audio.shutdown();
+    signals.destroy();
+    logoBitmap.reset();
+    logoImage.reset();
+}
+
+void SynthFrame::createSliders() {
+    for (int created = 1; created <= static_cast<int>(layout::sliders.size()); ++created) {
+        const std::size_t row = layout::rowCreatedAt(created);
+        const layout::SliderPlace& place = layout::sliders[row];
+        sliders[row] =
+            new wxSlider(this, place.id, parameterTable[row].initialPosition, layout::sliderMinimum,
+                         layout::sliderMaximum, wxPoint(place.x, place.y),
+                         wxSize(layout::sliderWidth, layout::sliderHeight), wxSL_HORIZONTAL);
+    }
+    for (int created = 1; created <= static_cast<int>(layout::sliders.size()); ++created) {
+        const std::size_t row = layout::rowCreatedAt(created);
+        const layout::SliderPlace& place = layout::sliders[row];
+        labels[row] = new wxStaticText(
+            this, wxID_ANY, place.label,
+            wxPoint(place.x + layout::labelOffsetX, place.y + layout::labelOffsetY), wxDefaultSize,
+            0);
+    }
+}
+
+void SynthFrame::createLogo() {
+    // Read from the working directory; a failed read is reported by wx's own logging and
+    // leaves the picture empty.
+    logoImage = std::make_unique<wxImage>(wxString("Logo.bmp"), wxBITMAP_TYPE_BMP, -1);
+    logoBitmap = logoImage->IsOk() ? std::make_unique<wxBitmap>(*logoImage, -1)
+                                   : std::make_unique<wxBitmap>();
+    logo = new wxStaticBitmap(this, wxID_ANY, *logoBitmap, wxPoint(layout::logoX, layout::logoY),
+                              wxDefaultSize, 0);
+}
+
+void SynthFrame::createButtons() {
+    const wxSize size(layout::buttonWidth, layout::buttonHeight);
+    startButton = new wxButton(this, layout::startAudioId, "Start Audio",
+                               wxPoint(layout::startButtonX, layout::startButtonY), size, 0);
+    stopButton = new wxButton(this, layout::stopAudioId, "Stop Audio",
+                              wxPoint(layout::stopButtonX, layout::stopButtonY), size, 0);
+}
+
+void SynthFrame::createDeviceList(const std::vector<OutputDevice>& devices) {
+    wxArrayString names;
+    for (const OutputDevice& device : devices) {
+        names.Add(wxString::FromUTF8(device.name));
+    }
+    deviceList = new wxListBox(this, wxID_ANY, wxPoint(layout::deviceListX, layout::deviceListY),
+                               wxSize(layout::deviceListWidth, layout::deviceListHeight), names,
+                               wxSIMPLE_BORDER | wxLB_NEEDED_SB | wxLB_SINGLE);
+    for (unsigned int row = 0; row < devices.size(); ++row) {
+        deviceList->SetClientObject(row, new DeviceRow(devices[row].id));
+    }
+}
+
+void SynthFrame::setParametersFromSliders() {
+    for (std::size_t row = 0; row < sliders.size(); ++row) {
+        parameterField(params, row)
+            .store(scaledPosition(sliders[row]->GetValue(), parameterTable[row].startupScale));
+    }
+}
+
+void SynthFrame::OnStartAudio(wxCommandEvent&) {
+    PaDeviceIndex device = paNoDevice;
+    const int row = deviceList != nullptr ? deviceList->GetSelection() : wxNOT_FOUND;
+    if (row != wxNOT_FOUND) {
+        device = static_cast<const DeviceRow*>(
+                     deviceList->GetClientObject(static_cast<unsigned int>(row)))
+                     ->id;
+    }
+    audio.start(device, params);
+}
+
+void SynthFrame::OnStopAudio(wxCommandEvent&) {
+    audio.stop();
+}
+
+// Row order is the parameter table's order, so each handler names its row.
+// clang-format off
+void SynthFrame::OnOsc1Amp(wxScrollEvent& event) { storePosition(0, event); }
+void SynthFrame::OnOsc2Amp(wxScrollEvent& event) { storePosition(1, event); }
+void SynthFrame::OnOsc3Amp(wxScrollEvent& event) { storePosition(2, event); }
+void SynthFrame::OnOsc4Amp(wxScrollEvent& event) { storePosition(3, event); }
+void SynthFrame::OnOsc1Freq(wxScrollEvent& event) { storePosition(4, event); }
+void SynthFrame::OnOsc2Freq(wxScrollEvent& event) { storePosition(5, event); }
+void SynthFrame::OnOsc3Freq(wxScrollEvent& event) { storePosition(6, event); }
+void SynthFrame::OnOsc4Freq(wxScrollEvent& event) { storePosition(7, event); }
+void SynthFrame::OnOsc1Am(wxScrollEvent& event) { storePosition(8, event); }
+void SynthFrame::OnOsc2Am(wxScrollEvent& event) { storePosition(9, event); }
+void SynthFrame::OnOsc3Am(wxScrollEvent& event) { storePosition(10, event); }
+void SynthFrame::OnOsc4Am(wxScrollEvent& event) { storePosition(11, event); }
+void SynthFrame::OnOsc1Fm(wxScrollEvent& event) { storePosition(12, event); }
+void SynthFrame::OnOsc2Fm(wxScrollEvent& event) { storePosition(13, event); }
+void SynthFrame::OnOsc3Fm(wxScrollEvent& event) { storePosition(14, event); }
+void SynthFrame::OnOsc4Fm(wxScrollEvent& event) { storePosition(15, event); }
+void SynthFrame::OnOsc1Env(wxScrollEvent& event) { storePosition(16, event); }
+void SynthFrame::OnOsc2Env(wxScrollEvent& event) { storePosition(17, event); }
+void SynthFrame::OnOsc3Env(wxScrollEvent& event) { storePosition(18, event); }
+void SynthFrame::OnOsc4Env(wxScrollEvent& event) { storePosition(19, event); }
+void SynthFrame::OnAmOsc1Amp(wxScrollEvent& event) { storePosition(20, event); }
+void SynthFrame::OnAmOsc2Amp(wxScrollEvent& event) { storePosition(21, event); }
+void SynthFrame::OnAmOsc1Freq(wxScrollEvent& event) { storePosition(22, event); }
+void SynthFrame::OnAmOsc2Freq(wxScrollEvent& event) { storePosition(23, event); }
+void SynthFrame::OnFmOsc1Amp(wxScrollEvent& event) { storePosition(24, event); }
+void SynthFrame::OnFmOsc2Amp(wxScrollEvent& event) { storePosition(25, event); }
+void SynthFrame::OnFmOsc1Freq(wxScrollEvent& event) { storePosition(26, event); }
+void SynthFrame::OnFmOsc2Freq(wxScrollEvent& event) { storePosition(27, event); }
+void SynthFrame::OnEnvTime1(wxScrollEvent& event) { storePosition(28, event); }
+void SynthFrame::OnEnvTime2(wxScrollEvent& event) { storePosition(29, event); }
+void SynthFrame::OnEnvTime34(wxScrollEvent& event) { storePosition(30, event); }
+void SynthFrame::OnEnvTime5(wxScrollEvent& event) { storePosition(31, event); }
+void SynthFrame::OnEnvTime6(wxScrollEvent& event) { storePosition(32, event); }
+void SynthFrame::OnEnvMidLevel(wxScrollEvent& event) { storePosition(33, event); }
+// clang-format on
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(SynthFrame, wxFrame)
+    EVT_BUTTON(layout::startAudioId, SynthFrame::OnStartAudio)
+    EVT_BUTTON(layout::stopAudioId, SynthFrame::OnStopAudio)
+    // Each binds the nine scroll event types: top, bottom, line and page steps, thumb track,
+    // thumb release and end of scroll.
+    EVT_COMMAND_SCROLL(layout::osc1AmpId, SynthFrame::OnOsc1Amp)
+    EVT_COMMAND_SCROLL(layout::osc2AmpId, SynthFrame::OnOsc2Amp)
+    EVT_COMMAND_SCROLL(layout::osc3AmpId, SynthFrame::OnOsc3Amp)
+    EVT_COMMAND_SCROLL(layout::osc4AmpId, SynthFrame::OnOsc4Amp)
+    EVT_COMMAND_SCROLL(layout::osc1FreqId, SynthFrame::OnOsc1Freq)
+    EVT_COMMAND_SCROLL(layout::osc2FreqId, SynthFrame::OnOsc2Freq)
+    EVT_COMMAND_SCROLL(layout::osc3FreqId, SynthFrame::OnOsc3Freq)
+    EVT_COMMAND_SCROLL(layout::osc4FreqId, SynthFrame::OnOsc4Freq)
+    EVT_COMMAND_SCROLL(layout::osc1AmId, SynthFrame::OnOsc1Am)
+    EVT_COMMAND_SCROLL(layout::osc2AmId, SynthFrame::OnOsc2Am)
+    EVT_COMMAND_SCROLL(layout::osc3AmId, SynthFrame::OnOsc3Am)
+    EVT_COMMAND_SCROLL(layout::osc4AmId, SynthFrame::OnOsc4Am)
+    EVT_COMMAND_SCROLL(layout::amOsc1AmpId, SynthFrame::OnAmOsc1Amp)
+    EVT_COMMAND_SCROLL(layout::amOsc2AmpId, SynthFrame::OnAmOsc2Amp)
+    EVT_COMMAND_SCROLL(layout::amOsc1FreqId, SynthFrame::OnAmOsc1Freq)
+    EVT_COMMAND_SCROLL(layout::amOsc2FreqId, SynthFrame::OnAmOsc2Freq)
+    EVT_COMMAND_SCROLL(layout::osc1FmId, SynthFrame::OnOsc1Fm)
+    EVT_COMMAND_SCROLL(layout::osc2FmId, SynthFrame::OnOsc2Fm)
+    EVT_COMMAND_SCROLL(layout::osc3FmId, SynthFrame::OnOsc3Fm)
+    EVT_COMMAND_SCROLL(layout::osc4FmId, SynthFrame::OnOsc4Fm)
+    EVT_COMMAND_SCROLL(layout::fmOsc1AmpId, SynthFrame::OnFmOsc1Amp)
+    EVT_COMMAND_SCROLL(layout::fmOsc2AmpId, SynthFrame::OnFmOsc2Amp)
+    EVT_COMMAND_SCROLL(layout::fmOsc1FreqId, SynthFrame::OnFmOsc1Freq)
+    EVT_COMMAND_SCROLL(layout::fmOsc2FreqId, SynthFrame::OnFmOsc2Freq)
+    EVT_COMMAND_SCROLL(layout::osc1EnvId, SynthFrame::OnOsc1Env)
+    EVT_COMMAND_SCROLL(layout::osc2EnvId, SynthFrame::OnOsc2Env)
+    EVT_COMMAND_SCROLL(layout::osc3EnvId, SynthFrame::OnOsc3Env)
+    EVT_COMMAND_SCROLL(layout::osc4EnvId, SynthFrame::OnOsc4Env)
+    EVT_COMMAND_SCROLL(layout::envTime1Id, SynthFrame::OnEnvTime1)
+    EVT_COMMAND_SCROLL(layout::envTime2Id, SynthFrame::OnEnvTime2)
+    EVT_COMMAND_SCROLL(layout::envTime34Id, SynthFrame::OnEnvTime34)
+    EVT_COMMAND_SCROLL(layout::envTime5Id, SynthFrame::OnEnvTime5)
+    EVT_COMMAND_SCROLL(layout::envTime6Id, SynthFrame::OnEnvTime6)
+    EVT_COMMAND_SCROLL(layout::envMidLevelId, SynthFrame::OnEnvMidLevel)
+wxEND_EVENT_TABLE()
+    // clang-format on

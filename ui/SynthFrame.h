@@ -1,0 +1,158 @@
+#pragma once
+
+#include "AudioBackend.h"
+#include "AudioStreamControl.h"
+#include "MessageSink.h"
+#include "ParameterTable.h"
+#include "SignalObjects.h"
+#include "SynthParams.h"
+
+#include <wx/bitmap.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/listbox.h>
+#include <wx/slider.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+// The synthesizer's one window: 34 labelled sliders, the logo, "Start Audio" and "Stop Audio"
+// and the list of output devices, each at a fixed place. It holds the parameter block that the
+// sliders write and the audio callback reads, owns the nine signal objects and drives the audio
+// stream. Its static event table binds every control to one of the handlers below.
+class SynthFrame : public wxFrame {
+  public:
+    // Builds the window at (x, y) with the given outer size. audio and messages default to
+    // PortAudio and modal message boxes; tests pass their own, which must outlive the frame.
+    SynthFrame(const wxString& title, int x, int y, int width, int height,
+               AudioBackend* audio = nullptr, MessageSink* messages = nullptr);
+    // Shuts the audio down, then deletes the signal objects, then releases the logo.
+    ~SynthFrame() override;
+
+    // "Start Audio": opens and starts a stream on the selected device.
+    virtual void OnStartAudio(wxCommandEvent& event);
+    // "Stop Audio": stops and closes the stream.
+    virtual void OnStopAudio(wxCommandEvent& event);
+    // Osc1 Amp: oscAmp[0] = position * 0.01.
+    virtual void OnOsc1Amp(wxScrollEvent& event);
+    // Osc2 Amp: oscAmp[1] = position * 0.01.
+    virtual void OnOsc2Amp(wxScrollEvent& event);
+    // Osc3 Amp: oscAmp[2] = position * 0.01.
+    virtual void OnOsc3Amp(wxScrollEvent& event);
+    // Osc4 Amp: oscAmp[3] = position * 0.01.
+    virtual void OnOsc4Amp(wxScrollEvent& event);
+    // Osc1 Freq: oscFreq[0] = position * 10.
+    virtual void OnOsc1Freq(wxScrollEvent& event);
+    // Osc2 Freq: oscFreq[1] = position * 10.
+    virtual void OnOsc2Freq(wxScrollEvent& event);
+    // Osc3 Freq: oscFreq[2] = position * 10.
+    virtual void OnOsc3Freq(wxScrollEvent& event);
+    // Osc4 Freq: oscFreq[3] = position * 10.
+    virtual void OnOsc4Freq(wxScrollEvent& event);
+    // Osc1 AM: oscAmDepth[0] = position * 0.01.
+    virtual void OnOsc1Am(wxScrollEvent& event);
+    // Osc2 AM: oscAmDepth[1] = position * 0.01.
+    virtual void OnOsc2Am(wxScrollEvent& event);
+    // Osc3 AM: oscAmDepth[2] = position * 0.01.
+    virtual void OnOsc3Am(wxScrollEvent& event);
+    // Osc4 AM: oscAmDepth[3] = position * 0.01.
+    virtual void OnOsc4Am(wxScrollEvent& event);
+    // Osc1 FM: oscFmDepth[0] = position * 0.01.
+    virtual void OnOsc1Fm(wxScrollEvent& event);
+    // Osc2 FM: oscFmDepth[1] = position * 0.01.
+    virtual void OnOsc2Fm(wxScrollEvent& event);
+    // Osc3 FM: oscFmDepth[2] = position * 0.01.
+    virtual void OnOsc3Fm(wxScrollEvent& event);
+    // Osc4 FM: oscFmDepth[3] = position * 0.01.
+    virtual void OnOsc4Fm(wxScrollEvent& event);
+    // Osc1 Env: oscEnvDepth[0] = position * 0.01.
+    virtual void OnOsc1Env(wxScrollEvent& event);
+    // Osc2 Env: oscEnvDepth[1] = position * 0.01.
+    virtual void OnOsc2Env(wxScrollEvent& event);
+    // Osc3 Env: oscEnvDepth[2] = position * 0.01.
+    virtual void OnOsc3Env(wxScrollEvent& event);
+    // Osc4 Env: oscEnvDepth[3] = position * 0.01.
+    virtual void OnOsc4Env(wxScrollEvent& event);
+    // AM Osc1 Amp: amOscAmp[0] = position * 0.01.
+    virtual void OnAmOsc1Amp(wxScrollEvent& event);
+    // AM Osc2 Amp: amOscAmp[1] = position * 0.01.
+    virtual void OnAmOsc2Amp(wxScrollEvent& event);
+    // AM Osc1 Freq: amOscFreq[0] = position * 0.1.
+    virtual void OnAmOsc1Freq(wxScrollEvent& event);
+    // AM Osc2 Freq: amOscFreq[1] = position * 0.1.
+    virtual void OnAmOsc2Freq(wxScrollEvent& event);
+    // FM Osc1 Amp: fmOscAmp[0] = position * 0.01.
+    virtual void OnFmOsc1Amp(wxScrollEvent& event);
+    // FM Osc2 Amp: fmOscAmp[1] = position * 0.01.
+    virtual void OnFmOsc2Amp(wxScrollEvent& event);
+    // FM Osc1 Freq: fmOscFreq[0] = position * 0.1.
+    virtual void OnFmOsc1Freq(wxScrollEvent& event);
+    // FM Osc2 Freq: fmOscFreq[1] = position * 0.1.
+    virtual void OnFmOsc2Freq(wxScrollEvent& event);
+    // Env Time1 (A): envTime[0] = position * 0.01.
+    virtual void OnEnvTime1(wxScrollEvent& event);
+    // Env Time2 (H): envTime[1] = position * 0.01.
+    virtual void OnEnvTime2(wxScrollEvent& event);
+    // Env Time3,4 (D,A): envTime[2] = position * 0.01.
+    virtual void OnEnvTime34(wxScrollEvent& event);
+    // Env Time5 (H): envTime[3] = position * 0.01.
+    virtual void OnEnvTime5(wxScrollEvent& event);
+    // Env Time6 (R): envTime[4] = position * 0.01.
+    virtual void OnEnvTime6(wxScrollEvent& event);
+    // Env Mid Level: envMidLevel = position * 0.01.
+    virtual void OnEnvMidLevel(wxScrollEvent& event);
+
+    // The block the sliders write and the stream renders.
+    const SynthParams& parameters() const { return params; }
+    // The owner of the nine signal objects.
+    const SignalObjects& signalObjects() const { return signals; }
+    // The audio library and stream state.
+    const AudioStreamControl& audioControl() const { return audio; }
+    // Slider of row `row` (0 .. 33), or null when the audio library failed to initialise.
+    wxSlider* sliderAt(std::size_t row) const { return sliders[row]; }
+    // Label under the slider of row `row`, or null.
+    wxStaticText* labelAt(std::size_t row) const { return labels[row]; }
+    // The picture control, or null.
+    wxStaticBitmap* logoPicture() const { return logo; }
+    // "Start Audio", or null.
+    wxButton* startAudioButton() const { return startButton; }
+    // "Stop Audio", or null.
+    wxButton* stopAudioButton() const { return stopButton; }
+    // The output devices, or null.
+    wxListBox* outputDeviceList() const { return deviceList; }
+
+  private:
+    void createSliders();
+    void createLogo();
+    void createButtons();
+    void createDeviceList(const std::vector<OutputDevice>& devices);
+    void setParametersFromSliders();
+    // The handlers' one multiplication and one store, for parameter `index` (table order).
+    void storePosition(std::size_t index, const wxScrollEvent& event) {
+        parameterField(params, index)
+            .store(scaledPosition(event.GetPosition(), parameterTable[index].sliderScale));
+    }
+
+    // Production services when the caller passes none; declared first so they outlive `audio`.
+    std::unique_ptr<AudioBackend> ownedBackend;
+    std::unique_ptr<MessageSink> ownedMessages;
+
+    SynthParams params;
+    AudioStreamControl audio;
+    SignalObjects signals;
+    std::unique_ptr<wxImage> logoImage;
+    std::unique_ptr<wxBitmap> logoBitmap;
+    wxStaticBitmap* logo = nullptr;
+    wxButton* startButton = nullptr;
+    wxButton* stopButton = nullptr;
+    wxListBox* deviceList = nullptr;
+    std::array<wxSlider*, 34> sliders{};
+    std::array<wxStaticText*, 34> labels{};
+
+    wxDECLARE_EVENT_TABLE();
+};
