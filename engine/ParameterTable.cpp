@@ -1,10 +1,6 @@
 #include "ParameterTable.h"
 
 namespace {
-constexpr float unitScale = 0.01f;
-constexpr float voiceFrequencyScale = 10.0f;
-constexpr float voiceFrequencyStartupScale = 1000.0f;
-constexpr float modulationFrequencyScale = 0.1f;
 // Highest command-line frequencies: voice settings reach the 50000 of start-up, modulation
 // oscillators may run at audio rate up to the Nyquist frequency.
 constexpr float voiceFrequencyLimit = 50000.0f;

@@ -27,6 +27,15 @@ struct ParameterInfo {
 
 inline constexpr std::size_t parameterCount = 34;
 
+// Slider position -> value: amplitudes, depths, envelope times and mid level (0 to 1).
+inline constexpr float unitScale = 0.01f;
+// Slider position -> voice frequency in hertz (0 to 1000).
+inline constexpr float voiceFrequencyScale = 10.0f;
+// Slider position -> voice frequency when the window is built (the 50 of start-up gives 50000).
+inline constexpr float voiceFrequencyStartupScale = 1000.0f;
+// Slider position -> modulation frequency in hertz (0 to 10).
+inline constexpr float modulationFrequencyScale = 0.1f;
+
 // All 34 parameters, in the declaration order of the SynthParams float fields.
 extern const std::array<ParameterInfo, parameterCount> parameterTable;
 

@@ -132,42 +132,41 @@ void SynthFrame::OnStopAudio(wxCommandEvent&) {
     audio.stop();
 }
 
-// Row order is the parameter table's order, so each handler names its row.
 // clang-format off
-void SynthFrame::OnOsc1Amp(wxScrollEvent& event) { storePosition(0, event); }
-void SynthFrame::OnOsc2Amp(wxScrollEvent& event) { storePosition(1, event); }
-void SynthFrame::OnOsc3Amp(wxScrollEvent& event) { storePosition(2, event); }
-void SynthFrame::OnOsc4Amp(wxScrollEvent& event) { storePosition(3, event); }
-void SynthFrame::OnOsc1Freq(wxScrollEvent& event) { storePosition(4, event); }
-void SynthFrame::OnOsc2Freq(wxScrollEvent& event) { storePosition(5, event); }
-void SynthFrame::OnOsc3Freq(wxScrollEvent& event) { storePosition(6, event); }
-void SynthFrame::OnOsc4Freq(wxScrollEvent& event) { storePosition(7, event); }
-void SynthFrame::OnOsc1Am(wxScrollEvent& event) { storePosition(8, event); }
-void SynthFrame::OnOsc2Am(wxScrollEvent& event) { storePosition(9, event); }
-void SynthFrame::OnOsc3Am(wxScrollEvent& event) { storePosition(10, event); }
-void SynthFrame::OnOsc4Am(wxScrollEvent& event) { storePosition(11, event); }
-void SynthFrame::OnOsc1Fm(wxScrollEvent& event) { storePosition(12, event); }
-void SynthFrame::OnOsc2Fm(wxScrollEvent& event) { storePosition(13, event); }
-void SynthFrame::OnOsc3Fm(wxScrollEvent& event) { storePosition(14, event); }
-void SynthFrame::OnOsc4Fm(wxScrollEvent& event) { storePosition(15, event); }
-void SynthFrame::OnOsc1Env(wxScrollEvent& event) { storePosition(16, event); }
-void SynthFrame::OnOsc2Env(wxScrollEvent& event) { storePosition(17, event); }
-void SynthFrame::OnOsc3Env(wxScrollEvent& event) { storePosition(18, event); }
-void SynthFrame::OnOsc4Env(wxScrollEvent& event) { storePosition(19, event); }
-void SynthFrame::OnAmOsc1Amp(wxScrollEvent& event) { storePosition(20, event); }
-void SynthFrame::OnAmOsc2Amp(wxScrollEvent& event) { storePosition(21, event); }
-void SynthFrame::OnAmOsc1Freq(wxScrollEvent& event) { storePosition(22, event); }
-void SynthFrame::OnAmOsc2Freq(wxScrollEvent& event) { storePosition(23, event); }
-void SynthFrame::OnFmOsc1Amp(wxScrollEvent& event) { storePosition(24, event); }
-void SynthFrame::OnFmOsc2Amp(wxScrollEvent& event) { storePosition(25, event); }
-void SynthFrame::OnFmOsc1Freq(wxScrollEvent& event) { storePosition(26, event); }
-void SynthFrame::OnFmOsc2Freq(wxScrollEvent& event) { storePosition(27, event); }
-void SynthFrame::OnEnvTime1(wxScrollEvent& event) { storePosition(28, event); }
-void SynthFrame::OnEnvTime2(wxScrollEvent& event) { storePosition(29, event); }
-void SynthFrame::OnEnvTime34(wxScrollEvent& event) { storePosition(30, event); }
-void SynthFrame::OnEnvTime5(wxScrollEvent& event) { storePosition(31, event); }
-void SynthFrame::OnEnvTime6(wxScrollEvent& event) { storePosition(32, event); }
-void SynthFrame::OnEnvMidLevel(wxScrollEvent& event) { storePosition(33, event); }
+void SynthFrame::OnOsc1Amp(wxScrollEvent& event) { store(params.oscAmp[0], unitScale, event); }
+void SynthFrame::OnOsc2Amp(wxScrollEvent& event) { store(params.oscAmp[1], unitScale, event); }
+void SynthFrame::OnOsc3Amp(wxScrollEvent& event) { store(params.oscAmp[2], unitScale, event); }
+void SynthFrame::OnOsc4Amp(wxScrollEvent& event) { store(params.oscAmp[3], unitScale, event); }
+void SynthFrame::OnOsc1Freq(wxScrollEvent& event) { store(params.oscFreq[0], voiceFrequencyScale, event); }
+void SynthFrame::OnOsc2Freq(wxScrollEvent& event) { store(params.oscFreq[1], voiceFrequencyScale, event); }
+void SynthFrame::OnOsc3Freq(wxScrollEvent& event) { store(params.oscFreq[2], voiceFrequencyScale, event); }
+void SynthFrame::OnOsc4Freq(wxScrollEvent& event) { store(params.oscFreq[3], voiceFrequencyScale, event); }
+void SynthFrame::OnOsc1Am(wxScrollEvent& event) { store(params.oscAmDepth[0], unitScale, event); }
+void SynthFrame::OnOsc2Am(wxScrollEvent& event) { store(params.oscAmDepth[1], unitScale, event); }
+void SynthFrame::OnOsc3Am(wxScrollEvent& event) { store(params.oscAmDepth[2], unitScale, event); }
+void SynthFrame::OnOsc4Am(wxScrollEvent& event) { store(params.oscAmDepth[3], unitScale, event); }
+void SynthFrame::OnOsc1Fm(wxScrollEvent& event) { store(params.oscFmDepth[0], unitScale, event); }
+void SynthFrame::OnOsc2Fm(wxScrollEvent& event) { store(params.oscFmDepth[1], unitScale, event); }
+void SynthFrame::OnOsc3Fm(wxScrollEvent& event) { store(params.oscFmDepth[2], unitScale, event); }
+void SynthFrame::OnOsc4Fm(wxScrollEvent& event) { store(params.oscFmDepth[3], unitScale, event); }
+void SynthFrame::OnOsc1Env(wxScrollEvent& event) { store(params.oscEnvDepth[0], unitScale, event); }
+void SynthFrame::OnOsc2Env(wxScrollEvent& event) { store(params.oscEnvDepth[1], unitScale, event); }
+void SynthFrame::OnOsc3Env(wxScrollEvent& event) { store(params.oscEnvDepth[2], unitScale, event); }
+void SynthFrame::OnOsc4Env(wxScrollEvent& event) { store(params.oscEnvDepth[3], unitScale, event); }
+void SynthFrame::OnAmOsc1Amp(wxScrollEvent& event) { store(params.amOscAmp[0], unitScale, event); }
+void SynthFrame::OnAmOsc2Amp(wxScrollEvent& event) { store(params.amOscAmp[1], unitScale, event); }
+void SynthFrame::OnAmOsc1Freq(wxScrollEvent& event) { store(params.amOscFreq[0], modulationFrequencyScale, event); }
+void SynthFrame::OnAmOsc2Freq(wxScrollEvent& event) { store(params.amOscFreq[1], modulationFrequencyScale, event); }
+void SynthFrame::OnFmOsc1Amp(wxScrollEvent& event) { store(params.fmOscAmp[0], unitScale, event); }
+void SynthFrame::OnFmOsc2Amp(wxScrollEvent& event) { store(params.fmOscAmp[1], unitScale, event); }
+void SynthFrame::OnFmOsc1Freq(wxScrollEvent& event) { store(params.fmOscFreq[0], modulationFrequencyScale, event); }
+void SynthFrame::OnFmOsc2Freq(wxScrollEvent& event) { store(params.fmOscFreq[1], modulationFrequencyScale, event); }
+void SynthFrame::OnEnvTime1(wxScrollEvent& event) { store(params.envTime[0], unitScale, event); }
+void SynthFrame::OnEnvTime2(wxScrollEvent& event) { store(params.envTime[1], unitScale, event); }
+void SynthFrame::OnEnvTime34(wxScrollEvent& event) { store(params.envTime[2], unitScale, event); }
+void SynthFrame::OnEnvTime5(wxScrollEvent& event) { store(params.envTime[3], unitScale, event); }
+void SynthFrame::OnEnvTime6(wxScrollEvent& event) { store(params.envTime[4], unitScale, event); }
+void SynthFrame::OnEnvMidLevel(wxScrollEvent& event) { store(params.envMidLevel, unitScale, event); }
 // clang-format on
 
 // clang-format off

@@ -133,9 +133,9 @@ class SynthFrame : public wxFrame {
     void createDeviceList(const std::vector<OutputDevice>& devices);
     void setParametersFromSliders();
     // The handlers' one multiplication and one store, for parameter `index` (table order).
-    void storePosition(std::size_t index, const wxScrollEvent& event) {
-        parameterField(params, index)
-            .store(scaledPosition(event.GetPosition(), parameterTable[index].sliderScale));
+    // A slider handler's whole work: one multiplication, one relaxed store.
+    static void store(RelaxedFloat& field, float scale, const wxScrollEvent& event) {
+        field.store(scaledPosition(event.GetPosition(), scale));
     }
 
     // Production services when the caller passes none; declared first so they outlive `audio`.
