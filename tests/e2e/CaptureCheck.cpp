@@ -1,0 +1,243 @@
+// Compares what the audio device received with the offline render of the same voice.
+//
+//   capture-check match  CAPTURE RENDER
+//   capture-check change CAPTURE RENDER BEFORE_HZ AFTER_HZ
+//
+// Both files are raw interleaved little-endian float32 stereo. "match": every captured frame
+// equals the render. "change": the capture equals the render up to some frame and from there on
+// sounds at another pitch. Prints what it found; exits 1 when a check fails, 2 on bad input.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double sampleRate = 44100.0;
+// A tenth of a second: every stretch the checks rely on must be at least this long, so that a
+// nearly empty capture cannot pass.
+constexpr std::size_t minimumFrames = 4410;
+
+struct Stereo {
+    std::vector<float> samples; // interleaved left, right
+    std::size_t frames() const { return samples.size() / 2; }
+    float left(std::size_t frame) const { return samples[2 * frame]; }
+    float right(std::size_t frame) const { return samples[2 * frame + 1]; }
+};
+
+[[noreturn]] void badInput(const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "capture-check: %s\n", message.c_str());
+    std::exit(2);
+}
+
+Stereo readStereo(const char* path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) badInput(std::string("cannot read ") + path);
+    const auto bytes = static_cast<std::size_t>(in.tellg());
+    if (bytes % (2 * sizeof(float)) != 0) {
+        badInput(std::string(path) + " does not hold whole stereo float frames");
+    }
+    Stereo s;
+    s.samples.resize(bytes / sizeof(float));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(s.samples.data()), static_cast<std::streamsize>(bytes));
+    if (!in) badInput(std::string("short read from ") + path);
+    return s;
+}
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// First frame with a non-zero sample in either channel, or frames() if there is none.
+std::size_t firstSounding(const Stereo& s) {
+    for (std::size_t i = 0; i < s.frames(); ++i) {
+        if (s.left(i) != 0.0f || s.right(i) != 0.0f) return i;
+    }
+    return s.frames();
+}
+
+int failures = 0;
+
+void check(bool ok, const std::string& what) {
+    std::printf("%s: %s\n", ok ? "ok" : "FAIL", what.c_str());
+    if (!ok) ++failures;
+}
+
+std::string describeFrame(const Stereo& s, std::size_t frame) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.9g, %.9g)", static_cast<double>(s.left(frame)),
+                  static_cast<double>(s.right(frame)));
+    return text;
+}
+
+// Where capture frame `offset` lines up with render frame 0. A device may be primed with
+// silence before the first callback, so the capture can start with zero frames the render does
+// not have; the render itself starts with sin(0) = 0. Lining up the first sounding frame of
+// each removes the priming, whatever its length, without hiding a missing or extra frame later.
+std::size_t alignment(const Stereo& capture, const Stereo& render) {
+    const std::size_t soundingCapture = firstSounding(capture);
+    const std::size_t soundingRender = firstSounding(render);
+    if (soundingCapture == capture.frames()) {
+        check(false, "the capture holds sound");
+        std::exit(1);
+    }
+    if (soundingRender == render.frames()) badInput("the render is silent");
+    if (soundingCapture < soundingRender) {
+        check(false, "the capture starts no earlier than the render");
+        std::exit(1);
+    }
+    const std::size_t offset = soundingCapture - soundingRender;
+    std::printf("captured %zu frames; %zu leading silent frames from the device's priming\n",
+                capture.frames(), offset);
+    return offset;
+}
+
+void checkChannelsEqual(const Stereo& capture) {
+    std::size_t differing = 0;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < capture.frames(); ++i) {
+        if (!sameBits(capture.left(i), capture.right(i))) {
+            if (differing++ == 0) first = i;
+        }
+    }
+    std::string what = "left and right equal in all " + std::to_string(capture.frames()) +
+                       " captured frames";
+    if (differing != 0) {
+        what += " (" + std::to_string(differing) + " differ, first at frame " +
+                std::to_string(first) + " " + describeFrame(capture, first) + ")";
+    }
+    check(differing == 0, what);
+}
+
+// First capture frame from `offset` on that differs from the render frame it lines up with, or
+// capture.frames() when all of them agree.
+std::size_t firstDifference(const Stereo& capture, const Stereo& render, std::size_t offset) {
+    for (std::size_t i = offset; i < capture.frames(); ++i) {
+        const std::size_t r = i - offset;
+        if (!sameBits(capture.left(i), render.left(r)) ||
+            !sameBits(capture.right(i), render.right(r))) {
+            return i;
+        }
+    }
+    return capture.frames();
+}
+
+// Upward zero crossings of the left channel in [begin, end), as fractional frame positions.
+std::vector<double> upwardCrossings(const Stereo& s, std::size_t begin, std::size_t end) {
+    std::vector<double> at;
+    for (std::size_t i = begin + 1; i < end; ++i) {
+        const double a = s.left(i - 1);
+        const double b = s.left(i);
+        if (a < 0.0 && b >= 0.0) at.push_back(static_cast<double>(i - 1) + a / (a - b));
+    }
+    return at;
+}
+
+struct Pitch {
+    double hertz = 0.0;
+    double shortestPeriod = 0.0; // frames
+    double longestPeriod = 0.0;  // frames
+    std::size_t periods = 0;
+};
+
+Pitch measurePitch(const Stereo& s, std::size_t begin, std::size_t end) {
+    const std::vector<double> at = upwardCrossings(s, begin, end);
+    Pitch p;
+    if (at.size() < 2) return p;
+    p.periods = at.size() - 1;
+    p.hertz = static_cast<double>(p.periods) * sampleRate / (at.back() - at.front());
+    p.shortestPeriod = at[1] - at[0];
+    p.longestPeriod = p.shortestPeriod;
+    for (std::size_t k = 2; k < at.size(); ++k) {
+        const double period = at[k] - at[k - 1];
+        p.shortestPeriod = std::fmin(p.shortestPeriod, period);
+        p.longestPeriod = std::fmax(p.longestPeriod, period);
+    }
+    return p;
+}
+
+// The pitch of [begin, end) is `hertz` within 1 %, and every single period lies within 5 % of
+// the expected one, so a gap or a jump in the waveform shows up even where the average is fine.
+void checkPitch(const Stereo& s, std::size_t begin, std::size_t end, double hertz,
+                const std::string& part) {
+    const Pitch p = measurePitch(s, begin, end);
+    const double expectedPeriod = sampleRate / hertz;
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "%s: %.2f Hz over %zu periods, periods %.3f to %.3f frames (expected %.2f Hz)",
+                  part.c_str(), p.hertz, p.periods, p.shortestPeriod, p.longestPeriod, hertz);
+    const bool ok = p.periods >= 10 && std::fabs(p.hertz - hertz) <= 0.01 * hertz &&
+                    std::fabs(p.shortestPeriod - expectedPeriod) <= 0.05 * expectedPeriod &&
+                    std::fabs(p.longestPeriod - expectedPeriod) <= 0.05 * expectedPeriod;
+    check(ok, text);
+}
+
+int runMatch(const Stereo& capture, const Stereo& render) {
+    checkChannelsEqual(capture);
+    const std::size_t offset = alignment(capture, render);
+    const std::size_t compared = capture.frames() - offset;
+    if (render.frames() < compared) badInput("the render is shorter than the capture");
+    check(compared >= minimumFrames,
+          std::to_string(compared) + " frames after the priming (at least " +
+              std::to_string(minimumFrames) + ")");
+    const std::size_t diff = firstDifference(capture, render, offset);
+    std::string what = "every frame after the priming equals the render";
+    if (diff != capture.frames()) {
+        what += ": frame " + std::to_string(diff) + " is " + describeFrame(capture, diff) +
+                ", the render's frame " + std::to_string(diff - offset) + " is " +
+                describeFrame(render, diff - offset);
+    }
+    check(diff == capture.frames(), what);
+    return failures == 0 ? 0 : 1;
+}
+
+int runChange(const Stereo& capture, const Stereo& render, double beforeHz, double afterHz) {
+    checkChannelsEqual(capture);
+    const std::size_t offset = alignment(capture, render);
+    if (render.frames() < capture.frames() - offset) {
+        badInput("the render is shorter than the capture");
+    }
+    const std::size_t change = firstDifference(capture, render, offset);
+    check(change != capture.frames(), "the sound departs from the unchanged render");
+    if (change == capture.frames()) return 1;
+    const std::size_t before = change - offset;
+    const std::size_t after = capture.frames() - change;
+    std::printf("the sound changes at capture frame %zu: %zu frames before, %zu after\n", change,
+                before, after);
+    // For a render that applies the change itself: the render frame that first differs.
+    std::printf("first-changed-render-frame=%zu\n", before);
+    check(before >= minimumFrames,
+          "every one of the " + std::to_string(before) +
+              " frames before the change equals the render, at least " +
+              std::to_string(minimumFrames));
+    check(after >= minimumFrames, std::to_string(after) + " frames after the change, at least " +
+                                      std::to_string(minimumFrames));
+    if (failures != 0) return 1;
+    checkPitch(capture, offset, change, beforeHz, "before the change");
+    // From the first full period after the change, so the period that straddles it is left out.
+    const std::vector<double> crossings = upwardCrossings(capture, change, capture.frames());
+    const std::size_t settled =
+        crossings.empty() ? change : static_cast<std::size_t>(std::floor(crossings.front()));
+    checkPitch(capture, settled, capture.frames(), afterHz, "after the change");
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "match" && argc == 4) {
+        return runMatch(readStereo(argv[2]), readStereo(argv[3]));
+    }
+    if (mode == "change" && argc == 6) {
+        return runChange(readStereo(argv[2]), readStereo(argv[3]), std::atof(argv[4]),
+                         std::atof(argv[5]));
+    }
+    std::fprintf(stderr, "usage: capture-check match CAPTURE RENDER\n"
+                         "       capture-check change CAPTURE RENDER BEFORE_HZ AFTER_HZ\n");
+    return 2;
+}

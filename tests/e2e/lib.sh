@@ -1,0 +1,222 @@
+# Shared by scripts/test-e2e and scripts/measure: a private X server with a window manager,
+# homes whose ALSA configuration captures what is played, and the steps a user takes with the
+# mouse and keyboard. Source it; every function reports failure through its status.
+
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_TITLE="Brenlow's Realtime Synth"
+E2E_MISUSE_CAPTION="Brenlow's Real Time Synth"
+E2E_ERROR_CAPTION="PortAudio Error"
+# Name of the ALSA device that writes what it plays into a file.
+E2E_CAPTURE_DEVICE=e2e_capture
+
+# Processes started here that must not outlive the script; killed by e2e_cleanup.
+e2e_pids=()
+
+e2e_log() { printf '%s\n' "$*"; }
+e2e_fail() {
+    printf 'FAIL: %s\n' "$*" >&2
+    return 1
+}
+
+# Kills what this script started, newest first, each by its own process id: asked to end first,
+# forced after two seconds.
+e2e_cleanup() {
+    local i pid tries
+    for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
+        pid=${e2e_pids[i]}
+        kill -0 "$pid" 2>/dev/null || continue
+        kill "$pid" 2>/dev/null || true
+        for ((tries = 0; tries < 100; tries++)); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.02
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    e2e_pids=()
+}
+
+# Builds the helper programs into $1.
+e2e_build_helpers() {
+    local out=$1
+    local flags=(-std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror)
+    g++ "${flags[@]}" "$E2E_DIR/CaptureCheck.cpp" -o "$out/capture-check" &&
+        g++ "${flags[@]}" "$E2E_DIR/PaProbe.cpp" $(pkg-config --cflags --libs portaudio-2.0) \
+            -o "$out/pa-probe"
+}
+
+# Starts a virtual X server on a free display and exports DISPLAY; with "wm" as $2 also starts
+# the window manager.
+e2e_start_x() {
+    local work=$1 with_wm=${2:-}
+    local fifo="$work/displayfd"
+    mkfifo "$fifo"
+    # -noreset: the server would otherwise reset when its last client leaves, refusing newcomers
+    # meanwhile.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" \
+        >"$work/xvfb.log" 2>&1 &
+    e2e_pids+=($!)
+    local number
+    if ! read -r -t 20 number <"$fifo"; then
+        e2e_fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+        return 1
+    fi
+    rm -f "$fifo"
+    export DISPLAY=":$number"
+    # On a Wayland desktop GTK would otherwise open the windows there, not on this server.
+    unset WAYLAND_DISPLAY
+    export GDK_BACKEND=x11
+    # The display number can come before the server takes connections.
+    local deadline=$((SECONDS + 20))
+    until xdpyinfo >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || {
+            e2e_fail "Xvfb does not take connections on $DISPLAY: $(cat "$work/xvfb.log")"
+            return 1
+        }
+        sleep 0.05
+    done
+    if [[ "$with_wm" == wm ]]; then e2e_start_wm "$work"; fi
+}
+
+# Starts openbox on DISPLAY: closing a window the way a user does is a request to the window
+# manager, and so is giving a window the focus.
+e2e_start_wm() {
+    local work=$1
+    mkdir -p "$work/wm-home"
+    HOME="$work/wm-home" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    e2e_pids+=($!)
+    local deadline=$((SECONDS + 20))
+    until wmctrl -m >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || {
+            e2e_fail "openbox did not start: $(cat "$work/openbox.log")"
+            return 1
+        }
+        sleep 0.05
+    done
+}
+
+# Makes a home directory $1 whose ALSA configuration adds an output device that writes every
+# frame it plays, unconverted (float32, stereo, 44100 Hz), to the raw file $2. It plays into the
+# null device, so it is not paced in real time: runs that play must be short.
+e2e_make_capture_home() {
+    local home=$1 file=$2
+    mkdir -p "$home/.config/pulse"
+    # No sound server is started behind the tests' back.
+    echo "autospawn = no" >"$home/.config/pulse/client.conf"
+    # asym with only a playback side: an output-only device, whichever rule the window's list
+    # follows. plug with the slave's format fixed to the stream's is a pass-through.
+    cat >"$home/.asoundrc" <<EOF
+pcm.$E2E_CAPTURE_DEVICE {
+    type asym
+    playback.pcm {
+        type plug
+        slave {
+            pcm {
+                type file
+                slave.pcm "null"
+                file "$file"
+                format "raw"
+            }
+            format FLOAT_LE
+            channels 2
+            rate 44100
+        }
+    }
+}
+EOF
+}
+
+# Prints the row (from 0) of device $2 in the window's device list for the current HOME, asking
+# PortAudio through the helpers built into $1.
+e2e_device_row() {
+    local helpers=$1 name=$2
+    local row
+    row=$("$helpers/pa-probe" rows 2>/dev/null | grep -n -x -F -- "$name" | head -n 1 | cut -d: -f1)
+    [[ -n "$row" ]] || {
+        e2e_fail "PortAudio does not list \"$name\" as an output device"
+        return 1
+    }
+    echo $((row - 1))
+}
+
+# Prints the id of the visible window whose title matches the regular expression $1, waiting up
+# to $2 seconds for it.
+e2e_wait_window() {
+    local pattern=$1 timeout=$2
+    local deadline=$((SECONDS + timeout)) id
+    while :; do
+        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
+        [[ -n "$id" ]] && {
+            echo "$id"
+            return 0
+        }
+        ((SECONDS < deadline)) || return 1
+        sleep 0.01
+    done
+}
+
+# Waits up to $2 seconds until window $1 is no longer visible.
+e2e_wait_unmapped() {
+    local id=$1 timeout=$2
+    local deadline=$((SECONDS + timeout))
+    while xdotool search --onlyvisible --name . 2>/dev/null | grep -q -x -- "$id"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.01
+    done
+}
+
+# Gives window $1 the keyboard focus.
+e2e_activate() {
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"
+}
+
+# Left click at the client coordinates ($2, $3) of window $1.
+e2e_click() {
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+# Presses keys on whatever has the focus.
+e2e_key() {
+    xdotool key --delay 30 "$@"
+}
+
+# Waits for a message box captioned $1 (the text, not a pattern), dismisses it with Return as
+# a user does, and waits until it is gone.
+e2e_dismiss_box() {
+    local caption=$1
+    local box
+    box=$(e2e_wait_window "^${caption}\$" 10) || {
+        e2e_fail "no \"$caption\" box appeared"
+        return 1
+    }
+    e2e_activate "$box"
+    e2e_key Return
+    e2e_wait_unmapped "$box" 10 || {
+        e2e_fail "the \"$caption\" box did not go away on Return"
+        return 1
+    }
+}
+
+# Asks the window manager to close window $1, as the title bar's close button does.
+e2e_close_window() {
+    wmctrl -i -c "$1"
+}
+
+# Waits up to $2 seconds for process $1 (a child of this shell) to exit and puts its exit status
+# into E2E_STATUS; fails, leaving the process to e2e_cleanup, if it is still running then. Not
+# for command substitution: only this shell can collect its child's status.
+e2e_wait_exit() {
+    local pid=$1 timeout=$2
+    local deadline=$((SECONDS + timeout))
+    while kill -0 "$pid" 2>/dev/null; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.02
+    done
+    E2E_STATUS=0
+    wait "$pid" || E2E_STATUS=$?
+}
+
+# Size of file $1 in bytes, 0 when it does not exist.
+e2e_size() {
+    if [[ -e "$1" ]]; then stat -c %s "$1"; else echo 0; fi
+}
