@@ -1,6 +1,23 @@
 #include "PortAudioBackend.h"
 
+#include <future>
+
+namespace {
+// The initialisation started ahead, if any; taken by the first initialize().
+std::future<PaError>& pendingInitialization() {
+    static std::future<PaError> pending;
+    return pending;
+}
+} // namespace
+
+void PortAudioBackend::initializeAhead() {
+    std::future<PaError>& pending = pendingInitialization();
+    if (!pending.valid()) pending = std::async(std::launch::async, [] { return Pa_Initialize(); });
+}
+
 PaError PortAudioBackend::initialize() {
+    std::future<PaError>& pending = pendingInitialization();
+    if (pending.valid()) return pending.get();
     return Pa_Initialize();
 }
 

@@ -5,7 +5,12 @@
 // AudioBackend that calls PortAudio v19 itself.
 class PortAudioBackend final : public AudioBackend {
   public:
-    // Pa_Initialize.
+    // Starts Pa_Initialize on a thread of its own, so that the library's device probing (ALSA
+    // opens every PCM its configuration defines) overlaps the toolkit's start-up. The next
+    // initialize() then waits for that result instead of calling the library again.
+    static void initializeAhead();
+
+    // Pa_Initialize, or the result of the one started by initializeAhead.
     PaError initialize() override;
     // Pa_Terminate.
     PaError terminate() override;

@@ -1,6 +1,7 @@
 #include "SynthApp.h"
 
 #include "MainWindow.h"
+#include "PortAudioBackend.h"
 #include "TitlePick.h"
 #include "TitleRandom.h"
 #include "Titles.h"
@@ -8,6 +9,12 @@
 #include <wx/arrstr.h>
 
 #include <ctime>
+
+SynthApp::SynthApp() {
+    // The library creates the application object before it connects to the display; probing the
+    // audio devices meanwhile keeps the window's appearance from waiting on both in turn.
+    PortAudioBackend::initializeAhead();
+}
 
 SynthApp::~SynthApp() = default;
 

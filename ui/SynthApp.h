@@ -5,6 +5,8 @@
 // The application object: picks a status title at random and opens the main window.
 class SynthApp : public wxApp {
   public:
+    // Runs before the toolkit initialises: starts the audio library's initialisation alongside.
+    SynthApp();
     // Nothing of its own to release.
     ~SynthApp() override;
 

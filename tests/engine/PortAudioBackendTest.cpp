@@ -36,6 +36,19 @@ TEST(PortAudioBackendTest, PassesCallsAndCodesThroughToTheLibrary) {
     EXPECT_EQ(backend.deviceCount(), paNotInitialized);
 }
 
+// The initialisation started ahead on its own thread is the one the next initialize() reports;
+// it is not started twice, and the library is up afterwards.
+TEST(PortAudioBackendTest, InitializationStartedAheadIsTakenByInitialize) {
+    PortAudioBackend::initializeAhead();
+    PortAudioBackend::initializeAhead();
+    PortAudioBackend backend;
+    ASSERT_EQ(backend.initialize(), paNoError);
+    EXPECT_GE(backend.deviceCount(), 0);
+    EXPECT_EQ(backend.terminate(), paNoError);
+    // Had a second initialisation run, the library would still be up after one terminate.
+    EXPECT_EQ(backend.deviceCount(), paNotInitialized);
+}
+
 } // namespace
 
 // ALSA's plugins, loaded while the library scans its devices, keep allocations past
