@@ -65,8 +65,8 @@ inline void SineOscillator::updateIncrement() SYNTH_NONBLOCKING {
 // through, so binding them statically below is exactly readInterpolated, minus the dispatch.
 static_assert(std::is_same_v<decltype(&SineOscillator::readInterpolated),
                              decltype(&InterpolatingBuffer::readInterpolated)>);
-static_assert(std::is_same_v<decltype(&SineOscillator::wrapPosition),
-                             decltype(&SampleBuffer::wrapPosition)>);
+static_assert(
+    std::is_same_v<decltype(&SineOscillator::wrapPosition), decltype(&SampleBuffer::wrapPosition)>);
 static_assert(std::is_same_v<decltype(&SineOscillator::interpolate),
                              decltype(&InterpolatingBuffer::interpolate)>);
 

@@ -5,8 +5,9 @@
 
 class MinimalFrame : public wxFrame {
   public:
-    MinimalFrame() : wxFrame(nullptr, wxID_ANY, "Minimal wxWidgets Window", wxPoint(100, 100),
-                             wxSize(600, 450)) {
+    MinimalFrame()
+        : wxFrame(nullptr, wxID_ANY, "Minimal wxWidgets Window", wxPoint(100, 100),
+                  wxSize(600, 450)) {
         SetBackgroundColour(wxColour(224, 224, 224));
         new wxSlider(this, wxID_ANY, 0, 0, 100, wxPoint(10, 10), wxSize(100, 26));
         new wxStaticText(this, wxID_ANY, "Slider", wxPoint(14, 36));

@@ -50,7 +50,9 @@ Stereo readStereo(const char* path) {
     return s;
 }
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // First frame with a non-zero sample in either channel, or frames() if there is none.
 std::size_t firstSounding(const Stereo& s) {
@@ -104,8 +106,8 @@ void checkChannelsEqual(const Stereo& capture) {
             if (differing++ == 0) first = i;
         }
     }
-    std::string what = "left and right equal in all " + std::to_string(capture.frames()) +
-                       " captured frames";
+    std::string what =
+        "left and right equal in all " + std::to_string(capture.frames()) + " captured frames";
     if (differing != 0) {
         what += " (" + std::to_string(differing) + " differ, first at frame " +
                 std::to_string(first) + " " + describeFrame(capture, first) + ")";
@@ -181,9 +183,9 @@ int runMatch(const Stereo& capture, const Stereo& render) {
     const std::size_t offset = alignment(capture, render);
     const std::size_t compared = capture.frames() - offset;
     if (render.frames() < compared) badInput("the render is shorter than the capture");
-    check(compared >= minimumFrames,
-          std::to_string(compared) + " frames after the priming (at least " +
-              std::to_string(minimumFrames) + ")");
+    check(compared >= minimumFrames, std::to_string(compared) +
+                                         " frames after the priming (at least " +
+                                         std::to_string(minimumFrames) + ")");
     const std::size_t diff = firstDifference(capture, render, offset);
     std::string what = "every frame after the priming equals the render";
     if (diff != capture.frames()) {
@@ -210,10 +212,9 @@ int runChange(const Stereo& capture, const Stereo& render, double beforeHz, doub
                 before, after);
     // For a render that applies the change itself: the render frame that first differs.
     std::printf("first-changed-render-frame=%zu\n", before);
-    check(before >= minimumFrames,
-          "every one of the " + std::to_string(before) +
-              " frames before the change equals the render, at least " +
-              std::to_string(minimumFrames));
+    check(before >= minimumFrames, "every one of the " + std::to_string(before) +
+                                       " frames before the change equals the render, at least " +
+                                       std::to_string(minimumFrames));
     check(after >= minimumFrames, std::to_string(after) + " frames after the change, at least " +
                                       std::to_string(minimumFrames));
     if (failures != 0) return 1;

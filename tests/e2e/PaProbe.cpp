@@ -15,15 +15,17 @@ namespace {
 
 // The window lists the devices that have output channels, in device order (as
 // AudioStreamControl::outputDevices does).
-bool listedByWindow(const PaDeviceInfo& info) { return info.maxOutputChannels > 0; }
+bool listedByWindow(const PaDeviceInfo& info) {
+    return info.maxOutputChannels > 0;
+}
 
 int fail(PaError code, const char* step) {
     std::fprintf(stderr, "pa-probe: %s: %s\n", step, Pa_GetErrorText(code));
     return 1;
 }
 
-int silentCallback(const void*, void* output, unsigned long frames,
-                   const PaStreamCallbackTimeInfo*, PaStreamCallbackFlags, void*) {
+int silentCallback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
+                   PaStreamCallbackFlags, void*) {
     std::memset(output, 0, frames * 2 * sizeof(float));
     return paContinue;
 }
@@ -57,8 +59,8 @@ int printLatency(const char* name) {
     output.suggestedLatency = Pa_GetDeviceInfo(device)->defaultHighOutputLatency;
     output.hostApiSpecificStreamInfo = nullptr;
     PaStream* stream = nullptr;
-    PaError code = Pa_OpenStream(&stream, nullptr, &output, 44100.0, 256, paNoFlag,
-                                 silentCallback, nullptr);
+    PaError code =
+        Pa_OpenStream(&stream, nullptr, &output, 44100.0, 256, paNoFlag, silentCallback, nullptr);
     if (code != paNoError) return fail(code, "Pa_OpenStream");
     if ((code = Pa_StartStream(stream)) != paNoError) return fail(code, "Pa_StartStream");
     const PaStreamInfo* info = Pa_GetStreamInfo(stream);
