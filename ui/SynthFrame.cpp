@@ -40,11 +40,19 @@ SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int heigh
         wxColour(layout::backgroundGrey, layout::backgroundGrey, layout::backgroundGrey));
     SetForegroundColour(wxColour(0, 0, 0));
 
-    // Without the library the window stays empty: no controls, no signal objects.
-    if (!audio.initialise()) return;
+    // The sliders and labels are most of the window's construction; building them while the
+    // audio library's initialisation (started ahead) finishes keeps start-up short. The window
+    // is not shown yet, so nothing of them is ever seen when the library fails.
+    createSliders();
+    if (!audio.initialise()) {
+        // Without the library the window stays empty: no controls, no signal objects.
+        DestroyChildren();
+        sliders.fill(nullptr);
+        labels.fill(nullptr);
+        return;
+    }
     const std::vector<OutputDevice> devices = audio.outputDevices();
 
-    createSliders();
     createLogo();
     createButtons();
     createDeviceList(devices);
