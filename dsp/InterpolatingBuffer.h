@@ -21,6 +21,7 @@ class InterpolatingBuffer : public SampleBuffer {
     // Interpolated read at the cursor, then a forward move by increment.
     virtual float readInterpolated(float increment);
 
+  protected:
     // a + (position - k)(b - a), k the nearest integer to position: the forward rule.
     static float lineForward(float a, float b, float position) {
         const std::int32_t k = nearestInt(position);
@@ -34,7 +35,6 @@ class InterpolatingBuffer : public SampleBuffer {
                                           (static_cast<double>(b) - a));
     }
 
-  protected:
     // The value at wrapped cursor p from the pair that starts at the nearest cell of p, by the
     // forward rule whatever the reading direction, so it is the value at the cursor.
     float forwardValue(float p) {

@@ -16,10 +16,11 @@ void SampleBuffer::deriveCellConstants() {
     cellMask = powerOfTwo ? cellCount - 1 : 0;
     // Counts above 2^24 may not be floats; then the next float above the count separates the
     // floats below it from the rest.
-    cellLimit = static_cast<float>(cellCount);
-    if (static_cast<double>(cellLimit) < cellCount) {
-        cellLimit = std::nextafter(cellLimit, std::numeric_limits<float>::infinity());
+    float limit = static_cast<float>(cellCount);
+    if (static_cast<double>(limit) < cellCount) {
+        limit = std::nextafter(limit, std::numeric_limits<float>::infinity());
     }
+    cellLimitBits = std::bit_cast<std::uint32_t>(limit);
 }
 
 void SampleBuffer::resetCells(std::uint32_t count) {

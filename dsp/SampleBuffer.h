@@ -3,6 +3,7 @@
 #include "NearestInt.h"
 #include "Nonblocking.h"
 
+#include <bit>
 #include <cstdint>
 #include <memory>
 
@@ -100,16 +101,18 @@ class SampleBuffer {
   private:
     void deriveCellConstants();
 
-    // The smallest float such that x < cellLimit exactly when x < cellCount, for every float x.
-    float cellLimit = 0.0f;
+    // Bit pattern of the smallest float above every float cursor below cellCount. Patterns of
+    // non-negative floats order like their values, while negative ones and NaN lie above it.
+    std::uint32_t cellLimitBits = 0;
     // cellCount - 1 when cellCount is a power of two.
     std::uint32_t cellMask = 0;
     bool powerOfTwo = false;
 };
 
 inline void SampleBuffer::wrapPosition(float& position, WrapRule rule) SYNTH_NONBLOCKING {
-    // Every rule leaves a cursor inside [0, n) alone; only the rare way out takes the full rule.
-    if (position >= 0.0f && position < cellLimit) [[likely]] {
+    // Every rule leaves a cursor inside [0, n) alone; one unsigned comparison of the bit pattern
+    // finds it there (-0.0 takes the full rule, which leaves it alone too).
+    if (std::bit_cast<std::uint32_t>(position) < cellLimitBits) [[likely]] {
         return;
     }
     wrapOutside(position, rule);

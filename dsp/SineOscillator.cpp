@@ -39,7 +39,6 @@ void SineOscillator::init(float rate, float initialFrequency) {
 
 void SineOscillator::deriveIncrementFactor() {
     incrementPerHertz = 2048.0 / static_cast<double>(sampleRate);
-    productIsExact = sampleRate == productExactRate;
 }
 
 void SineOscillator::resetPhase() {

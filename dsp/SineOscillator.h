@@ -49,14 +49,13 @@ class SineOscillator final : public InterpolatingBuffer {
     float increment = 0.0f;
     // 2048 / sampleRate, used instead of two divisions where that is exact.
     double incrementPerHertz = 0.0;
-    bool productIsExact = false;
 };
 
 inline void SineOscillator::updateIncrement() SYNTH_NONBLOCKING {
     // The quotient stays in double; only the final increment is rounded to float. Under
     // frequency modulation this runs every sample, so at the system's rate one multiplication
     // replaces the two divisions, with bit-identical results.
-    increment = productIsExact
+    increment = sampleRate == productExactRate
                     ? static_cast<float>(frequency * incrementPerHertz)
                     : static_cast<float>(2048.0 / (static_cast<double>(sampleRate) / frequency));
 }
@@ -76,13 +75,8 @@ inline float SineOscillator::nextSample(float newFrequency) SYNTH_NONBLOCKING {
         updateIncrement();
     }
     // readInterpolated(increment): wrap forward, take the value at the phase, advance. The table
-    // always holds tableSize cells, so the range test and the circular index use constants. Bit
-    // patterns of non-negative floats order like their values, while negative ones and NaN lie
-    // above every pattern below 2048.0f: one unsigned comparison tests 0 <= phase < 2048.
-    constexpr std::uint32_t endBits = std::bit_cast<std::uint32_t>(static_cast<float>(tableSize));
-    if (std::bit_cast<std::uint32_t>(readPos) >= endBits) [[unlikely]] {
-        SampleBuffer::wrapPosition(readPos, ReadRule);
-    }
+    // always holds tableSize cells, so the circular index is a constant mask.
+    SampleBuffer::wrapPosition(readPos, ReadRule);
     const std::int32_t k = nearestInt(readPos);
     constexpr std::uint32_t lastCell = tableSize - 1;
     const float a = cells[static_cast<std::uint32_t>(k) & lastCell];

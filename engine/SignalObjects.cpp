@@ -36,14 +36,3 @@ void SignalObjects::destroy() noexcept {
         p.reset();
     ownedEnvelope.reset();
 }
-
-void SignalObjects::abandon() noexcept {
-    // Deliberately never deleted: a stream that may still run keeps using them.
-    for (auto& p : ownedOsc)
-        static_cast<void>(p.release());
-    for (auto& p : ownedAmOsc)
-        static_cast<void>(p.release());
-    for (auto& p : ownedFmOsc)
-        static_cast<void>(p.release());
-    static_cast<void>(ownedEnvelope.release());
-}

@@ -29,9 +29,6 @@ class SignalObjects {
     void create(SynthParams& params);
     // Deletes the objects in creation order and clears the owning pointers.
     void destroy() noexcept;
-    // Gives the objects up without deleting them: for a stream that could not be stopped and
-    // may still call them.
-    void abandon() noexcept;
 
     // Voice oscillator i (0 .. 3), or null.
     SineOscillator* osc(std::size_t i) const { return ownedOsc[i].get(); }

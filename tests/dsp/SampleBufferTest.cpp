@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// Hands the buffer a new array holding values, in cell order.
+void fillWith(SampleBuffer& buffer, std::initializer_list<float> values) {
+    auto source = std::make_unique<float[]>(values.size());
+    std::copy(values.begin(), values.end(), source.get());
+    buffer.fill(std::move(source));
+}
 
 // A 2048-cell buffer whose cell i holds i, so every read names the cell it came from.
 class IndexedBuffer : public ::testing::Test {
@@ -112,10 +121,7 @@ TEST_F(IndexedBuffer, UnknownRuleLeavesTheCursorAlone) {
 
 TEST(SampleBufferCircularIndex, NonPowerOfTwoCounts) {
     SampleBuffer buffer(5);
-    auto source = std::make_unique<float[]>(5);
-    for (int i = 0; i < 5; ++i)
-        source[i] = static_cast<float>(10 + i);
-    buffer.fill(std::move(source));
+    fillWith(buffer, {10, 11, 12, 13, 14});
     EXPECT_EQ(buffer.cell(-1), 14.0f);
     EXPECT_EQ(buffer.cell(5), 10.0f);
     EXPECT_EQ(buffer.cell(12), 12.0f);
@@ -157,10 +163,7 @@ TEST_F(IndexedBuffer, SteeredReadThresholds) {
 
 TEST(SampleBufferPlayOnce, ForwardPlaysOnceThenHolds) {
     SampleBuffer buffer(4);
-    auto source = std::make_unique<float[]>(4);
-    for (int i = 0; i < 4; ++i)
-        source[i] = static_cast<float>(i + 1);
-    buffer.fill(std::move(source));
+    fillWith(buffer, {1, 2, 3, 4});
 
     // Not playing yet: the cursor holds at cell 0.
     for (int i = 0; i < 3; ++i)
@@ -183,10 +186,7 @@ TEST(SampleBufferPlayOnce, ForwardPlaysOnceThenHolds) {
 
 TEST(SampleBufferPlayOnce, BackwardRewindStartsAtTheLastCell) {
     SampleBuffer buffer(4);
-    auto source = std::make_unique<float[]>(4);
-    for (int i = 0; i < 4; ++i)
-        source[i] = static_cast<float>(i + 1);
-    buffer.fill(std::move(source));
+    fillWith(buffer, {1, 2, 3, 4});
     buffer.readSteered(0.0f, 0.0f, 0.0f); // backward, loop off
     buffer.rewind();
     EXPECT_EQ(buffer.readPosition(), 4.0f);
@@ -200,10 +200,7 @@ TEST(SampleBufferPlayOnce, BackwardRewindStartsAtTheLastCell) {
 
 TEST(SampleBufferPlayOnce, LoopingCyclesForever) {
     SampleBuffer buffer(3);
-    auto source = std::make_unique<float[]>(3);
-    for (int i = 0; i < 3; ++i)
-        source[i] = static_cast<float>(i);
-    buffer.fill(std::move(source));
+    fillWith(buffer, {0, 1, 2});
     std::vector<float> played;
     for (int i = 0; i < 7; ++i)
         played.push_back(buffer.readSteered(1.0f, 1.0f, 1.0f));

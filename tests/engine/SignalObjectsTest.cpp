@@ -69,25 +69,3 @@ TEST(SignalObjects, DestroyDeletesAndClearsEveryOwningPointer) {
         EXPECT_EQ(osc, nullptr);
     EXPECT_EQ(objects.envelope(), nullptr);
 }
-
-// Abandoned objects stay alive for a stream that might still call them.
-TEST(SignalObjects, AbandonLeavesTheObjectsAlive) {
-    SynthParams params;
-    auto objects = std::make_unique<SignalObjects>();
-    objects->create(params);
-    objects->abandon();
-    for (auto* osc : oscillatorsOf(*objects))
-        EXPECT_EQ(osc, nullptr);
-    objects.reset();
-
-    // Still usable after their former owner is gone; the test then deletes them itself.
-    params.osc[0]->nextSample(440.0f);
-    params.envelope->nextLevel(0, 0, 0, 0, 0, 0, true, true);
-    for (auto* osc : params.osc)
-        delete osc;
-    for (auto* osc : params.amOsc)
-        delete osc;
-    for (auto* osc : params.fmOsc)
-        delete osc;
-    delete params.envelope;
-}
