@@ -8,6 +8,7 @@
 #include <fstream>
 
 void FrameTest::SetUp() {
+    SKIP_WITHOUT_DISPLAY();
     backend.devices = {
         AudioDeviceInfo{"Line In", 2, 0, 0.2},
         AudioDeviceInfo{"pulse", 32, 32, 0.0853},
@@ -24,6 +25,7 @@ void FrameTest::SetUp() {
 }
 
 void FrameTest::TearDown() {
+    if (workDirectory.empty()) return;
     destroyFrame();
     std::filesystem::current_path(previousDirectory);
     std::filesystem::remove_all(workDirectory);

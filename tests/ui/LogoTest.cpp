@@ -13,6 +13,8 @@
 namespace {
 
 TEST(Logo, WritesA130By110BitmapThatReadsBackPixelForPixel) {
+    // The picture is read back through the toolkit's BMP reader, which comes up with the display.
+    SKIP_WITHOUT_DISPLAY();
     const RgbImage painted = LogoPainter::paint();
     ASSERT_EQ(painted.width(), 130);
     ASSERT_EQ(painted.height(), 110);
@@ -41,6 +43,7 @@ TEST(Logo, WritesA130By110BitmapThatReadsBackPixelForPixel) {
 }
 
 TEST(Logo, TheBuildPlacesItBesideTheProgram) {
+    SKIP_WITHOUT_DISPLAY();
     wxImage image;
     ASSERT_TRUE(image.LoadFile(SYNTH_PROGRAM_DIR "/Logo.bmp", wxBITMAP_TYPE_BMP));
     EXPECT_EQ(image.GetSize(), wxSize(130, 110));

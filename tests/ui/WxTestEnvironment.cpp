@@ -3,9 +3,24 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <cstdlib>
+
 namespace {
 
 LogCapture* capture = nullptr;
+bool started = false;
+std::string reason;
+
+// GTK aborts the process on its first drawing call without a display connection, so the
+// display is looked for before wx is started at all.
+std::string missingDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
+        return "no display (DISPLAY is not set): window tests need an X server, e.g. xvfb-run";
+    }
+    return {};
+}
 
 void failOnAssert(const wxString& file, int line, const wxString& function, const wxString& cond,
                   const wxString& message) {
@@ -19,11 +34,20 @@ const testing::Environment* const registered =
 } // namespace
 
 void WxTestEnvironment::SetUp() {
+    reason = missingDisplay();
+    if (!reason.empty()) return;
     wxApp::SetInstance(new wxApp);
     int argc = 1;
     char name[] = "ui_tests";
     char* argv[] = {name, nullptr};
-    ASSERT_TRUE(wxEntryStart(argc, argv)) << "no X display: run under xvfb-run";
+    if (!wxEntryStart(argc, argv)) {
+        reason = "the X display " + std::string(std::getenv("DISPLAY") != nullptr
+                                                    ? std::getenv("DISPLAY")
+                                                    : "") +
+                 " cannot be opened: window tests need an X server, e.g. xvfb-run";
+        return;
+    }
+    started = true;
     ASSERT_TRUE(wxTheApp->CallOnInit());
     wxSetAssertHandler(failOnAssert);
     capture = new LogCapture;
@@ -31,6 +55,7 @@ void WxTestEnvironment::SetUp() {
 }
 
 void WxTestEnvironment::TearDown() {
+    if (!started) return;
     delete wxLog::SetActiveTarget(nullptr);
     capture = nullptr;
     wxTheApp->OnExit();
@@ -39,6 +64,10 @@ void WxTestEnvironment::TearDown() {
 
 LogCapture& WxTestEnvironment::log() {
     return *capture;
+}
+
+const std::string& WxTestEnvironment::unavailableReason() {
+    return reason;
 }
 
 // GLib, fontconfig and D-Bus, brought up by GTK, keep caches for the life of the process, which
