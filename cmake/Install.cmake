@@ -1,24 +1,34 @@
-# cmake --install: the synthesizer, the logo it reads from its working directory, and a desktop
-# entry that starts it in the logo's folder, so it can be launched from a desktop menu.
+# cmake --install: the synthesizer and synth-render, the logo the synthesizer reads from its
+# working directory, and a desktop entry. The real synthesizer lives under libexec; bin/synth is a
+# small launcher that starts it in the logo's folder, so the command works from any directory.
+include(GNUInstallDirs)
+set(SYNTH_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/brenlow-synth)
+set(SYNTH_INSTALL_LIBEXEC_DIR ${CMAKE_INSTALL_LIBEXECDIR}/brenlow-synth)
+
+if(TARGET synth-render)
+  install(TARGETS synth-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 if(NOT TARGET synth)
   return()
 endif()
 
-include(GNUInstallDirs)
-set(SYNTH_INSTALL_LOGO_DIR ${CMAKE_INSTALL_DATADIR}/brenlow-synth)
+install(TARGETS synth RUNTIME DESTINATION ${SYNTH_INSTALL_LIBEXEC_DIR})
+install(FILES $<TARGET_FILE_DIR:synth>/Logo.bmp DESTINATION ${SYNTH_INSTALL_DATA_DIR})
 
-install(TARGETS synth RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES $<TARGET_FILE_DIR:synth>/Logo.bmp DESTINATION ${SYNTH_INSTALL_LOGO_DIR})
-
-# The entry holds absolute paths, so it is written when installing: only then is the prefix
-# final (cmake --install --prefix overrides the configured one). DESTDIR is not part of them.
+# The launcher and the entry are written when installing: only then is the prefix final
+# (cmake --install --prefix overrides the configured one). DESTDIR is not part of the paths.
 set(SYNTH_DESKTOP_ENTRY ${CMAKE_BINARY_DIR}/brenlow-synth.desktop)
+set(SYNTH_LAUNCHER ${CMAKE_BINARY_DIR}/synth-launcher)
 install(CODE "
   set(SYNTH_BINDIR [[${CMAKE_INSTALL_BINDIR}]])
-  set(SYNTH_LOGODIR [[${SYNTH_INSTALL_LOGO_DIR}]])
+  set(SYNTH_LOGODIR [[${SYNTH_INSTALL_DATA_DIR}]])
+  set(SYNTH_LIBEXECDIR [[${SYNTH_INSTALL_LIBEXEC_DIR}]])
   set(SYNTH_PROGRAM [[$<TARGET_FILE_NAME:synth>]])
   set(SYNTH_DESKTOP_TEMPLATE [[${PROJECT_SOURCE_DIR}/ui/synth.desktop.in]])
   set(SYNTH_DESKTOP_ENTRY [[${SYNTH_DESKTOP_ENTRY}]])
+  set(SYNTH_LAUNCHER_TEMPLATE [[${PROJECT_SOURCE_DIR}/ui/synth-launcher.in]])
+  set(SYNTH_LAUNCHER [[${SYNTH_LAUNCHER}]])
   include([[${CMAKE_CURRENT_LIST_DIR}/DesktopEntry.cmake]])
 ")
+install(PROGRAMS ${SYNTH_LAUNCHER} DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME synth)
 install(FILES ${SYNTH_DESKTOP_ENTRY} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

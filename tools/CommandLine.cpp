@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "ParameterTable.h"
+#include "SynthVersion.h"
 #include "UsageError.h"
 
 #include <CLI/CLI.hpp>
@@ -68,11 +69,15 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
         ->default_str("256");
     app.add_option("setting", settingTexts, "NAME=VALUE or NAME=VALUE@FRAME")->type_name("SETTING");
     app.footer(settingHelp());
+    app.set_version_flag("--version", std::string("synth-render ") + synthVersion);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         helpOut << app.help();
+        return std::nullopt;
+    } catch (const CLI::CallForVersion&) {
+        helpOut << app.version() << '\n';
         return std::nullopt;
     } catch (const CLI::ParseError& error) {
         throw UsageError(error.what());

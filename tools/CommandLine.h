@@ -24,8 +24,8 @@ struct RenderRequest {
     // Most frames a WAV file holds: its data size is a 32-bit count of bytes.
     static constexpr std::uint64_t maxWavFrames = (0xFFFFFFFFULL - 4096) / 8;
 
-    // Parses the arguments. Prints the usage to helpOut and returns nothing for --help; throws
-    // UsageError, naming the argument, for bad input.
+    // Parses the arguments. Prints the usage or the version to helpOut and returns nothing for
+    // --help and --version; throws UsageError, naming the argument, for bad input.
     static std::optional<RenderRequest> parse(int argc, const char* const* argv,
                                               std::ostream& helpOut);
 };

@@ -1,4 +1,17 @@
+#include "LaunchOptions.h"
 #include "SynthApp.h"
 
-// wx owns the entry point and the event loop; it creates SynthApp and calls OnInit.
-wxIMPLEMENT_APP(SynthApp);
+#include <wx/init.h>
+
+#include <iostream>
+
+// wx creates SynthApp and runs the event loop; --help and --version are answered before it
+// starts, so they need no display.
+wxIMPLEMENT_APP_NO_MAIN(SynthApp);
+
+int main(int argc, char** argv) {
+    if (const std::optional<int> status = answerLaunchOptions(argc, argv, std::cout, std::cerr)) {
+        return *status;
+    }
+    return wxEntry(argc, argv);
+}

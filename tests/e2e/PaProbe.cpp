@@ -1,4 +1,5 @@
-// Asks PortAudio, in the caller's environment, what the synthesizer would see.
+// Asks PortAudio, in the caller's environment, what the synthesizer would see, through the
+// synthesizer's own stream control, so that the device rule and the stream are the window's.
 //
 //   pa-probe rows            the device list's rows, one name per line, in the window's order
 //   pa-probe latency NAME    opens and starts an output stream on device NAME as Start Audio
@@ -6,69 +7,61 @@
 //
 // The tests use "rows" to find which row of the window's list holds a device, and the
 // measurements use "latency", since the window does not show the figure.
-#include <portaudio.h>
+#include "AudioStreamControl.h"
+#include "MessageSink.h"
+#include "ParameterTable.h"
+#include "PortAudioBackend.h"
+#include "SignalObjects.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
-// The window lists the devices that have output channels, in device order (as
-// AudioStreamControl::outputDevices does).
-bool listedByWindow(const PaDeviceInfo& info) {
-    return info.maxOutputChannels > 0;
-}
-
-int fail(PaError code, const char* step) {
-    std::fprintf(stderr, "pa-probe: %s: %s\n", step, Pa_GetErrorText(code));
-    return 1;
-}
-
-int silentCallback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
-                   PaStreamCallbackFlags, void*) {
-    std::memset(output, 0, frames * 2 * sizeof(float));
-    return paContinue;
-}
-
-int printRows() {
-    for (PaDeviceIndex id = 0; id < Pa_GetDeviceCount(); ++id) {
-        const PaDeviceInfo* info = Pa_GetDeviceInfo(id);
-        if (info != nullptr && listedByWindow(*info)) std::printf("%s\n", info->name);
+// Where the window shows a message box, the probe prints a line and remembers the failure.
+class StderrMessageSink final : public MessageSink {
+  public:
+    void showMessage(const std::string& text, const std::string& caption) override {
+        std::fprintf(stderr, "pa-probe: %s: %s\n", caption.c_str(), text.c_str());
+        failed = true;
     }
+    bool failed = false;
+};
+
+int printRows(const std::vector<OutputDevice>& devices) {
+    for (const OutputDevice& device : devices) std::printf("%s\n", device.name.c_str());
     return 0;
 }
 
-int printLatency(const char* name) {
-    PaDeviceIndex device = paNoDevice;
-    for (PaDeviceIndex id = 0; id < Pa_GetDeviceCount() && device == paNoDevice; ++id) {
-        const PaDeviceInfo* info = Pa_GetDeviceInfo(id);
-        if (info != nullptr && listedByWindow(*info) && std::strcmp(info->name, name) == 0) {
-            device = id;
+int printLatency(AudioStreamControl& control, PortAudioBackend& backend,
+                 const std::vector<OutputDevice>& devices, const char* name,
+                 StderrMessageSink& messages) {
+    const OutputDevice* chosen = nullptr;
+    for (const OutputDevice& device : devices) {
+        if (device.name == name) {
+            chosen = &device;
+            break;
         }
     }
-    if (device == paNoDevice) {
+    if (chosen == nullptr) {
         std::fprintf(stderr, "pa-probe: no listed device named \"%s\"\n", name);
         return 1;
     }
-    // The stream Start Audio opens (AudioStreamControl::start): stereo float32 at 44100 Hz, 256
-    // frames per callback, no flags, the device's default high output latency as the suggestion.
-    PaStreamParameters output{};
-    output.device = device;
-    output.channelCount = 2;
-    output.sampleFormat = paFloat32;
-    output.suggestedLatency = Pa_GetDeviceInfo(device)->defaultHighOutputLatency;
-    output.hostApiSpecificStreamInfo = nullptr;
-    PaStream* stream = nullptr;
-    PaError code =
-        Pa_OpenStream(&stream, nullptr, &output, 44100.0, 256, paNoFlag, silentCallback, nullptr);
-    if (code != paNoError) return fail(code, "Pa_OpenStream");
-    if ((code = Pa_StartStream(stream)) != paNoError) return fail(code, "Pa_StartStream");
-    const PaStreamInfo* info = Pa_GetStreamInfo(stream);
+    // The start-up voice, silent: every amplitude starts at 0.
+    SynthParams params;
+    applyStartupValues(params);
+    SignalObjects signals;
+    signals.create(params);
+    control.start(chosen->id, params);
+    if (!control.audioRunning()) return 1;
+    const PaStreamInfo* info = Pa_GetStreamInfo(control.stream());
+    const double suggested = backend.deviceInfo(chosen->id)->defaultHighOutputLatency;
     std::printf("%s: suggested %.1f ms, reported output latency %.1f ms\n", name,
-                output.suggestedLatency * 1000.0, info->outputLatency * 1000.0);
-    if ((code = Pa_StopStream(stream)) != paNoError) return fail(code, "Pa_StopStream");
-    if ((code = Pa_CloseStream(stream)) != paNoError) return fail(code, "Pa_CloseStream");
-    return 0;
+                suggested * 1000.0, info != nullptr ? info->outputLatency * 1000.0 : 0.0);
+    control.stop();
+    return messages.failed ? 1 : 0;
 }
 
 } // namespace
@@ -80,9 +73,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: pa-probe rows | pa-probe latency NAME\n");
         return 2;
     }
-    const PaError code = Pa_Initialize();
-    if (code != paNoError) return fail(code, "Pa_Initialize");
-    const int result = rows ? printRows() : printLatency(argv[2]);
-    Pa_Terminate();
+    PortAudioBackend backend;
+    StderrMessageSink messages;
+    AudioStreamControl control(backend, messages);
+    if (!control.initialise()) return 1;
+    const std::vector<OutputDevice> devices = control.outputDevices();
+    const int result =
+        rows ? printRows(devices) : printLatency(control, backend, devices, argv[2], messages);
+    control.shutdown();
     return result;
 }

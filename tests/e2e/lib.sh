@@ -36,13 +36,14 @@ e2e_cleanup() {
     e2e_pids=()
 }
 
-# Builds the helper programs into $1.
+# Builds the helper programs (capture-check, pa-probe) in the CMake build folder $1 and links
+# them into folder $2.
 e2e_build_helpers() {
-    local out=$1
-    local flags=(-std=c++20 -O2 -Wall -Wextra -Wpedantic -Werror)
-    g++ "${flags[@]}" "$E2E_DIR/CaptureCheck.cpp" -o "$out/capture-check" &&
-        g++ "${flags[@]}" "$E2E_DIR/PaProbe.cpp" $(pkg-config --cflags --libs portaudio-2.0) \
-            -o "$out/pa-probe"
+    local build=$1 out=$2
+    cmake --build "$build" -j "$(nproc)" --target capture-check pa-probe >/dev/null || return 1
+    local helpers
+    helpers=$(cd "$build/tests/e2e" && pwd) || return 1
+    ln -sf "$helpers/capture-check" "$helpers/pa-probe" "$out/"
 }
 
 # Starts a virtual X server on a free display and exports DISPLAY; with "wm" as $2 also starts
