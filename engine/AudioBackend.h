@@ -14,7 +14,7 @@ class AudioBackend {
     virtual ~AudioBackend() = default;
 
     // Pa_Initialize.
-    virtual PaError initialize() = 0;
+    virtual PaError initialise() = 0;
     // Pa_Terminate.
     virtual PaError terminate() = 0;
     // Pa_GetDeviceCount: the number of devices, or a negative error code.
@@ -28,8 +28,9 @@ class AudioBackend {
                                      void* userData) = 0;
     // Pa_StartStream.
     virtual PaError startStream(PaStream* stream) = 0;
-    // Pa_StopStream: returns once the queued buffers have played.
-    virtual PaError stopStream(PaStream* stream) = 0;
+    // Pa_AbortStream: ends the stream at once, dropping what is queued, once the callback is no
+    // longer called.
+    virtual PaError abortStream(PaStream* stream) = 0;
     // Pa_CloseStream.
     virtual PaError closeStream(PaStream* stream) = 0;
     // Pa_GetErrorText: the library's message for an error code.

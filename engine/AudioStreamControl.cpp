@@ -7,7 +7,7 @@ AudioStreamControl::AudioStreamControl(AudioBackend& backend, MessageSink& messa
 
 bool AudioStreamControl::initialise() {
     running = false;
-    if (failedWith(backend.initialize())) {
+    if (failedWith(backend.initialise())) {
         // Without the library there is nothing to terminate later.
         failed = true;
         return false;
@@ -60,7 +60,7 @@ void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params) {
     if (failedWith(backend.startStream(currentStream))) {
         failed = true;
         // An open stream that never started still holds the device.
-        closeStream();
+        failedWith(backend.closeStream(currentStream));
         return;
     }
     failed = false;
@@ -72,19 +72,13 @@ void AudioStreamControl::stop() {
         messages.showMessage(alreadyStoppedText, misuseCaption);
         return;
     }
-    failedWith(backend.stopStream(currentStream));
-    closeStream();
-    running = false;
+    endStream();
 }
 
 void AudioStreamControl::shutdown() {
     if (!ready) return;
-    if (running) {
-        failedWith(backend.stopStream(currentStream));
-        closeStream();
-        running = false;
-    }
-    backend.terminate();
+    if (running) endStream();
+    failedWith(backend.terminate());
     ready = false;
 }
 
@@ -94,6 +88,8 @@ bool AudioStreamControl::failedWith(PaError code) {
     return true;
 }
 
-void AudioStreamControl::closeStream() {
+void AudioStreamControl::endStream() {
+    failedWith(backend.abortStream(currentStream));
     failedWith(backend.closeStream(currentStream));
+    running = false;
 }

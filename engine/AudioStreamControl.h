@@ -45,10 +45,13 @@ class AudioStreamControl {
     // Opens a stream on device (paNoDevice when none is chosen) that renders params, and starts
     // it. A stream that opened but failed to start is closed again at once.
     void start(PaDeviceIndex device, SynthParams& params);
-    // Stops and closes the running stream; afterwards no stream runs, whatever the library said.
+    // Ends and closes the running stream; afterwards no stream runs, whatever the library said.
+    // The stream is aborted, not drained: a drain can wait for ever on a device that stalls
+    // (PulseAudio after quick Start/Stop clicks), and for a voice that sounds on and on the two
+    // differ only in the few milliseconds already queued.
     void stop();
-    // Stops and closes a running stream, then terminates the library. Does nothing when the
-    // library never came up or was already shut down.
+    // Ends and closes a running stream, then terminates the library, reporting each failure.
+    // Does nothing when the library never came up or was already shut down.
     void shutdown();
 
     // Handle of the most recent successful open (kept after the stream is closed), or null.
@@ -57,14 +60,13 @@ class AudioStreamControl {
     bool audioError() const { return failed; }
     // True from a successful start until the next stop.
     bool audioRunning() const { return running; }
-    // True between a successful initialisation and the shutdown.
-    bool libraryReady() const { return ready; }
 
   private:
     // Reports a failing code and returns true; returns false for paNoError.
     bool failedWith(PaError code);
-    // Closes currentStream, reporting a failure.
-    void closeStream();
+    // Aborts and closes the running stream, reporting each failure; the close follows whatever
+    // the abort returned, and afterwards no stream runs.
+    void endStream();
 
     AudioBackend& backend;
     MessageSink& messages;

@@ -3,20 +3,20 @@
 #include <future>
 
 namespace {
-// The initialisation started ahead, if any; taken by the first initialize().
-std::future<PaError>& pendingInitialization() {
+// The initialisation started ahead, if any; taken by the first initialise().
+std::future<PaError>& pendingInitialisation() {
     static std::future<PaError> pending;
     return pending;
 }
 } // namespace
 
-void PortAudioBackend::initializeAhead() {
-    std::future<PaError>& pending = pendingInitialization();
+void PortAudioBackend::initialiseAhead() {
+    std::future<PaError>& pending = pendingInitialisation();
     if (!pending.valid()) pending = std::async(std::launch::async, [] { return Pa_Initialize(); });
 }
 
-PaError PortAudioBackend::initialize() {
-    std::future<PaError>& pending = pendingInitialization();
+PaError PortAudioBackend::initialise() {
+    std::future<PaError>& pending = pendingInitialisation();
     if (pending.valid()) return pending.get();
     return Pa_Initialize();
 }
@@ -48,8 +48,8 @@ PaError PortAudioBackend::startStream(PaStream* stream) {
     return Pa_StartStream(stream);
 }
 
-PaError PortAudioBackend::stopStream(PaStream* stream) {
-    return Pa_StopStream(stream);
+PaError PortAudioBackend::abortStream(PaStream* stream) {
+    return Pa_AbortStream(stream);
 }
 
 PaError PortAudioBackend::closeStream(PaStream* stream) {

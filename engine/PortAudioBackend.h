@@ -7,11 +7,11 @@ class PortAudioBackend final : public AudioBackend {
   public:
     // Starts Pa_Initialize on a thread of its own, so that the library's device probing (ALSA
     // opens every PCM its configuration defines) overlaps the toolkit's start-up. The next
-    // initialize() then waits for that result instead of calling the library again.
-    static void initializeAhead();
+    // initialise() then waits for that result instead of calling the library again.
+    static void initialiseAhead();
 
-    // Pa_Initialize, or the result of the one started by initializeAhead.
-    PaError initialize() override;
+    // Pa_Initialize, or the result of the one started by initialiseAhead.
+    PaError initialise() override;
     // Pa_Terminate.
     PaError terminate() override;
     // Pa_GetDeviceCount.
@@ -24,8 +24,8 @@ class PortAudioBackend final : public AudioBackend {
                              PaStreamCallback* callback, void* userData) override;
     // Pa_StartStream.
     PaError startStream(PaStream* stream) override;
-    // Pa_StopStream.
-    PaError stopStream(PaStream* stream) override;
+    // Pa_AbortStream.
+    PaError abortStream(PaStream* stream) override;
     // Pa_CloseStream.
     PaError closeStream(PaStream* stream) override;
     // Pa_GetErrorText.

@@ -13,7 +13,7 @@
 SynthApp::SynthApp() {
     // The library creates the application object before it connects to the display; probing the
     // audio devices meanwhile keeps the window's appearance from waiting on both in turn.
-    PortAudioBackend::initializeAhead();
+    PortAudioBackend::initialiseAhead();
 }
 
 SynthApp::~SynthApp() = default;

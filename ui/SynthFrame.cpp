@@ -6,6 +6,10 @@
 
 #include <wx/arrstr.h>
 #include <wx/clntdata.h>
+#include <wx/log.h>
+
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -90,7 +94,17 @@ void SynthFrame::createSliders() {
 void SynthFrame::createLogo() {
     // Read from the working directory; a failed read is reported by wx's own logging and
     // leaves the picture empty.
-    logoImage = std::make_unique<wxImage>(wxString("Logo.bmp"), wxBITMAP_TYPE_BMP, -1);
+    const wxString logoFile("Logo.bmp");
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status("Logo.bmp", error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        // Opening a FIFO would block before the window ever shows, and a folder or a device is
+        // no picture: reported as wx reports a file it cannot read, without opening it.
+        wxLogError(_("Failed to load image from file \"%s\"."), logoFile);
+        logoImage = std::make_unique<wxImage>();
+    } else {
+        logoImage = std::make_unique<wxImage>(logoFile, wxBITMAP_TYPE_BMP, -1);
+    }
     logoBitmap = logoImage->IsOk() ? std::make_unique<wxBitmap>(*logoImage, -1)
                                    : std::make_unique<wxBitmap>();
     logo = new wxStaticBitmap(this, wxID_ANY, *logoBitmap, wxPoint(layout::logoX, layout::logoY),

@@ -127,6 +127,30 @@ pcm.$E2E_CAPTURE_DEVICE {
 EOF
 }
 
+# Starts a private PulseAudio server with a null sink, paced in real time as a sound card is,
+# for clients whose HOME is $2, its runtime folder under $1; exports XDG_RUNTIME_DIR so that
+# clients started from here find it. ALSA's "pulse" device then plays into it.
+e2e_start_pulse() {
+    local work=$1 home=$2
+    local runtime="$work/pulse-runtime"
+    mkdir -p "$home/.config/pulse" "$runtime"
+    chmod 700 "$runtime"
+    echo "autospawn = no" >"$home/.config/pulse/client.conf"
+    HOME="$home" XDG_RUNTIME_DIR="$runtime" pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+        --use-pid-file=no --load="module-null-sink sink_name=e2e_null" \
+        --load="module-native-protocol-unix" >"$work/pulseaudio.log" 2>&1 &
+    e2e_pids+=($!)
+    local deadline=$((SECONDS + 20))
+    until [[ -S "$runtime/pulse/native" ]]; do
+        ((SECONDS < deadline)) || {
+            e2e_fail "PulseAudio did not start: $(cat "$work/pulseaudio.log")"
+            return 1
+        }
+        sleep 0.05
+    done
+    export XDG_RUNTIME_DIR="$runtime"
+}
+
 # Prints the row (from 0) of device $2 in the window's device list for the current HOME, asking
 # PortAudio through the helpers built into $1.
 e2e_device_row() {

@@ -21,8 +21,8 @@ PaError FakeAudioBackend::record(const std::string& call, const std::string& det
     return it == failures.end() ? paNoError : it->second;
 }
 
-PaError FakeAudioBackend::initialize() {
-    return record("initialize");
+PaError FakeAudioBackend::initialise() {
+    return record("initialise");
 }
 
 PaError FakeAudioBackend::terminate() {
@@ -60,8 +60,8 @@ PaError FakeAudioBackend::startStream(PaStream* stream) {
     return record("start", handleName(stream));
 }
 
-PaError FakeAudioBackend::stopStream(PaStream* stream) {
-    return record("stop", handleName(stream));
+PaError FakeAudioBackend::abortStream(PaStream* stream) {
+    return record("abort", handleName(stream));
 }
 
 PaError FakeAudioBackend::closeStream(PaStream* stream) {

@@ -25,15 +25,15 @@ class FakeAudioBackend final : public AudioBackend {
 
     // Devices by identifier; an empty entry is a device without information.
     std::vector<std::optional<AudioDeviceInfo>> devices;
-    // Calls in order: "initialize", "terminate", "deviceCount", "deviceInfo 3", "open",
-    // "start #1", "stop #1", "close #1". errorText is not recorded.
+    // Calls in order: "initialise", "terminate", "deviceCount", "deviceInfo 3", "open",
+    // "start #1", "abort #1", "close #1". errorText is not recorded.
     std::vector<std::string> calls;
     // Every openOutputStream call, in order.
     std::vector<OpenCall> opens;
     // Runs after a call has been recorded, with its record.
     std::function<void(const std::string&)> onCall;
 
-    // Makes every later call of that name ("initialize", "deviceCount", "open", "start", "stop",
+    // Makes every later call of that name ("initialise", "deviceCount", "open", "start", "abort",
     // "close", "terminate") return code; 0 makes it succeed again.
     void fail(const std::string& call, PaError code);
     // The name "#n" of a handle this backend gave out, or "#null".
@@ -41,8 +41,8 @@ class FakeAudioBackend final : public AudioBackend {
     // The text errorText gives for code.
     static std::string textFor(PaError code);
 
-    // Records "initialize".
-    PaError initialize() override;
+    // Records "initialise".
+    PaError initialise() override;
     // Records "terminate".
     PaError terminate() override;
     // Records "deviceCount"; the number of devices, or the chosen error code.
@@ -55,8 +55,8 @@ class FakeAudioBackend final : public AudioBackend {
                              PaStreamCallback* callback, void* userData) override;
     // Records "start #n".
     PaError startStream(PaStream* stream) override;
-    // Records "stop #n".
-    PaError stopStream(PaStream* stream) override;
+    // Records "abort #n".
+    PaError abortStream(PaStream* stream) override;
     // Records "close #n".
     PaError closeStream(PaStream* stream) override;
     // textFor(code); not recorded.

@@ -9,7 +9,7 @@ namespace {
 // Runs against the real library, so it holds on any machine: with or without sound devices.
 TEST(PortAudioBackendTest, PassesCallsAndCodesThroughToTheLibrary) {
     PortAudioBackend backend;
-    ASSERT_EQ(backend.initialize(), paNoError);
+    ASSERT_EQ(backend.initialise(), paNoError);
 
     const PaDeviceIndex count = backend.deviceCount();
     EXPECT_GE(count, 0);
@@ -36,13 +36,13 @@ TEST(PortAudioBackendTest, PassesCallsAndCodesThroughToTheLibrary) {
     EXPECT_EQ(backend.deviceCount(), paNotInitialized);
 }
 
-// The initialisation started ahead on its own thread is the one the next initialize() reports;
+// The initialisation started ahead on its own thread is the one the next initialise() reports;
 // it is not started twice, and the library is up afterwards.
-TEST(PortAudioBackendTest, InitializationStartedAheadIsTakenByInitialize) {
-    PortAudioBackend::initializeAhead();
-    PortAudioBackend::initializeAhead();
+TEST(PortAudioBackendTest, InitialisationStartedAheadIsTakenByInitialise) {
+    PortAudioBackend::initialiseAhead();
+    PortAudioBackend::initialiseAhead();
     PortAudioBackend backend;
-    ASSERT_EQ(backend.initialize(), paNoError);
+    ASSERT_EQ(backend.initialise(), paNoError);
     EXPECT_GE(backend.deviceCount(), 0);
     EXPECT_EQ(backend.terminate(), paNoError);
     // Had a second initialisation run, the library would still be up after one terminate.

@@ -46,5 +46,5 @@ void FrameTest::writeLogo(const std::string& bytes) const {
 }
 
 void FrameTest::removeLogo() const {
-    std::filesystem::remove("Logo.bmp");
+    std::filesystem::remove_all("Logo.bmp");
 }

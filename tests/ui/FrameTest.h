@@ -23,7 +23,7 @@ class FrameTest : public testing::Test {
     void destroyFrame();
     // Replaces "Logo.bmp" in the working directory by these bytes.
     void writeLogo(const std::string& bytes) const;
-    // Takes "Logo.bmp" away.
+    // Takes "Logo.bmp" away, whatever it is.
     void removeLogo() const;
 
     FakeAudioBackend backend;

@@ -5,6 +5,8 @@
 
 #include <wx/image.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -49,24 +51,47 @@ TEST(Logo, TheBuildPlacesItBesideTheProgram) {
     EXPECT_EQ(image.GetSize(), wxSize(130, 110));
 }
 
+enum class LogoKind { missing, file, fifo, folder };
+
 struct BadLogo {
     const char* name;
-    bool present;
+    LogoKind kind;
     std::string bytes;
 };
 
+// The text of the error wx logged naming the logo, or empty.
+wxString logoError() {
+    for (const LogCapture::Record& record : WxTestEnvironment::log().records) {
+        if (record.level == wxLOG_Error && record.text.Contains("Logo.bmp")) return record.text;
+    }
+    return {};
+}
+
 TEST_F(FrameTest, AMissingEmptyOrCorruptLogoLeavesTheWindowCompleteWithAnEmptyPicture) {
+    // A FIFO used to block the program in open() before any window showed.
     const BadLogo cases[] = {
-        {"missing", false, ""},
-        {"empty", true, ""},
-        {"corrupt", true, std::string("BM\x40\x00\x00\x00garbage that is no bitmap", 30)},
+        {"missing", LogoKind::missing, ""},
+        {"empty", LogoKind::file, ""},
+        {"corrupt", LogoKind::file, std::string("BM\x40\x00\x00\x00garbage that is no bitmap", 30)},
+        {"fifo", LogoKind::fifo, ""},
+        {"folder", LogoKind::folder, ""},
     };
+    wxString corruptReport;
     for (const BadLogo& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.present) {
+        removeLogo();
+        switch (c.kind) {
+        case LogoKind::missing:
+            break;
+        case LogoKind::file:
             writeLogo(c.bytes);
-        } else {
-            removeLogo();
+            break;
+        case LogoKind::fifo:
+            ASSERT_EQ(mkfifo("Logo.bmp", 0600), 0);
+            break;
+        case LogoKind::folder:
+            ASSERT_TRUE(std::filesystem::create_directory("Logo.bmp"));
+            break;
         }
         WxTestEnvironment::log().records.clear();
 
@@ -80,13 +105,14 @@ TEST_F(FrameTest, AMissingEmptyOrCorruptLogoLeavesTheWindowCompleteWithAnEmptyPi
         EXPECT_NE(frame->outputDeviceList(), nullptr);
         EXPECT_NE(frame->signalObjects().envelope(), nullptr);
         EXPECT_TRUE(sink.messages.empty()) << "no message of our own";
-        // wx reports the failed read itself, naming the file.
-        bool reported = false;
-        for (const LogCapture::Record& record : WxTestEnvironment::log().records) {
-            reported =
-                reported || (record.level == wxLOG_Error && record.text.Contains("Logo.bmp"));
+        // wx reports the failed read itself, naming the file; what is no file at all is
+        // reported in the same words as a file that is no picture.
+        const wxString report = logoError();
+        EXPECT_FALSE(report.empty());
+        if (c.name == std::string("corrupt")) corruptReport = report;
+        if (c.kind == LogoKind::fifo || c.kind == LogoKind::folder) {
+            EXPECT_EQ(report, corruptReport);
         }
-        EXPECT_TRUE(reported);
         destroyFrame();
     }
 }

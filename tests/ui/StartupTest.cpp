@@ -117,7 +117,7 @@ TEST_F(FrameTest, MainWindowHasItsTitleAOneFieldStatusBarWithAGripAndIsCentred) 
 }
 
 TEST_F(FrameTest, WithoutTheAudioLibraryTheMainWindowStillShowsItsStatus) {
-    backend.fail("initialize", paInternalError);
+    backend.fail("initialise", paInternalError);
     frame = openMainWindow("Thanks for listening", &backend, &sink);
 
     EXPECT_TRUE(frame->IsShown());

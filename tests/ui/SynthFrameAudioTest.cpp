@@ -99,7 +99,7 @@ TEST_F(FrameTest, ClosingWhileRunningStopsClosesAndTerminatesBeforeTheObjectsGo)
     destroyFrame();
 
     EXPECT_EQ(seen,
-              (Calls{"stop #1 with objects", "close #1 with objects", "terminate with objects"}));
+              (Calls{"abort #1 with objects", "close #1 with objects", "terminate with objects"}));
     EXPECT_TRUE(sink.messages.empty());
 }
 
@@ -117,7 +117,7 @@ TEST_F(FrameTest, ClosingAfterAFailedStartStillTerminates) {
     // The stream that failed to start was closed at once, so only the library is left.
     EXPECT_EQ(seen, Calls{"terminate with objects"});
     EXPECT_EQ(backend.calls,
-              (Calls{"initialize", "deviceCount", "deviceInfo 0", "deviceInfo 1", "deviceInfo 2",
+              (Calls{"initialise", "deviceCount", "deviceInfo 0", "deviceInfo 1", "deviceInfo 2",
                      "deviceInfo 3", "deviceInfo 3", "open", "start #1", "close #1", "terminate"}));
 }
 

@@ -113,7 +113,7 @@ TEST_F(FrameTest, DeviceListShowsEveryOutputDeviceByNameWithNothingSelected) {
     EXPECT_EQ(list->GetString(1), "Speakers");
     EXPECT_EQ(list->GetSelection(), wxNOT_FOUND);
     EXPECT_EQ(backend.calls,
-              (std::vector<std::string>{"initialize", "deviceCount", "deviceInfo 0", "deviceInfo 1",
+              (std::vector<std::string>{"initialise", "deviceCount", "deviceInfo 0", "deviceInfo 1",
                                         "deviceInfo 2", "deviceInfo 3"}));
     EXPECT_TRUE(sink.messages.empty());
 }
@@ -152,7 +152,7 @@ TEST_F(FrameTest, ParameterBlockStartsFromTheSlidersAndPointsAtTheSignalObjects)
 }
 
 TEST_F(FrameTest, WithoutTheAudioLibraryTheWindowIsEmptyAndDestructionCallsNothing) {
-    backend.fail("initialize", paInternalError);
+    backend.fail("initialise", paInternalError);
     makeFrame();
 
     EXPECT_EQ(frame->GetChildren().GetCount(), 0u);
@@ -175,7 +175,7 @@ TEST_F(FrameTest, WithoutTheAudioLibraryTheWindowIsEmptyAndDestructionCallsNothi
               (Messages{{FakeAudioBackend::textFor(paInternalError), "PortAudio Error"}}));
 
     destroyFrame();
-    EXPECT_EQ(backend.calls, std::vector<std::string>{"initialize"});
+    EXPECT_EQ(backend.calls, std::vector<std::string>{"initialise"});
     EXPECT_EQ(sink.messages.size(), 1u);
 }
 

@@ -164,7 +164,7 @@ TEST_F(FrameTest, ClicksReachOnlyTheAudioHandlersAndSliderUpdatesAreNotBound) {
         button->GetEventHandler()->ProcessEvent(click);
     }
     EXPECT_EQ(backend.calls, (std::vector<std::string>{"deviceInfo 3", "open", "start #1",
-                                                       "stop #1", "close #1"}));
+                                                       "abort #1", "close #1"}));
     EXPECT_EQ(fieldValues(*frame), before);
     EXPECT_TRUE(sink.messages.empty());
 }
