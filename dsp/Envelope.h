@@ -15,6 +15,9 @@ class Envelope {
     static constexpr int segmentCount = 6;
     // Added to every time value (seconds) so that no segment has zero length.
     static constexpr float minimumTime = 0.0001f;
+    // The attack, the holds and the release last this many times (time value + minimumTime)
+    // seconds; the decay and the climb back last (time value + minimumTime) seconds.
+    static constexpr float longSegmentFactor = 2.0f;
 
     // An envelope at the start of its attack, level 0.
     explicit Envelope(float sampleRate);
@@ -125,13 +128,13 @@ inline float Envelope::advance(float time1, float time2, float time3, float time
     };
     switch (segment) {
     case 0:
-        segmentTime[0] = lengthOf(time1, 2.0);
+        segmentTime[0] = lengthOf(time1, longSegmentFactor);
         segmentStep[0] = step<call>(segmentTime[0], 0.0f, 1.0f);
         level = level + segmentStep[0];
         break;
     case 1:
         level = 1.0f;
-        segmentTime[1] = lengthOf(time2, 2.0);
+        segmentTime[1] = lengthOf(time2, longSegmentFactor);
         break;
     case 2:
         segmentTime[2] = lengthOf(time3, 1.0);
@@ -145,10 +148,10 @@ inline float Envelope::advance(float time1, float time2, float time3, float time
         break;
     case 4:
         level = 1.0f;
-        segmentTime[4] = lengthOf(time4, 2.0);
+        segmentTime[4] = lengthOf(time4, longSegmentFactor);
         break;
     default:
-        segmentTime[5] = lengthOf(time5, 2.0);
+        segmentTime[5] = lengthOf(time5, longSegmentFactor);
         segmentStep[3] = step<call>(segmentTime[5], 1.0f, 0.0f);
         level = level - segmentStep[3];
         break;
