@@ -6,6 +6,7 @@
 #include "VoiceRules.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <typeinfo>
 
 namespace {
