@@ -1,16 +1,25 @@
 #include "StkVoice.h"
 
+#include "Envelope.h"
+#include "VoiceRules.h"
+
 namespace {
-// Added to every envelope time, as the synthesizer's envelope does, so that no segment is empty.
-constexpr stk::StkFloat minimumTime = 0.0001;
+// Segment lengths in seconds from a time value, by the synthesizer's envelope rules: the decay and
+// the climb back are ramps, the other segments long ones.
+stk::StkFloat rampLength(const RelaxedFloat& time) {
+    return static_cast<stk::StkFloat>(time.load()) + Envelope::minimumTime;
+}
+stk::StkFloat longSegmentLength(const RelaxedFloat& time) {
+    return Envelope::longSegmentFactor * rampLength(time);
+}
 } // namespace
 
 void StkVoice::startCycle(const SynthParams& params) {
-    const stk::StkFloat attack = 2.0 * (params.envTime[0].load() + minimumTime);
-    const stk::StkFloat hold1 = 2.0 * (params.envTime[1].load() + minimumTime);
-    const stk::StkFloat ramp = params.envTime[2].load() + minimumTime;
-    const stk::StkFloat hold2 = 2.0 * (params.envTime[3].load() + minimumTime);
-    const stk::StkFloat release = 2.0 * (params.envTime[4].load() + minimumTime);
+    const stk::StkFloat attack = longSegmentLength(params.envTime[0]);
+    const stk::StkFloat hold1 = longSegmentLength(params.envTime[1]);
+    const stk::StkFloat ramp = rampLength(params.envTime[2]);
+    const stk::StkFloat hold2 = longSegmentLength(params.envTime[3]);
+    const stk::StkFloat release = longSegmentLength(params.envTime[4]);
     envelope.setAllTimes(attack, ramp, params.envMidLevel.load(), release);
     holdFrames = static_cast<long>((hold1 + ramp + hold2) * stk::Stk::sampleRate());
     heldFrames = 0;
@@ -33,46 +42,37 @@ stk::StkFloat StkVoice::nextEnvelope(const SynthParams& params) {
 
 void StkVoice::render(const SynthParams& params, float* output, unsigned long frameCount) {
     for (unsigned long frame = 0; frame < frameCount; ++frame) {
-        const stk::StkFloat e = nextEnvelope(params);
+        const stk::StkFloat envelopeLevel = nextEnvelope(params);
 
         amOsc[1].setFrequency(params.amOscFreq[1].load());
-        const stk::StkFloat q = 0.5 * params.amOscAmp[1].load() * amOsc[1].tick() + 0.5;
+        const stk::StkFloat amShape = 0.5 * params.amOscAmp[1].load() * amOsc[1].tick() + 0.5;
         amOsc[0].setFrequency(params.amOscFreq[0].load());
-        const stk::StkFloat a = 0.5 * params.amOscAmp[0].load() * q * amOsc[0].tick() + 0.5;
+        const stk::StkFloat amFactor =
+            0.5 * params.amOscAmp[0].load() * amShape * amOsc[0].tick() + 0.5;
 
         fmOsc[1].setFrequency(params.fmOscFreq[1].load());
-        const stk::StkFloat d = fmOsc[1].tick();
-        const stk::StkFloat fmBase = params.fmOscFreq[0].load();
-        stk::StkFloat g = fmBase + fmBase * params.fmOscAmp[1].load() * (d + 1.0 + 0.001f);
-        if (g < 0.0) g = 10.0;
-        fmOsc[0].setFrequency(g);
-        const stk::StkFloat f = fmOsc[0].tick() * params.fmOscAmp[0].load();
+        const stk::StkFloat fmModulatorSample = fmOsc[1].tick();
+        const stk::StkFloat fmCarrierSetting = params.fmOscFreq[0].load();
+        stk::StkFloat fmCarrierFrequency =
+            fmCarrierSetting + fmCarrierSetting * params.fmOscAmp[1].load() *
+                                   (fmModulatorSample + 1.0 + fmSampleOffset);
+        if (fmCarrierFrequency < 0.0) fmCarrierFrequency = negativeFrequencyReplacement;
+        fmOsc[0].setFrequency(fmCarrierFrequency);
+        const stk::StkFloat fmSignal = fmOsc[0].tick() * params.fmOscAmp[0].load();
 
-        // One scale for all voices, chosen from the first three settings (the third selects the
-        // second's value, as the renderer does).
-        stk::StkFloat x = 10.0;
-        if (const float f0 = params.oscFreq[0].load(); f0 < 10.0f) {
-            x = f0;
-        } else if (const float f1 = params.oscFreq[1].load(); f1 < 10.0f) {
-            x = f1;
-        } else if (params.oscFreq[2].load() < 10.0f) {
-            x = params.oscFreq[1].load();
-        }
-        const stk::StkFloat m = f * x;
+        const stk::StkFloat frequencyShift = fmSignal * fmScale(params);
 
         stk::StkFloat sum = 0.0;
         for (std::size_t i = 0; i < osc.size(); ++i) {
-            const float setting = params.oscFreq[i].load();
-            const stk::StkFloat base = setting > 1000.0f ? 220.0
-                                       : setting <= 5.0f ? 880.0
-                                                         : setting;
-            stk::StkFloat p = base + m * params.oscFmDepth[i].load();
-            if (p < 0.0) p = 10.0;
-            osc[i].setFrequency(p);
-            const stk::StkFloat v = osc[i].tick();
+            stk::StkFloat frequency =
+                static_cast<stk::StkFloat>(baseFrequency(params.oscFreq[i].load())) +
+                frequencyShift * params.oscFmDepth[i].load();
+            if (frequency < 0.0) frequency = negativeFrequencyReplacement;
+            osc[i].setFrequency(frequency);
+            const stk::StkFloat voiceSample = osc[i].tick();
             const stk::StkFloat envDepth = params.oscEnvDepth[i].load();
-            sum += v * (1.0 - a * params.oscAmDepth[i].load()) * params.oscAmp[i].load() *
-                   (e * envDepth + (1.0 - envDepth));
+            sum += voiceSample * (1.0 - amFactor * params.oscAmDepth[i].load()) *
+                   params.oscAmp[i].load() * (envelopeLevel * envDepth + (1.0 - envDepth));
         }
 
         const auto sample = static_cast<float>(sum);

@@ -7,13 +7,17 @@
 
 // Six-segment envelope: attack 0 -> 1, hold, decay 1 -> mid level, climb back mid -> 1, hold,
 // release 1 -> 0, then over again. Segment lengths and the mid level arrive with every sample,
-// so a slider change takes effect at once.
-class Envelope final {
+// so a slider change takes effect at once. A derived class that replaces computeStep changes the
+// ramps of nextLevel.
+class Envelope {
   public:
     // Segments of one cycle.
     static constexpr int segmentCount = 6;
     // Added to every time value (seconds) so that no segment has zero length.
     static constexpr float minimumTime = 0.0001f;
+    // The attack, the holds and the release last this many times (time value + minimumTime)
+    // seconds; the decay and the climb back last (time value + minimumTime) seconds.
+    static constexpr float longSegmentFactor = 2.0f;
 
     // An envelope at the start of its attack, level 0.
     explicit Envelope(float sampleRate);
@@ -25,6 +29,12 @@ class Envelope final {
                             float midLevel, bool running, bool loop) SYNTH_NONBLOCKING;
     // Non-negative per-sample change that takes a level from `from` to `to` in `time` seconds.
     virtual float computeStep(float time, float from, float to) SYNTH_NONBLOCKING;
+
+    // nextLevel with computeStep bound at compile time to this class's own: the same levels
+    // without a dispatch, for a per-sample loop that has made sure the object is an Envelope
+    // itself. On an object of a derived class it would bypass the replaced computeStep.
+    float nextLevelBound(float time1, float time2, float time3, float time4, float time5,
+                         float midLevel, bool running, bool loop) SYNTH_NONBLOCKING;
 
     // Current segment, 0 to 5.
     std::int32_t currentSegment() const { return segment; }
@@ -42,6 +52,19 @@ class Envelope final {
     bool hasFinished() const { return finished; }
 
   private:
+    // How nextLevel reaches computeStep: through its slot, or bound to this class's own.
+    enum class StepCall { throughSlot, bound };
+    template <StepCall call>
+    float advance(float time1, float time2, float time3, float time4, float time5, float mid,
+                  bool running, bool loop) SYNTH_NONBLOCKING;
+    template <StepCall call> float step(float time, float from, float to) SYNTH_NONBLOCKING {
+        if constexpr (call == StepCall::bound) {
+            return Envelope::computeStep(time, from, to);
+        } else {
+            return computeStep(time, from, to);
+        }
+    }
+
     float sampleRate;
     std::int32_t segment = 0;
     float level = 0.0f;
@@ -62,6 +85,18 @@ inline float Envelope::computeStep(float time, float from, float to) SYNTH_NONBL
 
 inline float Envelope::nextLevel(float time1, float time2, float time3, float time4, float time5,
                                  float mid, bool running, bool loop) SYNTH_NONBLOCKING {
+    return advance<StepCall::throughSlot>(time1, time2, time3, time4, time5, mid, running, loop);
+}
+
+inline float Envelope::nextLevelBound(float time1, float time2, float time3, float time4,
+                                      float time5, float mid, bool running,
+                                      bool loop) SYNTH_NONBLOCKING {
+    return advance<StepCall::bound>(time1, time2, time3, time4, time5, mid, running, loop);
+}
+
+template <Envelope::StepCall call>
+inline float Envelope::advance(float time1, float time2, float time3, float time4, float time5,
+                               float mid, bool running, bool loop) SYNTH_NONBLOCKING {
     if (!running) return 0.0f;
     bool segmentEnded = false;
     if (finished) {
@@ -93,31 +128,31 @@ inline float Envelope::nextLevel(float time1, float time2, float time3, float ti
     };
     switch (segment) {
     case 0:
-        segmentTime[0] = lengthOf(time1, 2.0);
-        segmentStep[0] = computeStep(segmentTime[0], 0.0f, 1.0f);
+        segmentTime[0] = lengthOf(time1, longSegmentFactor);
+        segmentStep[0] = step<call>(segmentTime[0], 0.0f, 1.0f);
         level = level + segmentStep[0];
         break;
     case 1:
         level = 1.0f;
-        segmentTime[1] = lengthOf(time2, 2.0);
+        segmentTime[1] = lengthOf(time2, longSegmentFactor);
         break;
     case 2:
         segmentTime[2] = lengthOf(time3, 1.0);
-        segmentStep[1] = computeStep(segmentTime[2], 1.0f, mid);
+        segmentStep[1] = step<call>(segmentTime[2], 1.0f, mid);
         level = level - segmentStep[1];
         break;
     case 3:
         segmentTime[3] = lengthOf(time3, 1.0);
-        segmentStep[2] = computeStep(segmentTime[3], mid, 1.0f);
+        segmentStep[2] = step<call>(segmentTime[3], mid, 1.0f);
         level = level + segmentStep[2];
         break;
     case 4:
         level = 1.0f;
-        segmentTime[4] = lengthOf(time4, 2.0);
+        segmentTime[4] = lengthOf(time4, longSegmentFactor);
         break;
     default:
-        segmentTime[5] = lengthOf(time5, 2.0);
-        segmentStep[3] = computeStep(segmentTime[5], 1.0f, 0.0f);
+        segmentTime[5] = lengthOf(time5, longSegmentFactor);
+        segmentStep[3] = step<call>(segmentTime[5], 1.0f, 0.0f);
         level = level - segmentStep[3];
         break;
     }

@@ -11,7 +11,7 @@ class InterpolatingBuffer : public SampleBuffer {
     explicit InterpolatingBuffer(std::uint32_t cellCount) : SampleBuffer(cellCount) {}
 
     // The line through a and b evaluated at position, by the rule of the current direction.
-    virtual float interpolate(float a, float b, float position);
+    virtual float interpolate(float a, float b, float position) SYNTH_NONBLOCKING;
     // Play-once or looping interpolated read; moves only while looping or playing.
     virtual float readInterpolatedSteered(float increment, float forward, float loop);
     // Interpolated read that moves and keeps the direction chosen by forward > 0.5.
@@ -19,7 +19,7 @@ class InterpolatingBuffer : public SampleBuffer {
     // Interpolated read, then a move by increment: 1 forward, 0 backward, anything else none.
     virtual float readInterpolatedInDirection(float increment, int direction);
     // Interpolated read at the cursor, then a forward move by increment.
-    virtual float readInterpolated(float increment);
+    virtual float readInterpolated(float increment) SYNTH_NONBLOCKING;
 
   protected:
     // a + (position - k)(b - a), k the nearest integer to position: the forward rule.
@@ -60,11 +60,11 @@ class InterpolatingBuffer : public SampleBuffer {
     }
 };
 
-inline float InterpolatingBuffer::interpolate(float a, float b, float position) {
+inline float InterpolatingBuffer::interpolate(float a, float b, float position) SYNTH_NONBLOCKING {
     return direction == 0 ? lineBackward(a, b, position) : lineForward(a, b, position);
 }
 
-inline float InterpolatingBuffer::readInterpolated(float increment) {
+inline float InterpolatingBuffer::readInterpolated(float increment) SYNTH_NONBLOCKING {
     wrapPosition(readPos, ReadRule);
     const float value = forwardValue(readPos);
     readPos = readPos + increment;

@@ -2,14 +2,11 @@
 
 #include "InterpolatingBuffer.h"
 
-#include <bit>
-#include <type_traits>
-
 // A sine wave produced sample by sample from a 2048-cell table: each sample is a forward
 // interpolated read at the phase (the read cursor), which then advances by an increment derived
-// from frequency and sample rate. Final, so that calls through a SineOscillator resolve at
-// compile time and the per-sample path inlines.
-class SineOscillator final : public InterpolatingBuffer {
+// from frequency and sample rate. A derived class that replaces a slot the step reaches
+// (updateIncrement, readInterpolated, wrapPosition, interpolate) changes nextSample.
+class SineOscillator : public InterpolatingBuffer {
   public:
     // Cells in one period of the table.
     static constexpr std::uint32_t tableSize = 2048;
@@ -36,6 +33,12 @@ class SineOscillator final : public InterpolatingBuffer {
     // Table cells that the phase advances per sample.
     float phaseIncrement() const { return increment; }
 
+    // nextSample with every slot it reaches bound at compile time to this class's own
+    // operations: the same samples without a dispatch, for a per-sample loop that has made sure
+    // the object is a SineOscillator itself. On an object of a derived class it would bypass
+    // the replaced operations.
+    float nextSampleBound(float frequency) SYNTH_NONBLOCKING;
+
     // Sample rate at which frequency * (2048 / rate) rounds to the same float increment as
     // 2048 / (rate / frequency) for every float frequency (checked exhaustively by a test).
     static constexpr float productExactRate = 44100.0f;
@@ -60,23 +63,23 @@ inline void SineOscillator::updateIncrement() SYNTH_NONBLOCKING {
                     : static_cast<float>(2048.0 / (static_cast<double>(sampleRate) / frequency));
 }
 
-// The oscillator is final and replaces none of the operations that readInterpolated dispatches
-// through, so binding them statically below is exactly readInterpolated, minus the dispatch.
-static_assert(std::is_same_v<decltype(&SineOscillator::readInterpolated),
-                             decltype(&InterpolatingBuffer::readInterpolated)>);
-static_assert(
-    std::is_same_v<decltype(&SineOscillator::wrapPosition), decltype(&SampleBuffer::wrapPosition)>);
-static_assert(std::is_same_v<decltype(&SineOscillator::interpolate),
-                             decltype(&InterpolatingBuffer::interpolate)>);
-
 inline float SineOscillator::nextSample(float newFrequency) SYNTH_NONBLOCKING {
     if (newFrequency != frequency) {
         frequency = newFrequency;
         updateIncrement();
     }
-    // readInterpolated(increment): wrap forward, take the value at the phase, advance. The table
-    // always holds tableSize cells, so the circular index is a constant mask.
-    SampleBuffer::wrapPosition(readPos, ReadRule);
+    return readInterpolated(increment);
+}
+
+inline float SineOscillator::nextSampleBound(float newFrequency) SYNTH_NONBLOCKING {
+    if (newFrequency != frequency) {
+        frequency = newFrequency;
+        SineOscillator::updateIncrement();
+    }
+    // readInterpolated(increment) as this class inherits it: the forward wrap, the forward line
+    // through the phase's nearest cell and its successor (whatever the reading direction), then
+    // the advance. The table always holds tableSize cells, so the circular index is a mask.
+    SineOscillator::wrapPosition(readPos, ReadRule);
     const std::int32_t k = nearestInt(readPos);
     constexpr std::uint32_t lastCell = tableSize - 1;
     const float a = cells[static_cast<std::uint32_t>(k) & lastCell];

@@ -3,50 +3,62 @@
 #include "Envelope.h"
 #include "SineOscillator.h"
 #include "SynthParams.h"
+#include "VoiceRules.h"
 
 #include <cstddef>
+#include <initializer_list>
+#include <typeinfo>
 
 namespace {
-// Voice frequency settings above this sound at tooHighFrequency, those at or below
-// tooLowSetting at tooLowFrequency.
-constexpr float highestSetting = 1000.0f;
-constexpr float tooHighFrequency = 220.0f;
-constexpr float tooLowSetting = 5.0f;
-constexpr float tooLowFrequency = 880.0f;
-// A modulated frequency below zero is replaced by this one.
-constexpr float negativeReplacement = 10.0f;
-// The first voice frequency setting below this sets the frequency-modulation scale.
-constexpr float fmScaleLimit = 10.0f;
-// Offset added to the second FM oscillator's sample before it scales the first one's frequency.
-constexpr float fmOffset = 0.001f;
+// How a frame reaches the per-sample steps of the nine signal objects: through their virtual
+// slots, right for any object, or bound at compile time, right for objects that are exactly the
+// classes the engine creates and no derived ones.
+enum class SignalCalls { throughSlots, bound };
 
-// The frequency a voice oscillator's setting sounds at before frequency modulation.
-inline float baseFrequency(float setting) SYNTH_NONBLOCKING {
-    if (setting > highestSetting) return tooHighFrequency;
-    if (setting <= tooLowSetting) return tooLowFrequency;
-    return setting;
+template <SignalCalls calls>
+inline float nextSampleOf(SineOscillator& oscillator, float frequency) SYNTH_NONBLOCKING {
+    if constexpr (calls == SignalCalls::bound) {
+        return oscillator.nextSampleBound(frequency);
+    } else {
+        return oscillator.nextSample(frequency);
+    }
 }
 
-// One scale for every voice's frequency modulation, chosen from the first three settings.
-inline float fmScale(const SynthParams& p) SYNTH_NONBLOCKING {
-    const float f0 = p.oscFreq[0].load();
-    if (f0 < fmScaleLimit) return f0;
-    const float f1 = p.oscFreq[1].load();
-    if (f1 < fmScaleLimit) return f1;
-    // The third setting only selects; the value taken is the second oscillator's.
-    if (p.oscFreq[2].load() < fmScaleLimit) return f1;
-    return fmScaleLimit;
+// The envelope's next level under the block's time values and mid level, running and looping.
+template <SignalCalls calls>
+inline float nextLevelOf(Envelope& envelope, const SynthParams& p) SYNTH_NONBLOCKING {
+    const float time1 = p.envTime[0].load();
+    const float time2 = p.envTime[1].load();
+    const float time3 = p.envTime[2].load();
+    const float time4 = p.envTime[3].load();
+    const float time5 = p.envTime[4].load();
+    const float midLevel = p.envMidLevel.load();
+    if constexpr (calls == SignalCalls::bound) {
+        return envelope.nextLevelBound(time1, time2, time3, time4, time5, midLevel, true, true);
+    } else {
+        return envelope.nextLevel(time1, time2, time3, time4, time5, midLevel, true, true);
+    }
 }
 
-inline float replaceNegative(float frequency) SYNTH_NONBLOCKING {
-    return frequency < 0.0f ? negativeReplacement : frequency;
+// True when every signal object of the block is a SineOscillator or an Envelope itself, not an
+// object of a derived class, so that no slot of theirs is replaced and the bound steps give
+// exactly the samples of the virtual ones.
+bool holdsOnlyEngineClasses(const SynthParams& p) SYNTH_NONBLOCKING {
+    for (const SineOscillator* oscillator :
+         {p.osc[0], p.osc[1], p.osc[2], p.osc[3], p.amOsc[0], p.amOsc[1], p.fmOsc[0], p.fmOsc[1]}) {
+        if (typeid(*oscillator) != typeid(SineOscillator)) return false;
+    }
+    return typeid(*p.envelope) == typeid(Envelope);
 }
 
 // Left alone, GCC hoists the address of each of the 34 atomic fields out of the frame loop,
 // runs out of registers and reloads the addresses from the stack on every frame. An empty asm
 // that "changes" the block pointer each frame keeps every load a single base-plus-offset access.
+// With GCC 12.2 at -O3 it takes the rich setting from 532 to 503 instructions per frame
+// (callgrind) and its time against the STK voice from 0.92-0.95 to 0.88-0.90 (two runs each);
+// clang 22 runs 567 instructions per frame with it or without it, so it is left out there.
 inline void reloadBlockAddress(const SynthParams*& block) SYNTH_NONBLOCKING {
-#if defined(__GNUC__)
+#if defined(__GNUC__) && !defined(__clang__)
     asm("" : "+r"(block));
 #else
     (void)block;
@@ -54,53 +66,72 @@ inline void reloadBlockAddress(const SynthParams*& block) SYNTH_NONBLOCKING {
 }
 
 // One frame of the voice. The nine objects are called in a fixed order, once each.
-inline float renderFrame(const SynthParams& p) SYNTH_NONBLOCKING {
-    const float e = p.envelope->nextLevel(p.envTime[0].load(), p.envTime[1].load(),
-                                          p.envTime[2].load(), p.envTime[3].load(),
-                                          p.envTime[4].load(), p.envMidLevel.load(), true, true);
+template <SignalCalls calls> inline float renderFrame(const SynthParams& p) SYNTH_NONBLOCKING {
+    const float envelopeLevel = nextLevelOf<calls>(*p.envelope, p);
 
-    // Amplitude modulation: the second oscillator shapes the depth of the first.
-    const float b = p.amOsc[1]->nextSample(p.amOscFreq[1].load());
-    const float q = 0.5f * p.amOscAmp[1].load() * b + 0.5f;
-    const float c = p.amOsc[0]->nextSample(p.amOscFreq[0].load());
-    const float a = 0.5f * p.amOscAmp[0].load() * q * c + 0.5f;
+    // Amplitude modulation: the second oscillator shapes the depth of the first. Both the shape
+    // and the resulting factor lie from 0 to 1 while the amplitudes do.
+    const float amShapeSample = nextSampleOf<calls>(*p.amOsc[1], p.amOscFreq[1].load());
+    const float amShape = 0.5f * p.amOscAmp[1].load() * amShapeSample + 0.5f;
+    const float amSample = nextSampleOf<calls>(*p.amOsc[0], p.amOscFreq[0].load());
+    const float amFactor = 0.5f * p.amOscAmp[0].load() * amShape * amSample + 0.5f;
 
-    // Frequency modulation: the second oscillator modulates the frequency of the first.
-    const float d = p.fmOsc[1]->nextSample(p.fmOscFreq[1].load());
-    const float fmFreq = p.fmOscFreq[0].load();
-    const float g = fmFreq + fmFreq * p.fmOscAmp[1].load() * (d + 1.0f + fmOffset);
-    const float h = p.fmOsc[0]->nextSample(replaceNegative(g));
-    const float f = h * p.fmOscAmp[0].load();
+    // Frequency modulation: the second oscillator modulates the frequency of the first, whose
+    // scaled sample is the signal that shifts the voices.
+    const float fmModulatorSample = nextSampleOf<calls>(*p.fmOsc[1], p.fmOscFreq[1].load());
+    const float fmCarrierSetting = p.fmOscFreq[0].load();
+    const float fmCarrierFrequency =
+        fmCarrierSetting +
+        fmCarrierSetting * p.fmOscAmp[1].load() * (fmModulatorSample + 1.0f + fmSampleOffset);
+    const float fmCarrierSample =
+        nextSampleOf<calls>(*p.fmOsc[0], replaceNegative(fmCarrierFrequency));
+    const float fmSignal = fmCarrierSample * p.fmOscAmp[0].load();
 
-    const float m = f * fmScale(p);
+    const float frequencyShift = fmSignal * fmScale(p);
 
     float sum = 0.0f;
-    // Unrolled, the four voices' arithmetic interleaves and the loop bookkeeping disappears.
+    // Unrolled, the four voices' arithmetic interleaves and the loop bookkeeping disappears:
+    // with GCC 12.2 at -O3, 517 down to 503 instructions per frame of the rich setting
+    // (callgrind); the time it saves is below what this shared machine can resolve. Clang 22
+    // runs more instructions with the loop fully unrolled (579 against 567), so not there.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC unroll 4
 #endif
     for (std::size_t i = 0; i < p.osc.size(); ++i) {
-        const float frequency =
-            replaceNegative(baseFrequency(p.oscFreq[i].load()) + m * p.oscFmDepth[i].load());
-        const float v = p.osc[i]->nextSample(frequency);
+        const float frequency = replaceNegative(baseFrequency(p.oscFreq[i].load()) +
+                                                frequencyShift * p.oscFmDepth[i].load());
+        const float voiceSample = nextSampleOf<calls>(*p.osc[i], frequency);
         const float envDepth = p.oscEnvDepth[i].load();
-        sum += v * (1.0f - a * p.oscAmDepth[i].load()) * p.oscAmp[i].load() *
-               (e * envDepth + (1.0f - envDepth));
+        sum += voiceSample * (1.0f - amFactor * p.oscAmDepth[i].load()) * p.oscAmp[i].load() *
+               (envelopeLevel * envDepth + (1.0f - envDepth));
     }
     return sum;
+}
+
+template <SignalCalls calls>
+void renderFrames(const SynthParams* params, float* out,
+                  unsigned long frameCount) SYNTH_NONBLOCKING {
+    for (unsigned long frame = 0; frame < frameCount; ++frame) {
+        reloadBlockAddress(params);
+        const float sample = renderFrame<calls>(*params);
+        out[2 * frame] = sample;
+        out[2 * frame + 1] = sample;
+    }
 }
 } // namespace
 
 int RenderAudio(const void* /*input*/, void* output, unsigned long frameCount,
                 const PaStreamCallbackTimeInfo* /*timeInfo*/, PaStreamCallbackFlags /*statusFlags*/,
                 void* userData) SYNTH_NONBLOCKING {
+    if (frameCount == 0) return paContinue;
     const auto* params = static_cast<const SynthParams*>(userData);
     auto* out = static_cast<float*>(output);
-    for (unsigned long frame = 0; frame < frameCount; ++frame) {
-        reloadBlockAddress(params);
-        const float sample = renderFrame(*params);
-        out[2 * frame] = sample;
-        out[2 * frame + 1] = sample;
+    // Virtual at the boundary, static in the loop: an object's class cannot change while a
+    // stream runs, so one check per callback lets the frame loop bind every step statically.
+    if (holdsOnlyEngineClasses(*params)) {
+        renderFrames<SignalCalls::bound>(params, out, frameCount);
+    } else {
+        renderFrames<SignalCalls::throughSlots>(params, out, frameCount);
     }
     return paContinue;
 }

@@ -213,4 +213,48 @@ TEST(EnvelopeStress, NotANumberIsClampedToZero) {
     EXPECT_EQ(level, 0.0f);
 }
 
+// Guards against the statically bound step drifting from the virtual one that it stands for.
+TEST(EnvelopeBoundStep, EqualsTheVirtualStep) {
+    std::mt19937 random(1216);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::uniform_int_distribution<int> coin(0, 99);
+    Envelope bound(rate);
+    Envelope reference(rate);
+    Envelope& throughSlots = reference;
+    Times t;
+    for (int i = 0; i < 200'000; ++i) {
+        if (i % 2000 == 0)
+            t = {unit(random) * 0.01f, unit(random) * 0.01f, unit(random) * 0.01f,
+                 unit(random) * 0.01f, unit(random) * 0.01f, unit(random)};
+        const bool running = coin(random) != 0;
+        const bool loop = coin(random) != 0;
+        ASSERT_EQ(bound.nextLevelBound(t.t1, t.t2, t.t3, t.t4, t.t5, t.mid, running, loop),
+                  throughSlots.nextLevel(t.t1, t.t2, t.t3, t.t4, t.t5, t.mid, running, loop))
+            << i;
+        ASSERT_EQ(bound.currentSegment(), reference.currentSegment()) << i;
+        ASSERT_EQ(bound.elapsedTime(), reference.elapsedTime()) << i;
+    }
+}
+
+// Guards against a level step that binds computeStep statically: an envelope of a derived class
+// that replaces it ramps by its own steps.
+class QuarterStepEnvelope : public Envelope {
+  public:
+    using Envelope::Envelope;
+    float computeStep(float, float, float) SYNTH_NONBLOCKING override { return 0.25f; }
+};
+
+TEST(EnvelopeVirtualSlots, ReplacedComputeStepChangesTheRamps) {
+    QuarterStepEnvelope quarter(rate);
+    Envelope& env = quarter;
+    // Attack by quarters up to the clamp, the hold at 1, then the decay by quarters to the clamp
+    // at 0 (mid level 0).
+    Times t;
+    t.mid = 0.0f;
+    const std::vector<float> expected{0.25f, 0.5f,  0.75f, 1.0f,  1.0f, 1.0f, 1.0f, 1.0f, // attack
+                                      1.0f,  1.0f,  1.0f,  1.0f,  1.0f, 1.0f, 1.0f, 1.0f,
+                                      1.0f,  0.75f, 0.5f,  0.25f, 0.0f, 0.0f};
+    EXPECT_EQ(render(env, static_cast<int>(expected.size()), t), expected);
+}
+
 } // namespace

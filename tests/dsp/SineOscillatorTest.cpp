@@ -157,23 +157,63 @@ TEST(SineOscillatorStress, RandomSweepsStayContinuous) {
 
 namespace {
 
-// Guards against the oscillator's inlined per-sample read drifting from the virtual
-// readInterpolated that it stands for: same phase, same value, also across wraps, for negative
-// and above-rate frequencies, and after a backward steer left the direction at 0.
-TEST(SineOscillatorFastPath, NextSampleEqualsTheVirtualRead) {
+// Guards against the statically bound step drifting from the virtual one that it stands for:
+// same value, same phase, also across wraps, for negative and above-rate frequencies, and after
+// a backward steer left the direction at 0.
+TEST(SineOscillatorBoundStep, EqualsTheVirtualStep) {
     std::mt19937 random(441);
     std::uniform_real_distribution<float> frequencies(-3000.0f, 100000.0f);
-    SineOscillator fast(rate, 440.0f);
+    SineOscillator bound(rate, 440.0f);
     SineOscillator reference(rate, 440.0f);
-    InterpolatingBuffer& virtualRead = reference;
-    fast.readInterpolatedSteered(0.0f, 0.0f);
+    SineOscillator& throughSlots = reference;
+    bound.readInterpolatedSteered(0.0f, 0.0f);
     reference.readInterpolatedSteered(0.0f, 0.0f);
     for (int i = 0; i < 200'000; ++i) {
-        const float frequency = i % 64 == 0 ? frequencies(random) : fast.currentFrequency();
-        const float value = fast.nextSample(frequency);
-        ASSERT_EQ(value, virtualRead.readInterpolated(fast.phaseIncrement())) << i;
-        ASSERT_EQ(fast.readPosition(), reference.readPosition()) << i;
+        const float frequency = i % 64 == 0 ? frequencies(random) : bound.currentFrequency();
+        ASSERT_EQ(bound.nextSampleBound(frequency), throughSlots.nextSample(frequency)) << i;
+        ASSERT_EQ(bound.readPosition(), reference.readPosition()) << i;
+        ASSERT_EQ(bound.phaseIncrement(), reference.phaseIncrement()) << i;
     }
+}
+
+// Guards against a per-sample step that binds the inherited slots statically: an oscillator of a
+// derived class that replaces one of them sounds different.
+class PeakPinnedOscillator : public SineOscillator {
+  public:
+    using SineOscillator::SineOscillator;
+    // Every cursor wraps to the cell holding the sine's peak.
+    void wrapPosition(float& position, WrapRule) SYNTH_NONBLOCKING override { position = 512.0f; }
+};
+
+class NearestCellOscillator : public SineOscillator {
+  public:
+    using SineOscillator::SineOscillator;
+    // No interpolation: the value of the first cell of the pair, the phase's nearest one.
+    float interpolate(float a, float, float) SYNTH_NONBLOCKING override { return a; }
+};
+
+TEST(SineOscillatorVirtualSlots, ReplacedWrapChangesEverySample) {
+    PeakPinnedOscillator pinned(rate, 440.0f);
+    SineOscillator& osc = pinned;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(osc.nextSample(440.0f), 1.0f) << i;
+        EXPECT_EQ(osc.readPosition(), 512.0f + osc.phaseIncrement()) << i;
+    }
+}
+
+TEST(SineOscillatorVirtualSlots, ReplacedInterpolateChangesEverySample) {
+    NearestCellOscillator nearest(rate, 440.0f);
+    SineOscillator plain(rate, 440.0f);
+    SineOscillator& osc = nearest;
+    int differing = 0;
+    for (int i = 0; i < 100; ++i) {
+        const float phase = osc.readPosition(); // stays below 2048 over these samples
+        const float value = osc.nextSample(440.0f);
+        EXPECT_EQ(value, osc.cell(static_cast<std::int32_t>(std::nearbyint(phase)))) << i;
+        if (value != plain.nextSample(440.0f)) ++differing;
+    }
+    // The phase advances by 20.43 cells, so only the very first sample sits on a cell.
+    EXPECT_EQ(differing, 99);
 }
 
 } // namespace

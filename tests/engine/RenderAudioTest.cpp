@@ -384,3 +384,62 @@ TEST(RenderAudio, CallbacksOfAnySizeGiveTheSamplesOfOneLongCallback) {
         EXPECT_EQ(voice.render(frames, block), expected) << "block " << block;
     }
 }
+
+namespace {
+
+// An oscillator whose replaced wrap pins every cursor to the cell of the sine's peak.
+class PeakPinnedOscillator : public SineOscillator {
+  public:
+    using SineOscillator::SineOscillator;
+    void wrapPosition(float& position, WrapRule) SYNTH_NONBLOCKING override { position = 512.0f; }
+};
+
+// An envelope whose replaced computeStep ramps by quarters.
+class QuarterStepEnvelope : public Envelope {
+  public:
+    using Envelope::Envelope;
+    float computeStep(float, float, float) SYNTH_NONBLOCKING override { return 0.25f; }
+};
+
+} // namespace
+
+// Guards against a renderer that binds the objects' per-sample steps statically whatever their
+// class: an object of a derived class, in any of the nine places of the block, is advanced
+// through its replaced slot.
+TEST(RenderAudio, DerivedObjectsAreCalledThroughTheirSlots) {
+    using OscillatorPlace = SineOscillator*& (*)(SynthParams&);
+    const OscillatorPlace places[] = {
+        [](SynthParams& p) -> SineOscillator*& { return p.osc[0]; },
+        [](SynthParams& p) -> SineOscillator*& { return p.osc[1]; },
+        [](SynthParams& p) -> SineOscillator*& { return p.osc[2]; },
+        [](SynthParams& p) -> SineOscillator*& { return p.osc[3]; },
+        [](SynthParams& p) -> SineOscillator*& { return p.amOsc[0]; },
+        [](SynthParams& p) -> SineOscillator*& { return p.amOsc[1]; },
+        [](SynthParams& p) -> SineOscillator*& { return p.fmOsc[0]; },
+        [](SynthParams& p) -> SineOscillator*& { return p.fmOsc[1]; },
+    };
+    for (std::size_t i = 0; i < std::size(places); ++i) {
+        SCOPED_TRACE(i);
+        TestVoice voice;
+        PeakPinnedOscillator pinned(rate, 5.0f);
+        places[i](voice.params) = &pinned;
+        voice.render(10, 256);
+        EXPECT_EQ(pinned.readPosition(), 512.0f + pinned.phaseIncrement());
+    }
+    {
+        TestVoice voice;
+        QuarterStepEnvelope quarter(rate);
+        voice.params.envelope = &quarter;
+        voice.render(3, 256);
+        EXPECT_EQ(quarter.currentLevel(), 0.75f);
+    }
+
+    // With the pinned oscillator as the only voice, fully shaped by the quarter-step envelope,
+    // the output is the envelope's attack by quarters up to 1.
+    TestVoice voice({{"oscAmp1", 1.0f}, {"oscEnvDepth1", 1.0f}});
+    PeakPinnedOscillator pinned(rate, 220.0f);
+    QuarterStepEnvelope quarter(rate);
+    voice.params.osc[0] = &pinned;
+    voice.params.envelope = &quarter;
+    EXPECT_EQ(voice.render(5, 256), (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f, 1.0f}));
+}
