@@ -3,14 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <initializer_list>
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
 namespace {
 
 // Hands the buffer a new array holding values, in cell order.
-void fillWith(SampleBuffer& buffer, std::initializer_list<float> values) {
+void fillWith(SampleBuffer& buffer, const std::vector<float>& values) {
     auto source = std::make_unique<float[]>(values.size());
     std::copy(values.begin(), values.end(), source.get());
     buffer.fill(std::move(source));
@@ -161,51 +163,52 @@ TEST_F(IndexedBuffer, SteeredReadThresholds) {
     EXPECT_EQ(buffer.readPosition(), 11.0f);
 }
 
-TEST(SampleBufferPlayOnce, ForwardPlaysOnceThenHolds) {
-    SampleBuffer buffer(4);
-    fillWith(buffer, {1, 2, 3, 4});
-
-    // Not playing yet: the cursor holds at cell 0.
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(buffer.readSteered(1.0f, 1.0f, 0.0f), 1.0f);
-    EXPECT_EQ(buffer.readPosition(), 0.0f);
-
-    buffer.rewind();
+// The three-argument steered read: a play-once buffer holds until rewound, walks to the end,
+// returns the cell at the wrapped position on the wrapping call and then holds there; loop on
+// moves it on every call.
+struct PlayCase {
+    const char* name;
+    std::vector<float> cells;
+    float forward;                   // steers the direction before any rewind
+    bool rewound;                    // rewind before the reads
+    float startPosition;             // read cursor once steered (and rewound)
+    std::vector<float> loopControls; // one read per entry, increment 1
     std::vector<float> played;
-    for (int i = 0; i < 7; ++i)
-        played.push_back(buffer.readSteered(1.0f, 1.0f, 0.0f));
-    // Walks 1..4, the wrapping call reads the wrapped position (cell 0), then holds there.
-    EXPECT_EQ(played, (std::vector<float>{1, 2, 3, 4, 1, 1, 1}));
-    EXPECT_FALSE(buffer.isPlaying());
-    EXPECT_EQ(buffer.readPosition(), 0.0f);
+    bool playingAfter;
+    float positionAfter;
+};
 
-    // A call with loop on starts it moving again.
-    EXPECT_EQ(buffer.readSteered(1.0f, 1.0f, 1.0f), 1.0f);
-    EXPECT_EQ(buffer.readSteered(1.0f, 1.0f, 0.0f), 2.0f);
-}
+TEST(SampleBufferPlayOnce, SteeredReadsPlayOnceHoldOrLoop) {
+    // clang-format off
+    const PlayCase cases[] = {
+        {"forward, never rewound: holds at cell 0",
+         {1, 2, 3, 4}, 1.0f, false, 0.0f, {0, 0, 0}, {1, 1, 1}, false, 0.0f},
+        {"forward: plays once, the wrapping call reads cell 0, then holds",
+         {1, 2, 3, 4}, 1.0f, true, 0.0f, {0, 0, 0, 0, 0, 0, 0}, {1, 2, 3, 4, 1, 1, 1}, false, 0.0f},
+        {"forward: a call with loop on moves a held buffer again",
+         {1, 2, 3, 4}, 1.0f, true, 0.0f, {0, 0, 0, 0, 0, 1, 0}, {1, 2, 3, 4, 1, 1, 2}, true, 2.0f},
+        // n reflects to n - 1, so the walk starts at the last cell; -1 wraps to 3 (holding 4).
+        {"backward: from the last cell down, then holds",
+         {1, 2, 3, 4}, 0.0f, true, 4.0f, {0, 0, 0, 0, 0, 0, 0}, {4, 3, 2, 1, 4, 4, 4}, false, 3.0f},
+        {"looping: cycles without a rewind",
+         {0, 1, 2}, 1.0f, false, 0.0f, {1, 1, 1, 1, 1, 1, 1}, {0, 1, 2, 0, 1, 2, 0}, true, 1.0f},
+    };
+    // clang-format on
+    for (const PlayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SampleBuffer buffer(static_cast<std::uint32_t>(c.cells.size()));
+        fillWith(buffer, c.cells);
+        buffer.readSteered(0.0f, c.forward, 0.0f); // sets the direction, moves nothing
+        if (c.rewound) buffer.rewind();
+        EXPECT_EQ(buffer.readPosition(), c.startPosition);
 
-TEST(SampleBufferPlayOnce, BackwardRewindStartsAtTheLastCell) {
-    SampleBuffer buffer(4);
-    fillWith(buffer, {1, 2, 3, 4});
-    buffer.readSteered(0.0f, 0.0f, 0.0f); // backward, loop off
-    buffer.rewind();
-    EXPECT_EQ(buffer.readPosition(), 4.0f);
-    std::vector<float> played;
-    for (int i = 0; i < 7; ++i)
-        played.push_back(buffer.readSteered(1.0f, 0.0f, 0.0f));
-    // 4 reflects to 3: cells 4,3,2,1; -1 wraps to 3 (cell 3 holds 4) and clears playing.
-    EXPECT_EQ(played, (std::vector<float>{4, 3, 2, 1, 4, 4, 4}));
-    EXPECT_FALSE(buffer.isPlaying());
-}
-
-TEST(SampleBufferPlayOnce, LoopingCyclesForever) {
-    SampleBuffer buffer(3);
-    fillWith(buffer, {0, 1, 2});
-    std::vector<float> played;
-    for (int i = 0; i < 7; ++i)
-        played.push_back(buffer.readSteered(1.0f, 1.0f, 1.0f));
-    EXPECT_EQ(played, (std::vector<float>{0, 1, 2, 0, 1, 2, 0}));
-    EXPECT_TRUE(buffer.isPlaying());
+        std::vector<float> played;
+        for (float loop : c.loopControls)
+            played.push_back(buffer.readSteered(1.0f, c.forward, loop));
+        EXPECT_EQ(played, c.played);
+        EXPECT_EQ(buffer.isPlaying(), c.playingAfter);
+        EXPECT_EQ(buffer.readPosition(), c.positionAfter);
+    }
 }
 
 TEST(SampleBufferPlayOnce, OtherReadsMoveAnywayButTheirWrapClearsPlaying) {
@@ -282,6 +285,92 @@ TEST(SampleBufferVirtualSlots, ReplacedWrapChangesEveryAccess) {
     EXPECT_EQ(base.readInDirection(1.0f, 1), 6.0f);
     EXPECT_EQ(base.readSteered(1.0f, 1.0f), 6.0f);
     EXPECT_EQ(base.readSteered(1.0f, 1.0f, 1.0f), 6.0f);
+}
+
+// The general wrap rule, which every cursor outside [0, n) takes, reachable beside the inline
+// fast path that SineOscillator binds statically.
+class WrapPathsBuffer : public SampleBuffer {
+  public:
+    using SampleBuffer::SampleBuffer;
+    void wrapByGeneralRule(float& position, WrapRule rule) { wrapOutside(position, rule); }
+};
+
+// Same bit pattern, or both not a number (NaN payloads are the hardware's business).
+bool sameFloat(float a, float b) {
+    return (std::isnan(a) && std::isnan(b)) ||
+           std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+// Guards against a fast path that lets a cursor skip the general rule when it must not: -0.0
+// (whose bit pattern is not that of a small non-negative float), NaN (for which every
+// comparison is false) and the infinities. Whatever the general rule makes of them, the fast
+// path must make the same, including the playing flag, and the cell read must be one of the
+// buffer's: -0.0 stays -0.0 and reads cell 0; NaN and infinity give what the rule gives, with
+// the circular index still in 0 .. n-1.
+TEST(SampleBufferWrapFastPath, SpecialCursorsTakeTheGeneralRule) {
+    const float cursors[] = {-0.0f, std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity()};
+    struct Setting {
+        const char* name;
+        WrapRule rule;
+        float forward;
+    };
+    const Setting settings[] = {{"write", WriteRule, 1.0f},
+                                {"read forward", ReadRule, 1.0f},
+                                {"read backward", ReadRule, 0.0f}};
+
+    for (std::uint32_t n : {2048u, 5u}) {
+        for (const Setting& setting : settings) {
+            for (float cursor : cursors) {
+                SCOPED_TRACE(testing::Message()
+                             << setting.name << ", n " << n << ", cursor " << cursor);
+                // Three buffers in the same state: direction set, play-once rewound, so the rule
+                // may clear the playing flag. Cell i holds i, so a read names its cell.
+                std::vector<float> indices(n);
+                for (std::uint32_t i = 0; i < n; ++i)
+                    indices[i] = static_cast<float>(i);
+                auto prepared = [&] {
+                    auto buffer = std::make_unique<WrapPathsBuffer>(n);
+                    fillWith(*buffer, indices);
+                    buffer->readSteered(0.0f, setting.forward, 0.0f);
+                    buffer->rewind();
+                    return buffer;
+                };
+                auto general = prepared();
+                auto fast = prepared();
+                auto viaSlots = prepared();
+
+                float byRule = cursor;
+                general->wrapByGeneralRule(byRule, setting.rule);
+                float byFastPath = cursor;
+                fast->SampleBuffer::wrapPosition(byFastPath, setting.rule);
+                EXPECT_TRUE(sameFloat(byFastPath, byRule)) << byFastPath << " vs " << byRule;
+                EXPECT_EQ(fast->isPlaying(), general->isPlaying());
+
+                SampleBuffer& base = *viaSlots;
+                float byVirtual = cursor;
+                const std::int32_t cell = base.wrapToCell(byVirtual, setting.rule);
+                EXPECT_TRUE(sameFloat(byVirtual, byRule)) << byVirtual << " vs " << byRule;
+                EXPECT_EQ(viaSlots->isPlaying(), general->isPlaying());
+                EXPECT_GE(cell, 0);
+                EXPECT_LT(cell, static_cast<std::int32_t>(n));
+                if (cursor == 0.0f) {
+                    EXPECT_TRUE(std::signbit(byRule));
+                    EXPECT_EQ(cell, 0);
+                    EXPECT_TRUE(general->isPlaying());
+                }
+
+                if (setting.rule == ReadRule) {
+                    // The read itself, through the virtual slots: the cell the wrap named.
+                    auto reader = prepared();
+                    SampleBuffer& readerBase = *reader;
+                    readerBase.setReadPosition(cursor);
+                    EXPECT_EQ(readerBase.read(), static_cast<float>(cell));
+                }
+            }
+        }
+    }
 }
 
 } // namespace

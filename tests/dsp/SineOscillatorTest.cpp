@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <random>
 
 namespace {
@@ -214,6 +217,34 @@ TEST(SineOscillatorVirtualSlots, ReplacedInterpolateChangesEverySample) {
     }
     // The phase advances by 20.43 cells, so only the very first sample sits on a cell.
     EXPECT_EQ(differing, 99);
+}
+
+// The oscillator's statically bound step with phases that must take the general rule: -0.0
+// plays as phase 0; NaN and the infinities give what the virtual read gives, and reading them
+// stays inside the table (the cell index is masked; a sanitizer build would see a stray access).
+TEST(SineOscillatorFastPath, SpecialPhasesMatchTheVirtualRead) {
+    const auto sameFloat = [](float a, float b) {
+        return (std::isnan(a) && std::isnan(b)) ||
+               std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+    };
+    for (float phase :
+         {-0.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+          -std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(phase);
+        SineOscillator fast(rate, 440.0f);
+        SineOscillator reference(rate, 440.0f);
+        InterpolatingBuffer& virtualRead = reference;
+        fast.setReadPosition(phase);
+        reference.setReadPosition(phase);
+        const float value = fast.nextSampleBound(440.0f);
+        const float expected = virtualRead.readInterpolated(fast.phaseIncrement());
+        EXPECT_TRUE(sameFloat(value, expected)) << value << " vs " << expected;
+        EXPECT_TRUE(sameFloat(fast.readPosition(), reference.readPosition()));
+        if (phase == 0.0f) {
+            EXPECT_EQ(value, 0.0f);
+            EXPECT_EQ(fast.readPosition(), fast.phaseIncrement());
+        }
+    }
 }
 
 } // namespace

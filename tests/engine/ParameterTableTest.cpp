@@ -42,20 +42,3 @@ TEST(ParameterTable, StartUpValues) {
         EXPECT_EQ(parameterField(params, i).load(), expected) << name;
     }
 }
-
-struct SliderCase {
-    const char* name;
-    int position;
-    float value;
-};
-
-// A slider position times its scale, as the nearest float.
-TEST(ParameterTable, SliderScales) {
-    for (const auto& [name, position, value] :
-         {SliderCase{"oscFreq1", 44, 440.0f}, SliderCase{"oscFreq4", 100, 1000.0f},
-          SliderCase{"amOscFreq1", 37, 3.7f}, SliderCase{"fmOscFreq2", 100, 10.0f},
-          SliderCase{"oscAmp2", 100, 1.0f}, SliderCase{"envMidLevel", 50, 0.5f}}) {
-        const ParameterInfo& info = parameterTable[*parameterIndex(name)];
-        EXPECT_EQ(scaledPosition(position, info.sliderScale), value) << name;
-    }
-}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
 
 namespace {
 std::vector<SineOscillator*> oscillatorsOf(const SignalObjects& objects) {
@@ -12,11 +13,28 @@ std::vector<SineOscillator*> oscillatorsOf(const SignalObjects& objects) {
 }
 } // namespace
 
-TEST(SignalObjects, HoldsNothingBeforeCreation) {
-    SignalObjects objects;
-    for (auto* osc : oscillatorsOf(objects))
-        EXPECT_EQ(osc, nullptr);
-    EXPECT_EQ(objects.envelope(), nullptr);
+// Before create and after destroy the owner holds no object: every pointer is null.
+TEST(SignalObjects, HoldsNothingBeforeCreationOrAfterDestruction) {
+    using Step = void (*)(SignalObjects&, SynthParams&);
+    const std::pair<const char*, Step> states[] = {
+        {"new", [](SignalObjects&, SynthParams&) {}},
+        {"created, then destroyed",
+         [](SignalObjects& objects, SynthParams& params) {
+             objects.create(params);
+             objects.destroy();
+         }},
+        {"destroyed without being created",
+         [](SignalObjects& objects, SynthParams&) { objects.destroy(); }},
+    };
+    for (const auto& [name, bringInto] : states) {
+        SCOPED_TRACE(name);
+        SynthParams params;
+        SignalObjects objects;
+        bringInto(objects, params);
+        for (auto* osc : oscillatorsOf(objects))
+            EXPECT_EQ(osc, nullptr);
+        EXPECT_EQ(objects.envelope(), nullptr);
+    }
 }
 
 // From the start-up block: voices at 50000 Hz, modulators at 5 Hz, all at 44100 Hz, phase 0,
@@ -58,14 +76,4 @@ TEST(SignalObjects, TakesEachOscillatorsFrequencyFromTheBlockAtCreation) {
     EXPECT_EQ(objects.amOsc(1)->currentFrequency(), 3.5f);
     EXPECT_EQ(objects.fmOsc(0)->currentFrequency(), 0.0f);
     EXPECT_EQ(objects.osc(3)->currentFrequency(), 50000.0f);
-}
-
-TEST(SignalObjects, DestroyDeletesAndClearsEveryOwningPointer) {
-    SynthParams params;
-    SignalObjects objects;
-    objects.create(params);
-    objects.destroy();
-    for (auto* osc : oscillatorsOf(objects))
-        EXPECT_EQ(osc, nullptr);
-    EXPECT_EQ(objects.envelope(), nullptr);
 }

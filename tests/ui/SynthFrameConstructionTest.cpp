@@ -73,20 +73,23 @@ TEST_F(FrameTest, ButtonsListLogoAndColours) {
     EXPECT_EQ(frame->GetForegroundColour(), wxColour(0, 0, 0));
 
     const long buttonStyles = wxBU_LEFT | wxBU_RIGHT | wxBU_TOP | wxBU_BOTTOM | wxBU_EXACTFIT;
-    wxButton* start = frame->startAudioButton();
-    ASSERT_NE(start, nullptr);
-    EXPECT_EQ(start->GetId(), 47);
-    EXPECT_EQ(start->GetLabel(), "Start Audio");
-    EXPECT_EQ(start->GetPosition(), wxPoint(180, 338));
-    EXPECT_EQ(start->GetSize(), wxSize(90, 27));
-    EXPECT_EQ(start->GetWindowStyleFlag() & buttonStyles, 0);
-    wxButton* stop = frame->stopAudioButton();
-    ASSERT_NE(stop, nullptr);
-    EXPECT_EQ(stop->GetId(), 48);
-    EXPECT_EQ(stop->GetLabel(), "Stop Audio");
-    EXPECT_EQ(stop->GetPosition(), wxPoint(180, 367));
-    EXPECT_EQ(stop->GetSize(), wxSize(90, 27));
-    EXPECT_EQ(stop->GetWindowStyleFlag() & buttonStyles, 0);
+    struct ExpectedButton {
+        wxButton* button;
+        int id;
+        const char* label;
+        wxPoint position;
+    };
+    for (const ExpectedButton& expected :
+         {ExpectedButton{frame->startAudioButton(), 47, "Start Audio", wxPoint(180, 338)},
+          ExpectedButton{frame->stopAudioButton(), 48, "Stop Audio", wxPoint(180, 367)}}) {
+        SCOPED_TRACE(expected.label);
+        ASSERT_NE(expected.button, nullptr);
+        EXPECT_EQ(expected.button->GetId(), expected.id);
+        EXPECT_EQ(expected.button->GetLabel(), expected.label);
+        EXPECT_EQ(expected.button->GetPosition(), expected.position);
+        EXPECT_EQ(expected.button->GetSize(), wxSize(90, 27));
+        EXPECT_EQ(expected.button->GetWindowStyleFlag() & buttonStyles, 0);
+    }
 
     wxListBox* list = frame->outputDeviceList();
     ASSERT_NE(list, nullptr);

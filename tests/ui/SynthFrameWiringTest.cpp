@@ -3,50 +3,32 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-// The handler of each row, in row order, as the event table holds it.
-const std::array<wxObjectEventFunction, 34> handlers = {
-    wxScrollEventHandler(SynthFrame::OnOsc1Amp),    wxScrollEventHandler(SynthFrame::OnOsc2Amp),
-    wxScrollEventHandler(SynthFrame::OnOsc3Amp),    wxScrollEventHandler(SynthFrame::OnOsc4Amp),
-    wxScrollEventHandler(SynthFrame::OnOsc1Freq),   wxScrollEventHandler(SynthFrame::OnOsc2Freq),
-    wxScrollEventHandler(SynthFrame::OnOsc3Freq),   wxScrollEventHandler(SynthFrame::OnOsc4Freq),
-    wxScrollEventHandler(SynthFrame::OnOsc1Am),     wxScrollEventHandler(SynthFrame::OnOsc2Am),
-    wxScrollEventHandler(SynthFrame::OnOsc3Am),     wxScrollEventHandler(SynthFrame::OnOsc4Am),
-    wxScrollEventHandler(SynthFrame::OnOsc1Fm),     wxScrollEventHandler(SynthFrame::OnOsc2Fm),
-    wxScrollEventHandler(SynthFrame::OnOsc3Fm),     wxScrollEventHandler(SynthFrame::OnOsc4Fm),
-    wxScrollEventHandler(SynthFrame::OnOsc1Env),    wxScrollEventHandler(SynthFrame::OnOsc2Env),
-    wxScrollEventHandler(SynthFrame::OnOsc3Env),    wxScrollEventHandler(SynthFrame::OnOsc4Env),
-    wxScrollEventHandler(SynthFrame::OnAmOsc1Amp),  wxScrollEventHandler(SynthFrame::OnAmOsc2Amp),
-    wxScrollEventHandler(SynthFrame::OnAmOsc1Freq), wxScrollEventHandler(SynthFrame::OnAmOsc2Freq),
-    wxScrollEventHandler(SynthFrame::OnFmOsc1Amp),  wxScrollEventHandler(SynthFrame::OnFmOsc2Amp),
-    wxScrollEventHandler(SynthFrame::OnFmOsc1Freq), wxScrollEventHandler(SynthFrame::OnFmOsc2Freq),
-    wxScrollEventHandler(SynthFrame::OnEnvTime1),   wxScrollEventHandler(SynthFrame::OnEnvTime2),
-    wxScrollEventHandler(SynthFrame::OnEnvTime34),  wxScrollEventHandler(SynthFrame::OnEnvTime5),
-    wxScrollEventHandler(SynthFrame::OnEnvTime6),   wxScrollEventHandler(SynthFrame::OnEnvMidLevel),
-};
-
-// The nine scroll event types a slider sends, in the order the table binds them.
+// The nine scroll event types a slider sends; the table binds each of them for every slider.
 const std::array<wxEventType, 9> scrollTypes = {
     wxEVT_SCROLL_TOP,        wxEVT_SCROLL_BOTTOM,       wxEVT_SCROLL_LINEUP,
     wxEVT_SCROLL_LINEDOWN,   wxEVT_SCROLL_PAGEUP,       wxEVT_SCROLL_PAGEDOWN,
     wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED,
 };
 
-// Opens the frame's static event table to the test.
+// No public call tells how many entries a static event table holds, so this view reads the
+// table for its length and base only; where each entry leads is checked by sending events.
 class EventTableView : public SynthFrame {
   public:
     static const wxEventTable& table() { return sm_eventTable; }
     static const wxEventTable& frameTable() { return wxFrame::sm_eventTable; }
 };
 
-std::size_t rowOf(int id) {
+std::size_t rowNamed(const char* label) {
     for (std::size_t row = 0; row < expectedSliders.size(); ++row) {
-        if (expectedSliders[row].id == id) return row;
+        if (std::string_view(expectedSliders[row].label) == label) return row;
     }
-    return expectedSliders.size();
+    ADD_FAILURE() << "no slider " << label;
+    return 0;
 }
 
 std::array<float, 34> fieldValues(const SynthFrame& frame) {
@@ -57,43 +39,18 @@ std::array<float, 34> fieldValues(const SynthFrame& frame) {
     return values;
 }
 
-TEST(SynthFrameEventTable, HoldsTheButtonsThenNineScrollEntriesPerSliderInIdentifierOrder) {
+// Two button entries and nine scroll entries for each of the 34 sliders, and nothing else: no
+// close, menu or slider-updated entry. The events below show that each entry reaches its handler.
+TEST(SynthFrameEventTable, Holds308EntriesOverTheFramesTable) {
     const wxEventTable& table = EventTableView::table();
     EXPECT_EQ(table.baseTable, &EventTableView::frameTable());
-
-    std::vector<int> sliderOrder = {23, 25, 27, 29, 24, 26, 28, 30};
-    for (int id = 31; id <= 46; ++id)
-        sliderOrder.push_back(id);
-    for (int id = 49; id <= 58; ++id)
-        sliderOrder.push_back(id);
-
     std::size_t count = 0;
     while (table.entries[count].m_eventType != wxEVT_NULL)
         ++count;
-    ASSERT_EQ(count, 308u);
-
-    for (std::size_t i = 0; i < count; ++i) {
-        const wxEventTableEntry& entry = table.entries[i];
-        SCOPED_TRACE("entry " + std::to_string(i));
-        EXPECT_EQ(entry.m_lastId, wxID_ANY);
-        EXPECT_EQ(entry.m_callbackUserData, nullptr);
-        ASSERT_NE(entry.m_fn, nullptr);
-        EXPECT_EQ(entry.m_fn->GetEvtHandler(), nullptr);
-        if (i < 2) {
-            EXPECT_EQ(entry.m_eventType, wxEVT_BUTTON);
-            EXPECT_EQ(entry.m_id, i == 0 ? 47 : 48);
-            EXPECT_EQ(entry.m_fn->GetEvtMethod(),
-                      i == 0 ? wxCommandEventHandler(SynthFrame::OnStartAudio)
-                             : wxCommandEventHandler(SynthFrame::OnStopAudio));
-            continue;
-        }
-        const int id = sliderOrder[(i - 2) / 9];
-        EXPECT_EQ(entry.m_id, id);
-        EXPECT_EQ(entry.m_eventType, scrollTypes[(i - 2) % 9]);
-        EXPECT_EQ(entry.m_fn->GetEvtMethod(), handlers[rowOf(id)]);
-    }
+    EXPECT_EQ(count, 2u + 34u * 9u);
 }
 
+// Each of the nine scroll types from each slider reaches that slider's handler and no other.
 TEST_F(FrameTest, EveryScrollEventStoresPositionTimesScaleIntoItsOwnFieldOnly) {
     makeFrame();
     const std::size_t callsBefore = backend.calls.size();
@@ -119,23 +76,31 @@ TEST_F(FrameTest, EveryScrollEventStoresPositionTimesScaleIntoItsOwnFieldOnly) {
     EXPECT_EQ(backend.calls.size(), callsBefore) << "no audio call from a slider";
 }
 
-TEST_F(FrameTest, SliderValuesLandExactly) {
+// The exact values that position times scale must give, as the nearest float: through the real
+// handler, and through the parameter table's slider scale, with which the render stress test
+// plays slider moves, so that both agree with the window.
+TEST_F(FrameTest, SliderPositionsLandOnTheirExactValues) {
     makeFrame();
     struct Case {
-        std::size_t row;
+        const char* slider;
         int position;
         float value;
     };
     const Case cases[] = {
-        {4, 44, 440.0f}, {4, 100, 1000.0f}, {4, 0, 0.0f},     {0, 100, 1.0f},
-        {0, 50, 0.5f},   {22, 37, 3.7f},    {26, 100, 10.0f}, {33, 1, 0.01f},
+        {"Osc1 Freq", 44, 440.0f},    {"Osc1 Freq", 100, 1000.0f}, {"Osc1 Freq", 0, 0.0f},
+        {"Osc4 Freq", 100, 1000.0f},  {"Osc1 Amp", 100, 1.0f},     {"Osc1 Amp", 50, 0.5f},
+        {"Osc2 Amp", 100, 1.0f},      {"AM Osc1 Freq", 37, 3.7f},  {"FM Osc1 Freq", 100, 10.0f},
+        {"FM Osc2 Freq", 100, 10.0f}, {"Env Mid Level", 50, 0.5f}, {"Env Mid Level", 1, 0.01f},
     };
     for (const Case& c : cases) {
-        wxScrollEvent event(wxEVT_SCROLL_THUMBTRACK, expectedSliders[c.row].id, c.position);
-        event.SetEventObject(frame->sliderAt(c.row));
-        frame->sliderAt(c.row)->GetEventHandler()->ProcessEvent(event);
-        EXPECT_EQ(parameterField(frame->parameters(), c.row).load(), c.value)
-            << expectedSliders[c.row].label << " at " << c.position;
+        SCOPED_TRACE(testing::Message() << c.slider << " at " << c.position);
+        const std::size_t row = rowNamed(c.slider);
+        ASSERT_NE(parameterField(frame->parameters(), row).load(), c.value) << "already there";
+        wxScrollEvent event(wxEVT_SCROLL_THUMBTRACK, expectedSliders[row].id, c.position);
+        event.SetEventObject(frame->sliderAt(row));
+        frame->sliderAt(row)->GetEventHandler()->ProcessEvent(event);
+        EXPECT_EQ(parameterField(frame->parameters(), row).load(), c.value);
+        EXPECT_EQ(scaledPosition(c.position, parameterTable[row].sliderScale), c.value);
     }
 }
 
