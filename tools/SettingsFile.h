@@ -10,6 +10,8 @@
 struct SettingsFileLine {
     std::size_t number;
     std::string text;
+
+    bool operator==(const SettingsFileLine&) const = default;
 };
 
 // A sound saved as text: one NAME=VALUE or NAME=VALUE@FRAME a line. Blank lines are skipped,
