@@ -22,6 +22,20 @@ std::string_view withoutTrailingDigits(std::string_view name) {
     return name.substr(0, end);
 }
 
+// A setting name that an earlier synth-render took and that now means nothing: the envelope
+// times were numbered 1 to 5 by field before they took their sliders' numbers.
+struct RenamedSetting {
+    std::string_view old;
+    std::string_view current;
+};
+
+// Old names refused with a hint. The old envTime5 (the release, now envTime6) cannot be among
+// them: envTime5 is the second hold now.
+constexpr RenamedSetting renamedSettings[] = {
+    {"envTime3", "envTime34"},
+    {"envTime4", "envTime5"},
+};
+
 // "a number from 1 to 4" for consecutive numbers, else "one of 1, 2, 34, 5 or 6".
 std::string numberChoice(const std::vector<std::string_view>& numbers) {
     bool consecutive = true;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -20,17 +19,3 @@ struct Setting {
 
 // Parses a whole number 0 or greater written as plain decimal digits.
 bool parseWholeNumber(std::string_view text, std::uint64_t& number);
-
-// A setting name that an earlier synth-render took and that now means nothing: the envelope
-// times were numbered 1 to 5 by field before they took their sliders' numbers.
-struct RenamedSetting {
-    std::string_view old;
-    std::string_view current;
-};
-
-// Old names that are refused with a hint. The old envTime5 (the release, now envTime6) cannot be
-// among them: envTime5 is the second hold now.
-inline constexpr std::array<RenamedSetting, 2> renamedSettings = {{
-    {"envTime3", "envTime34"},
-    {"envTime4", "envTime5"},
-}};
