@@ -16,8 +16,8 @@ constexpr std::pair<std::string_view, float> richValues[] = {
     {"oscEnvDepth1", 0.8f}, {"oscEnvDepth2", 0.6f}, {"oscEnvDepth3", 0.4f}, {"oscEnvDepth4", 1.0f},
     {"amOscAmp1", 0.8f},    {"amOscAmp2", 0.5f},    {"amOscFreq1", 3.0f},   {"amOscFreq2", 0.7f},
     {"fmOscAmp1", 0.6f},    {"fmOscAmp2", 0.4f},    {"fmOscFreq1", 5.0f},   {"fmOscFreq2", 1.5f},
-    {"envTime1", 0.05f},    {"envTime2", 0.1f},     {"envTime3", 0.08f},    {"envTime4", 0.1f},
-    {"envTime5", 0.2f},     {"envMidLevel", 0.5f},
+    {"envTime1", 0.05f},    {"envTime2", 0.1f},     {"envTime34", 0.08f},   {"envTime5", 0.1f},
+    {"envTime6", 0.2f},     {"envMidLevel", 0.5f},
 };
 } // namespace
 

@@ -6,53 +6,90 @@ namespace {
 constexpr float voiceFrequencyLimit = 50000.0f;
 constexpr float modulationFrequencyLimit = 22050.0f;
 
-constexpr ParameterInfo unit(std::string_view name) {
-    return {name, unitScale, unitScale, 0, 0.0f, 1.0f};
+constexpr std::string_view hertz = "Hz";
+
+// What the renderer's range rule does to a voice frequency setting.
+constexpr std::string_view voiceFrequencyNote =
+    "5 or below sounds at 880 Hz; above 1000, like the start value 50000, at 220 Hz";
+constexpr std::string_view amDepthNote =
+    "0 leaves the voice alone; 1 scales it by 1 - AM signal (0 to 1; a steady 0.5 while "
+    "amOscAmp1 is 0)";
+// The scale of the frequency shift is the renderer's choice from the first three voice
+// frequency settings.
+constexpr std::string_view fmDepthNote =
+    "1 swings the frequency by up to fmOscAmp1 x S Hz: S is 10, but oscFreq1 if that is below "
+    "10, else oscFreq2 if oscFreq2 or oscFreq3 is below 10";
+constexpr std::string_view envDepthNote = "0 ignores the envelope; 1 multiplies the voice by it";
+
+constexpr ParameterInfo unit(std::string_view name, std::string_view label,
+                             std::string_view note = {}) {
+    return {name, label, {}, note, unitScale, unitScale, 0, 0.0f, 1.0f};
 }
-constexpr ParameterInfo voiceFrequency(std::string_view name) {
-    return {name, voiceFrequencyScale, voiceFrequencyStartupScale, 50, 0.0f, voiceFrequencyLimit};
+constexpr ParameterInfo voiceFrequency(std::string_view name, std::string_view label) {
+    return {name,
+            label,
+            hertz,
+            voiceFrequencyNote,
+            voiceFrequencyScale,
+            voiceFrequencyStartupScale,
+            50,
+            0.0f,
+            voiceFrequencyLimit};
 }
-constexpr ParameterInfo modulationFrequency(std::string_view name) {
-    return {name, modulationFrequencyScale, modulationFrequencyScale, 50,
-            0.0f, modulationFrequencyLimit};
+constexpr ParameterInfo modulationFrequency(std::string_view name, std::string_view label) {
+    return {name,
+            label,
+            hertz,
+            {},
+            modulationFrequencyScale,
+            modulationFrequencyScale,
+            50,
+            0.0f,
+            modulationFrequencyLimit};
 }
 } // namespace
 
+// The envelope times keep the numbers of the window's sliders: the third slider serves the
+// decay and the climb back (segments 3 and 4), so the second hold and the release are 5 and 6.
 const std::array<ParameterInfo, parameterCount> parameterTable = {{
-    unit("oscAmp1"),
-    unit("oscAmp2"),
-    unit("oscAmp3"),
-    unit("oscAmp4"),
-    voiceFrequency("oscFreq1"),
-    voiceFrequency("oscFreq2"),
-    voiceFrequency("oscFreq3"),
-    voiceFrequency("oscFreq4"),
-    unit("oscAmDepth1"),
-    unit("oscAmDepth2"),
-    unit("oscAmDepth3"),
-    unit("oscAmDepth4"),
-    unit("oscFmDepth1"),
-    unit("oscFmDepth2"),
-    unit("oscFmDepth3"),
-    unit("oscFmDepth4"),
-    unit("oscEnvDepth1"),
-    unit("oscEnvDepth2"),
-    unit("oscEnvDepth3"),
-    unit("oscEnvDepth4"),
-    unit("amOscAmp1"),
-    unit("amOscAmp2"),
-    modulationFrequency("amOscFreq1"),
-    modulationFrequency("amOscFreq2"),
-    unit("fmOscAmp1"),
-    unit("fmOscAmp2"),
-    modulationFrequency("fmOscFreq1"),
-    modulationFrequency("fmOscFreq2"),
-    unit("envTime1"),
-    unit("envTime2"),
-    unit("envTime3"),
-    unit("envTime4"),
-    unit("envTime5"),
-    unit("envMidLevel"),
+    unit("oscAmp1", "Osc1 Amp"),
+    unit("oscAmp2", "Osc2 Amp"),
+    unit("oscAmp3", "Osc3 Amp"),
+    unit("oscAmp4", "Osc4 Amp"),
+    voiceFrequency("oscFreq1", "Osc1 Freq"),
+    voiceFrequency("oscFreq2", "Osc2 Freq"),
+    voiceFrequency("oscFreq3", "Osc3 Freq"),
+    voiceFrequency("oscFreq4", "Osc4 Freq"),
+    unit("oscAmDepth1", "Osc1 AM", amDepthNote),
+    unit("oscAmDepth2", "Osc2 AM", amDepthNote),
+    unit("oscAmDepth3", "Osc3 AM", amDepthNote),
+    unit("oscAmDepth4", "Osc4 AM", amDepthNote),
+    unit("oscFmDepth1", "Osc1 FM", fmDepthNote),
+    unit("oscFmDepth2", "Osc2 FM", fmDepthNote),
+    unit("oscFmDepth3", "Osc3 FM", fmDepthNote),
+    unit("oscFmDepth4", "Osc4 FM", fmDepthNote),
+    unit("oscEnvDepth1", "Osc1 Env", envDepthNote),
+    unit("oscEnvDepth2", "Osc2 Env", envDepthNote),
+    unit("oscEnvDepth3", "Osc3 Env", envDepthNote),
+    unit("oscEnvDepth4", "Osc4 Env", envDepthNote),
+    unit("amOscAmp1", "AM Osc1 Amp"),
+    unit("amOscAmp2", "AM Osc2 Amp"),
+    modulationFrequency("amOscFreq1", "AM Osc1 Freq"),
+    modulationFrequency("amOscFreq2", "AM Osc2 Freq"),
+    unit("fmOscAmp1", "FM Osc1 Amp"),
+    unit("fmOscAmp2", "FM Osc2 Amp"),
+    modulationFrequency("fmOscFreq1", "FM Osc1 Freq"),
+    modulationFrequency("fmOscFreq2", "FM Osc2 Freq"),
+    unit("envTime1", "Env Time1 (A)", "t gives an attack of 2 x (t + 0.0001) s"),
+    unit("envTime2", "Env Time2 (H)", "t gives a first hold of 2 x (t + 0.0001) s"),
+    unit("envTime34", "Env Time3,4 (D,A)",
+         "t gives a decay to envMidLevel and a climb back of t + 0.0001 s each"),
+    unit("envTime5", "Env Time5 (H)", "t gives a second hold of 2 x (t + 0.0001) s"),
+    unit("envTime6", "Env Time6 (R)",
+         "t gives a release of 2 x (t + 0.0001) s; then the envelope starts over"),
+    unit("envMidLevel", "Env Mid Level",
+         "the level the decay falls to; 1 holds the envelope at 1 from the attack's end to the "
+         "release"),
 }};
 
 const RelaxedFloat& parameterField(const SynthParams& params, std::size_t index) {

@@ -7,13 +7,21 @@
 #include <optional>
 #include <string_view>
 
-// The 34 float fields of SynthParams in declaration order, with what the window and the command
-// line need to know about each: the setting name, the slider's scale and starting position, and
-// the range a setting may take. The window and synth-render both start from this one table, so
-// they build the identical voice.
+// The 34 float fields of SynthParams in declaration order, with what the window, the command
+// line and the settings reference need to know about each: the setting name, the window's label,
+// the unit, the slider's scale and starting position, the range a setting may take and what
+// its ends do. The window, synth-render and the reference all start from this one table, so
+// they build the identical voice and name it the same way.
 struct ParameterInfo {
-    // Setting name with a 1-based oscillator number, e.g. "oscFreq2".
+    // Setting name with a 1-based oscillator number, e.g. "oscFreq2"; the envelope times are
+    // numbered like their sliders: envTime1, envTime2, envTime34, envTime5, envTime6.
     std::string_view name;
+    // The text under the slider in the window, e.g. "Osc2 Freq".
+    std::string_view label;
+    // "Hz", or empty for a plain number (amplitudes, depths and envelope values).
+    std::string_view unit;
+    // What the value means at its ends where that is not plain, else empty.
+    std::string_view note;
     // Slider position -> value, as the slider handler applies it.
     float sliderScale;
     // Slider position -> value at construction (the voice frequencies use 1000, not 10).
@@ -26,6 +34,9 @@ struct ParameterInfo {
 };
 
 inline constexpr std::size_t parameterCount = 34;
+
+// Every slider runs over the positions 0 to this.
+inline constexpr int sliderTopPosition = 100;
 
 // Slider position -> value: amplitudes, depths, envelope times and mid level (0 to 1).
 inline constexpr float unitScale = 0.01f;

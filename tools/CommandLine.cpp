@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
 #include "ParameterTable.h"
+#include "SettingsFile.h"
+#include "SettingsReference.h"
 #include "SynthVersion.h"
 #include "UsageError.h"
 
@@ -11,24 +13,28 @@
 
 namespace {
 
+// Thrown by --settings-markdown, which, like --help, needs no output.
+struct MarkdownRequested {};
+
 std::string settingHelp() {
-    std::string text =
-        "SETTING is NAME=VALUE (from frame 0) or NAME=VALUE@FRAME (from that frame on).\n"
-        "Settings for one field at one frame: the last one given wins. Ranges: amplitudes,\n"
-        "depths, envelope times and envMidLevel 0 to 1; oscFreq 0 to 50000; amOscFreq and\n"
-        "fmOscFreq 0 to 22050. The voice starts as the window starts it: every amplitude 0.\n"
-        "\nNAME is one of:";
-    std::string line;
-    for (const ParameterInfo& info : parameterTable) {
-        if (line.size() + info.name.size() + 1 > 76) {
-            text += "\n " + line;
-            line.clear();
-        }
-        line += " " + std::string(info.name);
-    }
-    text +=
-        "\n " + line + "\n\nExample: synth-render -n 132300 -o tone.wav oscAmp1=0.5 oscFreq1=440\n";
-    return text;
+    return "SETTING is NAME=VALUE (from frame 0) or NAME=VALUE@FRAME (from that frame on; FRAME\n"
+           "must lie below --frames). Settings files come first, in the order given, then the\n"
+           "arguments; for one field at one frame the last one given wins. A settings file\n"
+           "holds one SETTING a line; blank lines are skipped and # starts a comment.\n"
+           "\n"
+           "The voice starts as the window starts it: every amplitude 0. NAME is one of these,\n"
+           "with the label of its slider in the window, the range a setting may take, the unit\n"
+           "(- for a plain number), the value at start-up and what the slider gives over its\n"
+           "positions:\n\n" +
+           settingsReferenceText() +
+           "\n"
+           "The envelope times carry the numbers of their sliders in the window: envTime34\n"
+           "(decay and climb back) was envTime3, envTime5 (second hold) was envTime4 and\n"
+           "envTime6 (release) was envTime5. The old envTime3 and envTime4 are refused with\n"
+           "their new names; an old envTime5 cannot be told from the new one and sets the\n"
+           "second hold.\n"
+           "\nExamples: synth-render -n 132300 -o tone.wav oscAmp1=0.5 oscFreq1=440\n"
+           "          synth-render -n 132300 -o bell.wav --settings examples/fm-bell.synth\n";
 }
 
 std::uint64_t wholeNumber(const std::string& option, const std::string& text,
@@ -44,6 +50,18 @@ std::uint64_t wholeNumber(const std::string& option, const std::string& text,
     return number;
 }
 
+// A setting that the render reaches. Frame 0 is the voice the render starts with, so it is
+// kept even when nothing is rendered.
+Setting reachableSetting(const std::string& text, std::uint64_t frames) {
+    const Setting setting = Setting::parse(text);
+    if (setting.frame > 0 && setting.frame >= frames) {
+        throw UsageError("setting '" + text + "': frame " + std::to_string(setting.frame) +
+                         " is not below --frames " + std::to_string(frames) +
+                         ", so it would never take effect");
+    }
+    return setting;
+}
+
 } // namespace
 
 std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* argv,
@@ -53,6 +71,7 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
                  "synth-render"};
     std::string framesText = "44100";
     std::string blockText = "256";
+    std::vector<std::string> settingsFiles;
     std::vector<std::string> settingTexts;
     RenderRequest request;
 
@@ -67,6 +86,19 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
     app.add_option("-b,--block", blockText, "frames per callback")
         ->type_name("N")
         ->default_str("256");
+    app.add_option("--settings", settingsFiles,
+                   "a file of settings, one a line, applied before the arguments;\n"
+                   "may be given more than once")
+        ->check(CLI::ExistingFile.description(""))
+        ->type_name("FILE")
+        // One file per --settings, so that settings may follow it; every --settings counts.
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->take_all();
+    app.add_flag_callback(
+        "--settings-markdown", [] { throw MarkdownRequested{}; },
+        "print the table of settings below in Markdown, as the README\n"
+        "carries it, and exit");
     app.add_option("setting", settingTexts, "NAME=VALUE or NAME=VALUE@FRAME")->type_name("SETTING");
     app.footer(settingHelp());
     app.set_version_flag("--version", std::string("synth-render ") + synthVersion);
@@ -79,6 +111,9 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
     } catch (const CLI::CallForVersion&) {
         helpOut << app.version() << '\n';
         return std::nullopt;
+    } catch (const MarkdownRequested&) {
+        helpOut << settingsReferenceMarkdown();
+        return std::nullopt;
     } catch (const CLI::ParseError& error) {
         throw UsageError(error.what());
     }
@@ -90,7 +125,16 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
         throw UsageError("--frames: a WAV file holds at most " + std::to_string(maxWavFrames) +
                          " frames; use --output - for longer renders");
     }
+    for (const std::string& path : settingsFiles) {
+        for (const SettingsFileLine& line : SettingsFile::read(path)) {
+            try {
+                request.settings.push_back(reachableSetting(line.text, request.frames));
+            } catch (const UsageError& error) {
+                throw UsageError(path + ":" + std::to_string(line.number) + ": " + error.what());
+            }
+        }
+    }
     for (const std::string& text : settingTexts)
-        request.settings.push_back(Setting::parse(text));
+        request.settings.push_back(reachableSetting(text, request.frames));
     return request;
 }

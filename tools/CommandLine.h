@@ -16,7 +16,8 @@ struct RenderRequest {
     std::uint64_t block = 256;
     // A WAV file path, or "-" for raw frames on standard output.
     std::string output;
-    // Settings in the order given.
+    // Settings in the order given: those of the settings files, file by file, then those of the
+    // arguments.
     std::vector<Setting> settings;
 
     // Largest callback, which bounds the render buffer (8 MiB).
@@ -24,8 +25,9 @@ struct RenderRequest {
     // Most frames a WAV file holds: its data size is a 32-bit count of bytes.
     static constexpr std::uint64_t maxWavFrames = (0xFFFFFFFFULL - 4096) / 8;
 
-    // Parses the arguments. Prints the usage or the version to helpOut and returns nothing for
-    // --help and --version; throws UsageError, naming the argument, for bad input.
+    // Parses the arguments and reads the settings files. Prints the usage to helpOut and returns
+    // nothing for --help, likewise the version for --version and the Markdown table of settings
+    // for --settings-markdown; throws UsageError, naming the argument or FILE:LINE, for bad input.
     static std::optional<RenderRequest> parse(int argc, const char* const* argv,
                                               std::ostream& helpOut);
 };

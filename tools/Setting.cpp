@@ -7,6 +7,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,11 +22,48 @@ std::string_view withoutTrailingDigits(std::string_view name) {
     return name.substr(0, end);
 }
 
-// Explains why name is not a setting name: a known field with a bad oscillator number, or
-// nothing known at all.
+// A setting name that an earlier synth-render took and that now means nothing: the envelope
+// times were numbered 1 to 5 by field before they took their sliders' numbers.
+struct RenamedSetting {
+    std::string_view old;
+    std::string_view current;
+};
+
+// Old names refused with a hint. The old envTime5 (the release, now envTime6) cannot be among
+// them: envTime5 is the second hold now.
+constexpr RenamedSetting renamedSettings[] = {
+    {"envTime3", "envTime34"},
+    {"envTime4", "envTime5"},
+};
+
+// "a number from 1 to 4" for consecutive numbers, else "one of 1, 2, 34, 5 or 6".
+std::string numberChoice(const std::vector<std::string_view>& numbers) {
+    bool consecutive = true;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        consecutive = consecutive && numbers[i] == std::to_string(i + 1);
+    }
+    if (consecutive) return "a number from 1 to " + std::to_string(numbers.size());
+    std::string text = "one of ";
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0) text += i + 1 < numbers.size() ? ", " : " or ";
+        text += numbers[i];
+    }
+    return text;
+}
+
+// Explains why name is not a setting name: an old name with its new one, a known field with a
+// bad oscillator or slider number, or nothing known at all.
 [[noreturn]] void rejectName(std::string_view text, std::string_view name) {
+    const std::string prefix = "setting " + quoted(text) + ": ";
+    for (const RenamedSetting& renamed : renamedSettings) {
+        if (renamed.old == name) {
+            throw UsageError(prefix + std::string(name) + " is now " +
+                             std::string(renamed.current) +
+                             " (the envelope times carry their sliders' numbers)");
+        }
+    }
     const std::string_view stem = withoutTrailingDigits(name);
-    int numbered = 0;
+    std::vector<std::string_view> numbers;
     bool unnumbered = false;
     for (const ParameterInfo& info : parameterTable) {
         const std::string_view infoStem = withoutTrailingDigits(info.name);
@@ -33,16 +71,15 @@ std::string_view withoutTrailingDigits(std::string_view name) {
         if (infoStem.size() == info.name.size()) {
             unnumbered = true;
         } else {
-            ++numbered;
+            numbers.push_back(info.name.substr(infoStem.size()));
         }
     }
-    const std::string prefix = "setting " + quoted(text) + ": ";
-    if (numbered > 0) {
-        const std::string range = "a number from 1 to " + std::to_string(numbered);
+    if (!numbers.empty()) {
+        const std::string choice = numberChoice(numbers);
         if (stem.size() == name.size()) {
-            throw UsageError(prefix + std::string(stem) + " needs " + range);
+            throw UsageError(prefix + std::string(stem) + " needs " + choice);
         }
-        throw UsageError(prefix + std::string(stem) + " takes " + range + ", not " +
+        throw UsageError(prefix + std::string(stem) + " takes " + choice + ", not " +
                          quoted(name.substr(stem.size())));
     }
     if (unnumbered) {

@@ -84,8 +84,9 @@ void SynthFrame::createSliders() {
     for (int created = 1; created <= static_cast<int>(layout::sliders.size()); ++created) {
         const std::size_t row = layout::rowCreatedAt(created);
         const layout::SliderPlace& place = layout::sliders[row];
+        const std::string_view label = parameterTable[row].label;
         labels[row] = new wxStaticText(
-            this, wxID_ANY, place.label,
+            this, wxID_ANY, wxString::FromUTF8(label.data(), label.size()),
             wxPoint(place.x + layout::labelOffsetX, place.y + layout::labelOffsetY), wxDefaultSize,
             0);
     }

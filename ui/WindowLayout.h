@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParameterTable.h"
+
 #include <array>
 #include <cstddef>
 
@@ -47,52 +49,54 @@ enum ControlId : int {
     envMidLevelId = 58,
 };
 
-// One slider: identifier, label, top-left corner and its place in the creation order (1-based).
+// One slider: identifier, top-left corner and its place in the creation order (1-based). Its
+// label is the label of the same row of parameterTable, which the settings reference shares.
 struct SliderPlace {
     int id;
-    const char* label;
     int x;
     int y;
     int created;
 };
 
 // The 34 sliders in row order, which is the order of the SynthParams fields they drive.
-inline constexpr std::array<SliderPlace, 34> sliders = {{
-    {osc1AmpId, "Osc1 Amp", 10, 10, 1},
-    {osc2AmpId, "Osc2 Amp", 10, 50, 2},
-    {osc3AmpId, "Osc3 Amp", 10, 90, 3},
-    {osc4AmpId, "Osc4 Amp", 10, 130, 4},
-    {osc1FreqId, "Osc1 Freq", 120, 10, 5},
-    {osc2FreqId, "Osc2 Freq", 120, 50, 6},
-    {osc3FreqId, "Osc3 Freq", 120, 90, 7},
-    {osc4FreqId, "Osc4 Freq", 120, 130, 8},
-    {osc1AmId, "Osc1 AM", 230, 10, 9},
-    {osc2AmId, "Osc2 AM", 230, 50, 10},
-    {osc3AmId, "Osc3 AM", 230, 90, 11},
-    {osc4AmId, "Osc4 AM", 230, 130, 12},
-    {osc1FmId, "Osc1 FM", 340, 10, 17},
-    {osc2FmId, "Osc2 FM", 340, 50, 18},
-    {osc3FmId, "Osc3 FM", 340, 90, 19},
-    {osc4FmId, "Osc4 FM", 340, 130, 20},
-    {osc1EnvId, "Osc1 Env", 450, 10, 25},
-    {osc2EnvId, "Osc2 Env", 450, 50, 26},
-    {osc3EnvId, "Osc3 Env", 450, 90, 27},
-    {osc4EnvId, "Osc4 Env", 450, 130, 28},
-    {amOsc1AmpId, "AM Osc1 Amp", 10, 170, 13},
-    {amOsc2AmpId, "AM Osc2 Amp", 10, 210, 14},
-    {amOsc1FreqId, "AM Osc1 Freq", 120, 170, 15},
-    {amOsc2FreqId, "AM Osc2 Freq", 120, 210, 16},
-    {fmOsc1AmpId, "FM Osc1 Amp", 10, 250, 21},
-    {fmOsc2AmpId, "FM Osc2 Amp", 10, 290, 22},
-    {fmOsc1FreqId, "FM Osc1 Freq", 120, 250, 23},
-    {fmOsc2FreqId, "FM Osc2 Freq", 120, 290, 24},
-    {envTime1Id, "Env Time1 (A)", 230, 170, 29},
-    {envTime2Id, "Env Time2 (H)", 340, 170, 30},
-    {envTime34Id, "Env Time3,4 (D,A)", 450, 170, 31},
-    {envTime5Id, "Env Time5 (H)", 230, 210, 32},
-    {envTime6Id, "Env Time6 (R)", 340, 210, 33},
-    {envMidLevelId, "Env Mid Level", 450, 210, 34},
+// clang-format off
+inline constexpr std::array<SliderPlace, parameterCount> sliders = {{
+    {osc1AmpId, 10, 10, 1},
+    {osc2AmpId, 10, 50, 2},
+    {osc3AmpId, 10, 90, 3},
+    {osc4AmpId, 10, 130, 4},
+    {osc1FreqId, 120, 10, 5},
+    {osc2FreqId, 120, 50, 6},
+    {osc3FreqId, 120, 90, 7},
+    {osc4FreqId, 120, 130, 8},
+    {osc1AmId, 230, 10, 9},
+    {osc2AmId, 230, 50, 10},
+    {osc3AmId, 230, 90, 11},
+    {osc4AmId, 230, 130, 12},
+    {osc1FmId, 340, 10, 17},
+    {osc2FmId, 340, 50, 18},
+    {osc3FmId, 340, 90, 19},
+    {osc4FmId, 340, 130, 20},
+    {osc1EnvId, 450, 10, 25},
+    {osc2EnvId, 450, 50, 26},
+    {osc3EnvId, 450, 90, 27},
+    {osc4EnvId, 450, 130, 28},
+    {amOsc1AmpId, 10, 170, 13},
+    {amOsc2AmpId, 10, 210, 14},
+    {amOsc1FreqId, 120, 170, 15},
+    {amOsc2FreqId, 120, 210, 16},
+    {fmOsc1AmpId, 10, 250, 21},
+    {fmOsc2AmpId, 10, 290, 22},
+    {fmOsc1FreqId, 120, 250, 23},
+    {fmOsc2FreqId, 120, 290, 24},
+    {envTime1Id, 230, 170, 29},
+    {envTime2Id, 340, 170, 30},
+    {envTime34Id, 450, 170, 31},
+    {envTime5Id, 230, 210, 32},
+    {envTime6Id, 340, 210, 33},
+    {envMidLevelId, 450, 210, 34},
 }};
+// clang-format on
 
 // Row of the slider created at position `created` (1-based).
 constexpr std::size_t rowCreatedAt(int created) {
@@ -103,7 +107,7 @@ constexpr std::size_t rowCreatedAt(int created) {
 }
 
 inline constexpr int sliderMinimum = 0;
-inline constexpr int sliderMaximum = 100;
+inline constexpr int sliderMaximum = sliderTopPosition;
 inline constexpr int sliderWidth = 100;
 inline constexpr int sliderHeight = 26;
 // A label's corner relative to its slider's.

@@ -18,13 +18,37 @@ TEST(ParameterTable, NamesTheBlockFieldsInDeclarationOrder) {
     EXPECT_EQ(&parameterField(params, 0), &params.oscAmp[0]);
     EXPECT_EQ(&parameterField(params, *parameterIndex("oscFreq2")), &params.oscFreq[1]);
     EXPECT_EQ(&parameterField(params, *parameterIndex("fmOscFreq1")), &params.fmOscFreq[0]);
-    EXPECT_EQ(&parameterField(params, *parameterIndex("envTime5")), &params.envTime[4]);
+    EXPECT_EQ(&parameterField(params, *parameterIndex("envTime6")), &params.envTime[4]);
     EXPECT_EQ(&parameterField(params, parameterCount - 1), &params.envMidLevel);
 }
 
 TEST(ParameterTable, RejectsUnknownNames) {
-    for (const char* name : {"", "oscAmp", "oscAmp0", "oscAmp5", "envTime6", "OSCAMP1", "gain"}) {
+    for (const char* name : {"", "oscAmp", "oscAmp0", "oscAmp5", "envTime3", "envTime4", "envTime7",
+                             "OSCAMP1", "gain"}) {
         EXPECT_FALSE(parameterIndex(name).has_value()) << name;
+    }
+}
+
+struct EnvelopeName {
+    const char* name;
+    const char* label;
+    std::size_t time;
+};
+
+// The envelope times carry the numbers of their sliders' labels and handlers (OnEnvTime1,
+// OnEnvTime2, OnEnvTime34, OnEnvTime5, OnEnvTime6), not the index of the field they drive.
+// Guards against the command line numbering them 1 to 5 while the window says 1, 2, 3,4, 5, 6.
+TEST(ParameterTable, EnvelopeTimesAreNamedAfterTheirSliders) {
+    SynthParams params;
+    for (const auto& [name, label, time] : {EnvelopeName{"envTime1", "Env Time1 (A)", 0},
+                                            EnvelopeName{"envTime2", "Env Time2 (H)", 1},
+                                            EnvelopeName{"envTime34", "Env Time3,4 (D,A)", 2},
+                                            EnvelopeName{"envTime5", "Env Time5 (H)", 3},
+                                            EnvelopeName{"envTime6", "Env Time6 (R)", 4}}) {
+        const auto index = parameterIndex(name);
+        ASSERT_TRUE(index.has_value()) << name;
+        EXPECT_EQ(parameterTable[*index].label, label) << name;
+        EXPECT_EQ(&parameterField(params, *index), &params.envTime[time]) << name;
     }
 }
 

@@ -116,9 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
                                {"oscEnvDepth4", 0.25f},
                                {"envTime1", 0.002f},
                                {"envTime2", 0.001f},
-                               {"envTime3", 0.003f},
-                               {"envTime4", 0.001f},
-                               {"envTime5", 0.004f},
+                               {"envTime34", 0.003f},
+                               {"envTime5", 0.001f},
+                               {"envTime6", 0.004f},
                                {"envMidLevel", 0.3f}}},
                     VoiceCase{
                         "EverythingAtTheTop",
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {"amOscAmp2", 1.0f},    {"amOscFreq1", 10.0f},  {"amOscFreq2", 10.0f},
                          {"fmOscAmp1", 1.0f},    {"fmOscAmp2", 1.0f},    {"fmOscFreq1", 10.0f},
                          {"fmOscFreq2", 10.0f},  {"envTime1", 1.0f},     {"envTime2", 1.0f},
-                         {"envTime3", 1.0f},     {"envTime4", 1.0f},     {"envTime5", 1.0f},
+                         {"envTime34", 1.0f},    {"envTime5", 1.0f},     {"envTime6", 1.0f},
                          {"envMidLevel", 1.0f}}},
                     VoiceCase{"ZeroFrequencies",
                               {{"oscAmp1", 1.0f},
@@ -351,7 +351,7 @@ TEST(RenderAudio, EnvelopeDepthBlendsBetweenNoShapingAndFullShaping) {
                          {"oscFreq1", 250.0f},
                          {"oscEnvDepth1", depth},
                          {"envTime1", 0.001f},
-                         {"envTime3", 0.002f},
+                         {"envTime34", 0.002f},
                          {"envMidLevel", 0.4f}});
         SineOscillator plain(rate, 250.0f);
         Envelope envelope(rate);

@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"UnknownName", {"-o", "{new}", "gain=1"}, "gain=1"},
         BadInput{"IndexAboveRange", {"-o", "{new}", "oscAmp5=1"}, "oscAmp5=1"},
         BadInput{"IndexZero", {"-o", "{new}", "amOscFreq0=1"}, "amOscFreq0=1"},
-        BadInput{"SixthEnvelopeTime", {"-o", "{new}", "envTime6=0.5"}, "envTime6"},
+        BadInput{"SeventhEnvelopeTime", {"-o", "{new}", "envTime7=0.5"}, "envTime7"},
         BadInput{"MissingIndex", {"-o", "{new}", "oscFreq=440"}, "oscFreq=440"},
         BadInput{"NoEqualsSign", {"-o", "{new}", "oscAmp1"}, "oscAmp1"},
         BadInput{"EmptyValue", {"-o", "{new}", "oscAmp1="}, "oscAmp1="},
