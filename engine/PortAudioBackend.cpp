@@ -1,5 +1,7 @@
 #include "PortAudioBackend.h"
 
+#include "AudioLibraryChatter.h"
+
 #include <future>
 
 namespace {
@@ -12,12 +14,14 @@ std::future<PaError>& pendingInitialisation() {
 
 void PortAudioBackend::initialiseAhead() {
     std::future<PaError>& pending = pendingInitialisation();
+    AudioLibraryChatter::quietUnlessDebugging();
     if (!pending.valid()) pending = std::async(std::launch::async, [] { return Pa_Initialize(); });
 }
 
 PaError PortAudioBackend::initialise() {
     std::future<PaError>& pending = pendingInitialisation();
     if (pending.valid()) return pending.get();
+    AudioLibraryChatter::quietUnlessDebugging();
     return Pa_Initialize();
 }
 

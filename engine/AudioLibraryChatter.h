@@ -1,0 +1,18 @@
+#pragma once
+
+// The libraries beneath PortAudio (ALSA, JACK) print their own diagnostics to standard error
+// while PortAudio probes every device that ALSA's configuration defines: about a hundred lines
+// on a machine without a sound card, which hide whatever matters. PortAudio's own failures
+// still reach the user through their error codes.
+class AudioLibraryChatter {
+  public:
+    // Environment variable that, set to 1, lets the chatter through for diagnosing a device.
+    static constexpr const char* debugVariable = "SYNTH_AUDIO_DEBUG";
+
+    // Unless SYNTH_AUDIO_DEBUG=1, routes ALSA's error messages and JACK's error and information
+    // messages nowhere, for the rest of the process. Call before the library probes the
+    // devices; later calls do nothing.
+    static void quietUnlessDebugging();
+    // True when SYNTH_AUDIO_DEBUG asks for the chatter.
+    static bool debugging();
+};
