@@ -2,10 +2,12 @@
 //
 //   capture-check match  CAPTURE RENDER
 //   capture-check change CAPTURE RENDER BEFORE_HZ AFTER_HZ
+//   capture-check sound  CAPTURE
 //
 // Both files are raw interleaved little-endian float32 stereo. "match": every captured frame
 // equals the render. "change": the capture equals the render up to some frame and from there on
-// sounds at another pitch. Prints what it found; exits 1 when a check fails, 2 on bad input.
+// sounds at another pitch. "sound": the capture is audible. Prints what it found; exits 1 when
+// a check fails, 2 on bad input.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -227,6 +229,24 @@ int runChange(const Stereo& capture, const Stereo& render, double beforeHz, doub
     return failures == 0 ? 0 : 1;
 }
 
+// The capture is audible: at least minimumFrames frames that are not silent, and a peak that a
+// listener hears.
+int runSound(const Stereo& capture) {
+    checkChannelsEqual(capture);
+    std::size_t sounding = 0;
+    float peak = 0.0f;
+    for (std::size_t frame = 0; frame < capture.frames(); ++frame) {
+        const float magnitude = std::fabs(capture.left(frame));
+        if (magnitude > 0.0f) ++sounding;
+        if (magnitude > peak) peak = magnitude;
+    }
+    check(sounding >= minimumFrames, std::to_string(sounding) +
+                                         " frames that are not silent, at least " +
+                                         std::to_string(minimumFrames));
+    check(peak >= 0.1f, "peak " + std::to_string(peak) + ", at least 0.1");
+    return failures == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -238,7 +258,11 @@ int main(int argc, char** argv) {
         return runChange(readStereo(argv[2]), readStereo(argv[3]), std::atof(argv[4]),
                          std::atof(argv[5]));
     }
+    if (mode == "sound" && argc == 3) {
+        return runSound(readStereo(argv[2]));
+    }
     std::fprintf(stderr, "usage: capture-check match CAPTURE RENDER\n"
-                         "       capture-check change CAPTURE RENDER BEFORE_HZ AFTER_HZ\n");
+                         "       capture-check change CAPTURE RENDER BEFORE_HZ AFTER_HZ\n"
+                         "       capture-check sound CAPTURE\n");
     return 2;
 }
