@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioBackend.h"
+#include "AudioFormat.h"
 #include "MessageSink.h"
 #include "OutputDevice.h"
 #include "SynthParams.h"
@@ -14,12 +15,12 @@
 // (start while running, stop while stopped) gets its own message and changes nothing.
 class AudioStreamControl {
   public:
-    // Stream format: interleaved stereo float32 at the system's one sample rate.
-    static constexpr int channelCount = 2;
+    // Stream format: the system's audio format as interleaved float32.
+    static constexpr int channelCount = AudioFormat::channelCount;
     // Sample rate of every stream, in hertz.
-    static constexpr double sampleRate = 44100.0;
+    static constexpr double sampleRate = AudioFormat::sampleRate;
     // Frames the library asks the callback for at a time.
-    static constexpr unsigned long framesPerBuffer = 256;
+    static constexpr unsigned long framesPerBuffer = AudioFormat::framesPerCallback;
 
     // Caption of every library failure.
     static constexpr const char* errorCaption = "PortAudio Error";

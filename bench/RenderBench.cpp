@@ -3,6 +3,7 @@
 // instead renders one setting (rich unless --setting=startup) once, for counting instructions
 // under callgrind.
 
+#include "AudioFormat.h"
 #include "BenchSettings.h"
 #include "RenderAudio.h"
 #include "SignalObjects.h"
@@ -24,8 +25,8 @@
 
 namespace {
 // The audio library asks for this many frames per callback.
-constexpr unsigned long framesPerCallback = 256;
-constexpr stk::StkFloat sampleRate = 44100.0;
+constexpr unsigned long framesPerCallback = AudioFormat::framesPerCallback;
+constexpr stk::StkFloat sampleRate = AudioFormat::sampleRate;
 
 // Counter holding the time per frame (an inverted rate: seconds per frame, shown in ns).
 constexpr const char* timePerFrame = "time/frame";

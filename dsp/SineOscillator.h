@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AudioFormat.h"
 #include "InterpolatingBuffer.h"
 
 // A sine wave produced sample by sample from a 2048-cell table: each sample is a forward
@@ -40,8 +41,9 @@ class SineOscillator : public InterpolatingBuffer {
     float nextSampleBound(float frequency) SYNTH_NONBLOCKING;
 
     // Sample rate at which frequency * (2048 / rate) rounds to the same float increment as
-    // 2048 / (rate / frequency) for every float frequency (checked exhaustively by a test).
-    static constexpr float productExactRate = 44100.0f;
+    // 2048 / (rate / frequency) for every float frequency: the system's rate, for which a test
+    // checks it exhaustively.
+    static constexpr float productExactRate = static_cast<float>(AudioFormat::sampleRate);
 
   private:
     void writeTable();

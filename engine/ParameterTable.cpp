@@ -1,10 +1,12 @@
 #include "ParameterTable.h"
 
+#include "AudioFormat.h"
+
 namespace {
 // Highest command-line frequencies: voice settings reach the 50000 of start-up, modulation
 // oscillators may run at audio rate up to the Nyquist frequency.
 constexpr float voiceFrequencyLimit = 50000.0f;
-constexpr float modulationFrequencyLimit = 22050.0f;
+constexpr float modulationFrequencyLimit = AudioFormat::nyquistFrequency;
 
 constexpr std::string_view hertz = "Hz";
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AudioFormat.h"
 #include "Envelope.h"
 #include "SineOscillator.h"
 #include "SynthParams.h"
@@ -13,8 +14,8 @@
 // destroys it only after the stream has stopped.
 class SignalObjects {
   public:
-    // The one sample rate of the whole system, in hertz.
-    static constexpr float sampleRate = 44100.0f;
+    // The rate every object is built with, in hertz.
+    static constexpr float sampleRate = static_cast<float>(AudioFormat::sampleRate);
 
     // Holds no objects yet; every pointer is null.
     SignalObjects() = default;

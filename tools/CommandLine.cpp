@@ -69,23 +69,25 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
     CLI::App app{"Renders the synthesizer's voice to a sound file, with no window and no "
                  "audio device.",
                  "synth-render"};
-    std::string framesText = "44100";
-    std::string blockText = "256";
+    RenderRequest request;
+    std::string framesText = std::to_string(request.frames);
+    std::string blockText = std::to_string(request.block);
     std::vector<std::string> settingsFiles;
     std::vector<std::string> settingTexts;
-    RenderRequest request;
 
     app.add_option("-n,--frames", framesText, "frames to render; 0 renders nothing")
         ->type_name("N")
-        ->default_str("44100");
+        ->default_str(framesText);
     app.add_option("-o,--output", request.output,
-                   "a WAV file path (float32, 2 channels, 44100 Hz), or - for raw\n"
-                   "interleaved little-endian float32 stereo frames on standard output")
+                   "a WAV file path (float32, " + std::to_string(AudioFormat::channelCount) +
+                       " channels, " + std::to_string(AudioFormat::sampleRate) +
+                       " Hz), or - for raw\n"
+                       "interleaved little-endian float32 stereo frames on standard output")
         ->type_name("PATH")
         ->required();
     app.add_option("-b,--block", blockText, "frames per callback")
         ->type_name("N")
-        ->default_str("256");
+        ->default_str(blockText);
     app.add_option("--settings", settingsFiles,
                    "a file of settings, one a line, applied before the arguments;\n"
                    "may be given more than once")

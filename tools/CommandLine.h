@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AudioFormat.h"
 #include "Setting.h"
 
 #include <cstdint>
@@ -10,10 +11,10 @@
 
 // What synth-render was asked to do.
 struct RenderRequest {
-    // Frames to render.
-    std::uint64_t frames = 44100;
-    // Frames per callback.
-    std::uint64_t block = 256;
+    // Frames to render: one second unless asked otherwise.
+    std::uint64_t frames = AudioFormat::sampleRate;
+    // Frames per callback: as the audio library asks for them.
+    std::uint64_t block = AudioFormat::framesPerCallback;
     // A WAV file path, or "-" for raw frames on standard output.
     std::string output;
     // Settings in the order given: those of the settings files, file by file, then those of the

@@ -1,0 +1,15 @@
+#pragma once
+
+// The one audio format of the whole system: every oscillator and the envelope run at this rate,
+// the output stream is opened with it, and synth-render writes it. Everything else derives from
+// these numbers.
+struct AudioFormat {
+    // Frames per second.
+    static constexpr int sampleRate = 44100;
+    // Interleaved channels per frame; the voice writes the same sample to each.
+    static constexpr int channelCount = 2;
+    // Frames the audio library asks the callback for at a time.
+    static constexpr int framesPerCallback = 256;
+    // The highest frequency the rate carries, in hertz.
+    static constexpr float nyquistFrequency = sampleRate / 2.0f;
+};
