@@ -4,8 +4,9 @@
 // layout, the logo's size, the parameter table, the benchmark's settings), so no script restates
 // a coordinate or a value.
 //
-// Coordinates are client pixels of the main window. The frame has no menu, tool or status bar,
-// so its client area starts at the corner of the window xdotool moves the mouse in.
+// Coordinates are client pixels of the main window. The frame has no menu bar or tool bar (its
+// status bar is at the bottom), so its client area starts at the top-left corner of the window
+// that xdotool moves the mouse in.
 #include "BenchSettings.h"
 #include "LogoPainter.h"
 #include "ParameterTable.h"

@@ -223,7 +223,8 @@ case_slider_while_playing() {
 
     local frames=$(($(e2e_size "$capture") / 8))
     "$E2E_RENDER" -n "$frames" -o - oscAmp1=1 oscFreq1=0 >"$E2E_WORK/render.raw"
-    "$E2E_HELPERS/capture-check" change "$capture" "$E2E_WORK/render.raw" 880 1000 | tee "$E2E_WORK/change.txt"
+    "$E2E_HELPERS/capture-check" change "$capture" "$E2E_WORK/render.raw" 880 1000 |
+        tee "$E2E_WORK/change.txt"
     # The oscillator's first sample at a new frequency is still read at the old phase, so the
     # new setting took effect one frame before the first frame that differs.
     local changed
