@@ -16,7 +16,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -54,14 +56,17 @@ void printPoint(const char* variable, Point point, const char* what) {
     std::printf("# %s\n%s=(%d %d)\n", what, variable, point.x, point.y);
 }
 
-// The rich setting as "x y position" per slider it moves: the slider's left end to click, and
-// the position whose value, position times the slider's scale, is the benchmark's. False, with
-// a message, when a value lies between positions or beyond the slider's ends.
-bool printRichSliders() {
-    SynthParams rich;
-    applyBenchSetting(rich, BenchSetting::rich);
-    std::printf("# The benchmark's rich setting on the sliders: the left end of each slider it "
-                "moves, and the position.\nE2E_RICH_SLIDERS=(\n");
+// A slider that the rich setting moves, and the position it moves it to.
+struct RichSlider {
+    std::size_t row;
+    int position;
+};
+
+// The sliders the rich setting `rich` moves away from the window's start-up values, each with the
+// position whose value, position times the slider's scale, is the benchmark's; nothing,
+// with a message, when a value lies between positions or beyond the slider's ends.
+std::optional<std::vector<RichSlider>> richSliders(const SynthParams& rich) {
+    std::vector<RichSlider> moved;
     for (std::size_t row = 0; row < parameterCount; ++row) {
         const float value = parameterField(rich, row).load();
         // Left alone, the slider keeps the start-up value, which the window already has.
@@ -70,22 +75,40 @@ bool printRichSliders() {
         const long position = std::lround(value / info.sliderScale);
         // The benchmark writes its values as decimals; position times scale may round to a
         // neighbouring float, which is the same setting.
-        const float error =
-            std::abs(scaledPosition(static_cast<int>(position), info.sliderScale) - value);
         if (position < layout::sliderMinimum || position > layout::sliderMaximum ||
-            error > info.sliderScale * 1e-3f) {
+            std::abs(scaledPosition(static_cast<int>(position), info.sliderScale) - value) >
+                info.sliderScale * 1e-3f) {
             std::fprintf(
                 stderr, "shell-layout: the rich setting's %.*s=%g is no position of its slider\n",
                 static_cast<int>(info.name.size()), info.name.data(), static_cast<double>(value));
-            return false;
+            return std::nullopt;
         }
-        const Point click = sliderLeftEnd(layout::sliders[row]);
-        std::printf("    \"%d %d %ld\" # %.*s=%g\n", click.x, click.y, position,
-                    static_cast<int>(info.name.size()), info.name.data(),
-                    static_cast<double>(value));
+        moved.push_back({row, static_cast<int>(position)});
+    }
+    return moved;
+}
+
+// E2E_RICH_SLIDERS holds "x y position" per slider: the slider's left end to click and the
+// position. E2E_RICH_RENDER holds the values the window then has, as synth-render's settings:
+// nine digits give back each float exactly.
+void printRichSliders(const std::vector<RichSlider>& moved, const SynthParams& rich) {
+    std::printf("# The benchmark's rich setting on the sliders: the left end of each slider it "
+                "moves, and the position.\nE2E_RICH_SLIDERS=(\n");
+    for (const RichSlider& slider : moved) {
+        const Point click = sliderLeftEnd(layout::sliders[slider.row]);
+        const std::string_view name = parameterTable[slider.row].name;
+        std::printf("    \"%d %d %d\" # %.*s=%g\n", click.x, click.y, slider.position,
+                    static_cast<int>(name.size()), name.data(),
+                    static_cast<double>(parameterField(rich, slider.row).load()));
+    }
+    std::printf(")\n# The values the sliders then have, as synth-render's settings.\n"
+                "E2E_RICH_RENDER=(\n");
+    for (const RichSlider& slider : moved) {
+        const ParameterInfo& info = parameterTable[slider.row];
+        std::printf("    %.*s=%.9g\n", static_cast<int>(info.name.size()), info.name.data(),
+                    static_cast<double>(scaledPosition(slider.position, info.sliderScale)));
     }
     std::printf(")\n");
-    return true;
 }
 
 } // namespace
@@ -106,5 +129,10 @@ int main() {
                 "E2E_LOGO_CROP=%dx%d+%d+%d\n",
                 side, side, layout::logoX + LogoPainter::width / 2 - side / 2,
                 layout::logoY + LogoPainter::height / 2 - side / 2);
-    return printRichSliders() ? 0 : 1;
+    SynthParams rich;
+    applyBenchSetting(rich, BenchSetting::rich);
+    const std::optional<std::vector<RichSlider>> moved = richSliders(rich);
+    if (!moved) return 1;
+    printRichSliders(*moved, rich);
+    return 0;
 }

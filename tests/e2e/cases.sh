@@ -236,6 +236,29 @@ case_slider_while_playing() {
     rm -f "$capture" "$E2E_WORK/render.raw"
 }
 
+# The benchmark's rich setting moved onto the sliders with the mouse and the keyboard, as
+# scripts/measure plays it: the device receives exactly the offline render of the values the
+# sliders then hold. Guards the click points of every slider the setting moves: a click beside
+# a slider leaves the keys to the slider before it.
+case_rich_setting() {
+    local home="$E2E_WORK/rich-home" capture="$E2E_WORK/rich.raw"
+    e2e_make_capture_home "$home" "$capture"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    e2e_set_rich_setting "$synth_window"
+    select_device_row "$home" "$E2E_CAPTURE_DEVICE"
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    wait_playing "$capture"
+    sleep 0.2
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    check_stopped "$capture"
+    close_and_expect_exit "$home"
+
+    local frames=$(($(e2e_size "$capture") / 8))
+    "$E2E_RENDER" -n "$frames" -o - "${E2E_RICH_RENDER[@]}" >"$E2E_WORK/render.raw"
+    "$E2E_HELPERS/capture-check" match "$capture" "$E2E_WORK/render.raw"
+    rm -f "$capture" "$E2E_WORK/render.raw"
+}
+
 # Start and Stop clicked in quick succession on a device paced in real time (ALSA's pulse device
 # into a PulseAudio null sink, the way a desktop's sound goes): the window stays alive, answers
 # the clicks and closes. Guards against a stop that waits for ever on the callback thread.
@@ -356,6 +379,7 @@ E2E_CASES=(
     case_installed_command
     case_no_device
     case_slider_while_playing
+    case_rich_setting
     case_start_stop_hammer
     case_quiet_launch
     case_first_sound

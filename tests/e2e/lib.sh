@@ -229,6 +229,19 @@ e2e_select_row() {
     if ((row > 0)); then e2e_key "${keys[@]}"; fi
 }
 
+# Moves every slider of the benchmark's rich setting (E2E_RICH_SLIDERS) in window $1 with the
+# keyboard: a click at its left end focuses it (leaving it at 0), then Home, and Right once per
+# step.
+e2e_set_rich_setting() {
+    local window=$1 entry x y position
+    for entry in "${E2E_RICH_SLIDERS[@]}"; do
+        read -r x y position <<<"$entry"
+        e2e_click "$window" "$x" "$y"
+        xdotool key Home
+        ((position == 0)) || xdotool key --delay 2 --repeat "$position" Right
+    done
+}
+
 # Presses keys on whatever has the focus.
 e2e_key() {
     xdotool key --delay 30 "$@"
