@@ -1,13 +1,18 @@
+# shellcheck shell=bash
 # Shared by scripts/test-e2e and scripts/measure: a private X server with a window manager,
-# homes whose ALSA configuration captures what is played, and the steps a user takes with the
-# mouse and keyboard. Source it; every function reports failure through its status.
+# homes whose ALSA configuration captures what is played, the window's layout, and the steps a
+# user takes with the mouse and keyboard. Source it; every function reports failure through its
+# status.
 
-E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-E2E_TITLE="Brenlow's Realtime Synth"
-E2E_MISUSE_CAPTION="Brenlow's Real Time Synth"
-E2E_ERROR_CAPTION="PortAudio Error"
-# Name of the ALSA device that writes what it plays into a file.
-E2E_CAPTURE_DEVICE=e2e_capture
+# For the scripts that source this file.
+# shellcheck disable=SC2034
+{
+    E2E_TITLE="Brenlow's Realtime Synth"
+    E2E_MISUSE_CAPTION="Brenlow's Real Time Synth"
+    E2E_ERROR_CAPTION="PortAudio Error"
+    # Name of the ALSA device that writes what it plays into a file.
+    E2E_CAPTURE_DEVICE=e2e_capture
+}
 
 # Processes started here that must not outlive the script; killed by e2e_cleanup.
 e2e_pids=()
@@ -36,14 +41,28 @@ e2e_cleanup() {
     e2e_pids=()
 }
 
-# Builds the helper programs (capture-check, pa-probe) in the CMake build folder $1 and links
-# them into folder $2.
+# Builds the helper programs (capture-check, pa-probe, shell-layout) in the CMake build folder
+# $1 and links them into folder $2.
 e2e_build_helpers() {
     local build=$1 out=$2
-    cmake --build "$build" -j "$(nproc)" --target capture-check pa-probe >/dev/null || return 1
+    cmake --build "$build" -j "$(nproc)" --target capture-check pa-probe shell-layout \
+        >/dev/null || return 1
     local helpers
     helpers=$(cd "$build/tests/e2e" && pwd) || return 1
-    ln -sf "$helpers/capture-check" "$helpers/pa-probe" "$out/"
+    ln -sf "$helpers/capture-check" "$helpers/pa-probe" "$helpers/shell-layout" "$out/"
+}
+
+# Defines the window's click points and the benchmark's rich setting as slider positions
+# (E2E_START_BUTTON, E2E_RICH_SLIDERS, ...; see tests/e2e/ShellLayout.cpp), as shell-layout in
+# the helper folder $1 prints them from the layout the window is built from.
+e2e_load_layout() {
+    local helpers=$1
+    "$helpers/shell-layout" >"$helpers/layout.sh" || {
+        e2e_fail "shell-layout could not print the window's layout"
+        return 1
+    }
+    # shellcheck source=/dev/null
+    source "$helpers/layout.sh"
 }
 
 # Starts a virtual X server on a free display and exports DISPLAY; with "wm" as $2 also starts
@@ -200,6 +219,29 @@ e2e_click() {
     xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
+# Selects row $2 (from 0) of the device list in window $1 as a user does: a click on the first
+# row, then Down once per row.
+e2e_select_row() {
+    local window=$1 row=$2
+    local keys=() i
+    for ((i = 0; i < row; i++)); do keys+=(Down); done
+    e2e_click "$window" "${E2E_FIRST_ROW[@]}"
+    if ((row > 0)); then e2e_key "${keys[@]}"; fi
+}
+
+# Moves every slider of the benchmark's rich setting (E2E_RICH_SLIDERS) in window $1 with the
+# keyboard: a click at its left end focuses it (leaving it at 0), then Home, and Right once per
+# step.
+e2e_set_rich_setting() {
+    local window=$1 entry x y position
+    for entry in "${E2E_RICH_SLIDERS[@]}"; do
+        read -r x y position <<<"$entry"
+        e2e_click "$window" "$x" "$y"
+        xdotool key Home
+        ((position == 0)) || xdotool key --delay 2 --repeat "$position" Right
+    done
+}
+
 # Presses keys on whatever has the focus.
 e2e_key() {
     xdotool key --delay 30 "$@"
@@ -237,6 +279,7 @@ e2e_wait_exit() {
         ((SECONDS < deadline)) || return 1
         sleep 0.02
     done
+    # shellcheck disable=SC2034 # for the caller
     E2E_STATUS=0
     wait "$pid" || E2E_STATUS=$?
 }

@@ -1,0 +1,387 @@
+# shellcheck shell=bash
+# The end-to-end cases, one function each, run by scripts/test-e2e. It sources tests/e2e/lib.sh,
+# loads the window's layout and sets up, before a case runs:
+#   E2E_BUILD      the CMake build folder, with synth and synth-render built
+#   E2E_SYNTH_DIR  the folder of the built synth, which holds its logo
+#   E2E_RENDER     the built synth-render
+#   E2E_WORK       a scratch folder, deleted afterwards
+#   E2E_HELPERS    the folder of the helper programs (capture-check, pa-probe, shell-layout)
+# and a virtual X server with a window manager. Each case runs in a subshell with errexit on.
+
+# Runaway guard: the capture device is not paced, so a run that hangs while playing would fill
+# the disk. Past this size (in KiB) the program is stopped by SIGXFSZ and the run fails.
+capture_limit_kib=$((2 * 1024 * 1024))
+
+# Starts the synthesizer in folder $1 (program $2) with HOME $3; sets synth_pid and synth_window.
+launch() {
+    local dir=$1 program=$2 home=$3
+    (
+        cd "$dir" || exit
+        ulimit -f "$capture_limit_kib"
+        HOME="$home" exec "$program"
+    ) >"$home/synth.log" 2>&1 &
+    synth_pid=$!
+    e2e_pids+=("$synth_pid")
+    synth_window=$(e2e_wait_window "^${E2E_TITLE}\$" 30) || {
+        e2e_fail "the window \"$E2E_TITLE\" did not appear"
+        return 1
+    }
+    e2e_activate "$synth_window"
+}
+
+# The picture at the logo's place is not plain background, i.e. Logo.bmp was found and shown.
+logo_shown() {
+    local colours
+    colours=$(import -window "$synth_window" -crop "$E2E_LOGO_CROP" +repage -format %k info:)
+    ((colours > 1)) || {
+        e2e_fail "the logo's place shows plain background: no Logo.bmp in the working folder?"
+        return 1
+    }
+}
+
+# Selects the row of device $2 in the device list, as PortAudio lists it for HOME $1, with the
+# mouse and the arrow keys.
+select_device_row() {
+    local row
+    row=$(HOME="$1" e2e_device_row "$E2E_HELPERS" "$2")
+    e2e_select_row "$synth_window" "$row"
+}
+
+# Waits until the capture file $1 has data, i.e. the stream plays.
+wait_playing() {
+    local deadline=$((SECONDS + 10))
+    until (($(e2e_size "$1") > 0)); do
+        ((SECONDS < deadline)) || {
+            e2e_fail "nothing reached the capture device after Start Audio"
+            return 1
+        }
+        sleep 0.01
+    done
+}
+
+# After Stop Audio the capture file no longer grows.
+check_stopped() {
+    local before
+    before=$(e2e_size "$1")
+    sleep 0.3
+    (($(e2e_size "$1") == before)) || {
+        e2e_fail "the capture keeps growing after Stop Audio"
+        return 1
+    }
+}
+
+# Closes the window through the window manager; the program must exit with status 0.
+close_and_expect_exit() {
+    e2e_close_window "$synth_window"
+    e2e_wait_exit "$synth_pid" 10 || {
+        e2e_fail "the program still runs 10 s after its window was closed"
+        return 1
+    }
+    ((E2E_STATUS == 0)) || {
+        e2e_fail "the program exited with status $E2E_STATUS; its output:"
+        cat "$1/synth.log" >&2
+        return 1
+    }
+    e2e_log "the program exited with status 0 after the close"
+}
+
+# Osc1 Amp to its end, the capture device, Start, Start again (misuse box), Stop, close: the
+# device received exactly the offline render of the same voice.
+case_capture() {
+    local home="$E2E_WORK/capture-home" capture="$E2E_WORK/capture.raw"
+    e2e_make_capture_home "$home" "$capture"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    logo_shown
+    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
+    e2e_key End
+    select_device_row "$home" "$E2E_CAPTURE_DEVICE"
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    wait_playing "$capture"
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    e2e_dismiss_box "$E2E_MISUSE_CAPTION"
+    e2e_activate "$synth_window"
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    check_stopped "$capture"
+    close_and_expect_exit "$home"
+
+    local frames=$(($(e2e_size "$capture") / 8))
+    "$E2E_RENDER" -n "$frames" -o - oscAmp1=1 >"$E2E_WORK/render.raw"
+    "$E2E_HELPERS/capture-check" match "$capture" "$E2E_WORK/render.raw"
+    rm -f "$capture" "$E2E_WORK/render.raw"
+}
+
+# cmake --install puts the program, the logo and a valid desktop entry that starts the program
+# in the logo's folder.
+case_install() {
+    local prefix="$E2E_WORK/prefix"
+    cmake --install "$E2E_BUILD" --prefix "$prefix" >/dev/null
+    local entry="$prefix/share/applications/brenlow-synth.desktop"
+    [[ -f "$entry" ]] || {
+        e2e_fail "no desktop entry at $entry"
+        return 1
+    }
+    desktop-file-validate "$entry"
+    local exec path
+    exec=$(sed -n 's/^Exec="\(.*\)"$/\1/p' "$entry")
+    path=$(sed -n 's/^Path=//p' "$entry")
+    [[ -x "$prefix/bin/synth-render" ]] || {
+        e2e_fail "synth-render is not installed in $prefix/bin"
+        return 1
+    }
+    [[ "$exec" == "$prefix/bin/synth" && -x "$exec" ]] || {
+        e2e_fail "the entry's Exec is \"$exec\", not the installed program $prefix/bin/synth"
+        return 1
+    }
+    [[ -f "$path/Logo.bmp" ]] || {
+        e2e_fail "the entry's working folder \"$path\" holds no Logo.bmp"
+        return 1
+    }
+    cmp "$E2E_SYNTH_DIR/Logo.bmp" "$path/Logo.bmp"
+    e2e_log "installed: $exec, $path/Logo.bmp, $entry"
+}
+
+# The installed command, started from / as a user starts it from a terminal: the launcher starts
+# the program in the logo's folder, so the window shows its logo and no error box.
+case_installed_command() {
+    local home="$E2E_WORK/command-home" prefix="$E2E_WORK/prefix"
+    [[ -x "$prefix/bin/synth" && -x "$prefix/bin/synth-render" ]] || {
+        e2e_fail "needs the installed commands, which are missing"
+        return 1
+    }
+    local version
+    version=$(env -u DISPLAY "$prefix/bin/synth" --version)
+    [[ "$version" == "synth "[0-9]* ]] || {
+        e2e_fail "synth --version without a display printed \"$version\""
+        return 1
+    }
+    version=$("$prefix/bin/synth-render" --version)
+    [[ "$version" == "synth-render "[0-9]* ]] || {
+        e2e_fail "synth-render --version printed \"$version\""
+        return 1
+    }
+    e2e_make_capture_home "$home" "$E2E_WORK/command.raw"
+    launch / "$prefix/bin/synth" "$home"
+    logo_shown
+    # The toolkit reports a logo it cannot read in a box of its own, shown when the loop idles.
+    sleep 0.5
+    local windows
+    windows=$(xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | wc -l)
+    ((windows == 1)) || {
+        e2e_fail "$windows windows of the program are visible, not just the main window"
+        return 1
+    }
+    close_and_expect_exit "$home"
+    e2e_log "started from /: logo shown, no other window"
+}
+
+# The installed program, started as its desktop entry says: Start with no row selected shows the
+# PortAudio error and plays nothing.
+case_no_device() {
+    local home="$E2E_WORK/no-device-home" capture="$E2E_WORK/no-device.raw"
+    local entry="$E2E_WORK/prefix/share/applications/brenlow-synth.desktop"
+    [[ -f "$entry" ]] || {
+        e2e_fail "needs the installed program, which is missing"
+        return 1
+    }
+    e2e_make_capture_home "$home" "$capture"
+    local exec path
+    exec=$(sed -n 's/^Exec="\(.*\)"$/\1/p' "$entry")
+    path=$(sed -n 's/^Path=//p' "$entry")
+    launch "$path" "$exec" "$home"
+    logo_shown
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    e2e_dismiss_box "$E2E_ERROR_CAPTION"
+    close_and_expect_exit "$home"
+    (($(e2e_size "$capture") == 0)) || {
+        e2e_fail "$(e2e_size "$capture") bytes reached the capture device"
+        return 1
+    }
+    e2e_log "nothing was captured"
+}
+
+# "Osc1 Freq" moved from 0 (880 Hz) to its end (1000 Hz) while the stream plays: the capture is
+# the unchanged voice without a break up to some frame, and from there on the same voice at the
+# new pitch.
+case_slider_while_playing() {
+    local home="$E2E_WORK/slider-home" capture="$E2E_WORK/slider.raw"
+    e2e_make_capture_home "$home" "$capture"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    e2e_click "$synth_window" "${E2E_OSC1_FREQ_LEFT[@]}"
+    e2e_key Home
+    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
+    e2e_key End
+    select_device_row "$home" "$E2E_CAPTURE_DEVICE"
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    wait_playing "$capture"
+    sleep 0.2
+    e2e_click "$synth_window" "${E2E_OSC1_FREQ_LEFT[@]}"
+    e2e_key End
+    sleep 0.2
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    check_stopped "$capture"
+    close_and_expect_exit "$home"
+
+    local frames=$(($(e2e_size "$capture") / 8))
+    "$E2E_RENDER" -n "$frames" -o - oscAmp1=1 oscFreq1=0 >"$E2E_WORK/render.raw"
+    "$E2E_HELPERS/capture-check" change "$capture" "$E2E_WORK/render.raw" 880 1000 |
+        tee "$E2E_WORK/change.txt"
+    # The oscillator's first sample at a new frequency is still read at the old phase, so the
+    # new setting took effect one frame before the first frame that differs.
+    local changed
+    changed=$(sed -n 's/^first-changed-render-frame=//p' "$E2E_WORK/change.txt")
+    "$E2E_RENDER" -n "$frames" -o - oscAmp1=1 oscFreq1=0 "oscFreq1=1000@$((changed - 1))" \
+        >"$E2E_WORK/render.raw"
+    echo "with the change from render frame $((changed - 1)):"
+    "$E2E_HELPERS/capture-check" match "$capture" "$E2E_WORK/render.raw"
+    rm -f "$capture" "$E2E_WORK/render.raw"
+}
+
+# The benchmark's rich setting moved onto the sliders with the mouse and the keyboard, as
+# scripts/measure plays it: the device receives exactly the offline render of the values the
+# sliders then hold. Guards the click points of every slider the setting moves: a click beside
+# a slider leaves the keys to the slider before it.
+case_rich_setting() {
+    local home="$E2E_WORK/rich-home" capture="$E2E_WORK/rich.raw"
+    e2e_make_capture_home "$home" "$capture"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    e2e_set_rich_setting "$synth_window"
+    select_device_row "$home" "$E2E_CAPTURE_DEVICE"
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    wait_playing "$capture"
+    sleep 0.2
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    check_stopped "$capture"
+    close_and_expect_exit "$home"
+
+    local frames=$(($(e2e_size "$capture") / 8))
+    "$E2E_RENDER" -n "$frames" -o - "${E2E_RICH_RENDER[@]}" >"$E2E_WORK/render.raw"
+    "$E2E_HELPERS/capture-check" match "$capture" "$E2E_WORK/render.raw"
+    rm -f "$capture" "$E2E_WORK/render.raw"
+}
+
+# Start and Stop clicked in quick succession on a device paced in real time (ALSA's pulse device
+# into a PulseAudio null sink, the way a desktop's sound goes): the window stays alive, answers
+# the clicks and closes. Guards against a stop that waits for ever on the callback thread.
+case_start_stop_hammer() {
+    local home="$E2E_WORK/hammer-home" pairs=100
+    mkdir -p "$home"
+    e2e_start_pulse "$E2E_WORK" "$home"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
+    e2e_key End
+    select_device_row "$home" pulse
+    local i
+    for ((i = 0; i < pairs; i++)); do
+        e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+        e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    done
+    # Every click must have been handled: a box would mean a failed call or a missed click.
+    sleep 1
+    local windows
+    windows=$(xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | wc -l)
+    ((windows == 1)) || {
+        e2e_fail "$windows windows of the program are visible after the clicks"
+        return 1
+    }
+    # One more pair, waited for: the window still plays and stops.
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    close_and_expect_exit "$home"
+    e2e_log "$pairs quick Start/Stop pairs through PulseAudio: the window stayed alive and closed"
+}
+
+# The README's "First sound", step by step: the device row, Start Audio, "Osc1 Amp" up,
+# "Osc1 Freq" moved; the device receives sound. Then the README's offline render of it.
+case_first_sound() {
+    local home="$E2E_WORK/first-home" capture="$E2E_WORK/first.raw"
+    e2e_make_capture_home "$home" "$capture"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    select_device_row "$home" "$E2E_CAPTURE_DEVICE"
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    wait_playing "$capture"
+    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
+    e2e_key End
+    e2e_click "$synth_window" "${E2E_OSC1_FREQ_LEFT[@]}"
+    e2e_key Right Right Right
+    sleep 0.2
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    check_stopped "$capture"
+    close_and_expect_exit "$home"
+    "$E2E_HELPERS/capture-check" sound "$capture"
+    rm -f "$capture"
+
+    local folder="$E2E_WORK/first-render"
+    mkdir -p "$folder"
+    (
+        cd "$folder" || exit
+        printf 'oscAmp1=0.5\noscFreq1=440\n' >first-sound.synth
+        "$E2E_RENDER" -n 88200 -o first-sound.wav --settings first-sound.synth
+    )
+    [[ -s "$folder/first-sound.wav" ]] || {
+        e2e_fail "the README's offline render wrote no first-sound.wav"
+        return 1
+    }
+    e2e_log "the README's first sound played and rendered"
+}
+
+# On this machine, with no sound card, ALSA and JACK complain about every device PortAudio probes.
+# A launch is quiet all the same: nothing on standard output or error, unless SYNTH_AUDIO_DEBUG=1
+# asks for the chatter.
+case_quiet_launch() {
+    local home="$E2E_WORK/quiet-home"
+    mkdir -p "$home/.config/pulse"
+    echo "autospawn = no" >"$home/.config/pulse/client.conf"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    close_and_expect_exit "$home"
+    [[ ! -s "$home/synth.log" ]] || {
+        e2e_fail "the launch wrote $(wc -l <"$home/synth.log") lines:"
+        head -n 5 "$home/synth.log" >&2
+        return 1
+    }
+    e2e_log "quiet launch: nothing written"
+    SYNTH_AUDIO_DEBUG=1 launch "$E2E_SYNTH_DIR" ./synth "$home"
+    close_and_expect_exit "$home"
+    grep -q '^ALSA lib' "$home/synth.log" || {
+        e2e_fail "with SYNTH_AUDIO_DEBUG=1 the launch wrote no ALSA messages"
+        return 1
+    }
+    e2e_log "SYNTH_AUDIO_DEBUG=1: $(wc -l <"$home/synth.log") lines of library messages"
+}
+
+# Without a display scripts/run says so in one line and exits non-zero before building.
+case_run_without_display() {
+    local out status
+    status=0
+    out=$(env -u DISPLAY -u WAYLAND_DISPLAY scripts/run 2>&1) || status=$?
+    [[ $status -ne 0 && $(wc -l <<<"$out") -eq 1 && "$out" == *display* ]] || {
+        e2e_fail "with no DISPLAY: status $status, output: $out"
+        return 1
+    }
+    e2e_log "no DISPLAY: $out"
+    # A display number no server listens on.
+    local unused=5000
+    while [[ -e "/tmp/.X11-unix/X$unused" ]]; do unused=$((unused + 1)); done
+    status=0
+    out=$(env -u WAYLAND_DISPLAY DISPLAY=":$unused" scripts/run 2>&1) || status=$?
+    [[ $status -ne 0 && $(wc -l <<<"$out") -eq 1 && "$out" == *display* ]] || {
+        e2e_fail "with an unreachable DISPLAY: status $status, output: $out"
+        return 1
+    }
+    e2e_log "unreachable DISPLAY: $out"
+}
+
+# Every case, in the order they run: the installed program's cases use what case_install puts
+# in place.
+# shellcheck disable=SC2034 # for scripts/test-e2e
+E2E_CASES=(
+    case_capture
+    case_install
+    case_installed_command
+    case_no_device
+    case_slider_while_playing
+    case_rich_setting
+    case_start_stop_hammer
+    case_quiet_launch
+    case_first_sound
+    case_run_without_display
+)
