@@ -54,7 +54,11 @@ OutputTarget::OutputTarget(Kind kind, std::string given, std::string resolved,
       existingFile(existing) {}
 
 std::string OutputTarget::cannotWrite(const std::string& why) const {
-    return "--output: cannot write " + quoted(givenPath) + ": " + why;
+    // A link to a file still to be made is named with where it leads, the folder that counts.
+    const std::string link = !existingFile && targetKind == Kind::File && resolvedPath != givenPath
+                                 ? " (a link to " + quoted(resolvedPath) + ")"
+                                 : "";
+    return "--output: cannot write " + quoted(givenPath) + link + ": " + why;
 }
 
 OutputTarget OutputTarget::find(const std::string& path) {

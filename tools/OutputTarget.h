@@ -31,7 +31,7 @@ class OutputTarget {
     const std::string& path() const { return resolvedPath; }
     // The file being replaced, if any.
     const std::optional<struct stat>& existing() const { return existingFile; }
-    // "--output: cannot write 'PATH': why".
+    // "--output: cannot write 'PATH': why", naming where a link to no file leads.
     std::string cannotWrite(const std::string& why) const;
 
   private:

@@ -19,10 +19,11 @@ static_assert(std::endian::native == std::endian::little, "WAV streams assume li
 WavStreamSink::WavStreamSink(const OutputTarget& target, std::uint64_t frames)
     : target(target), framesLeft(frames) {
     // Opening a FIFO waits for its reader; Ctrl-C ends the wait.
-    while ((fd = open(target.path().c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC)) < 0) {
-        if (errno != EINTR) throw UsageError(target.cannotWrite(std::strerror(errno)));
+    do {
         if (TerminationSignals::stopRequested()) throw StopRequested();
-    }
+        fd = open(target.path().c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno != EINTR) throw UsageError(target.cannotWrite(std::strerror(errno)));
+    } while (fd < 0);
     // What was a device or FIFO when looked at may have been swapped for a file since; a file
     // written over in place would keep its old tail.
     struct stat status {};

@@ -320,6 +320,38 @@ TEST_F(SynthRenderOutput, WritesAWholeWavFileThroughAFifoAndLeavesItAFifo) {
     EXPECT_EQ(wav.samples, floatsOf(raw.out));
 }
 
+// Opening a FIFO waits for a reader; Ctrl-C ends the wait like a render.
+TEST_F(SynthRenderOutput, StopsWaitingForAFifosReaderOnSigint) {
+    const fs::path fifo = work / "pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0) << std::strerror(errno);
+    const pid_t pid = start({"-n", "1000", "-o", fifo});
+    // Asleep with its handlers in place: the only wait before rendering is the one for the
+    // reader.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const fs::path proc = fs::path("/proc") / std::to_string(pid);
+    const auto waiting = [&] {
+        const std::string status = readFile(proc / "status");
+        const auto caught = status.find("SigCgt:");
+        const std::string stat = readFile(proc / "stat");
+        const auto state = stat.rfind(')');
+        return caught != std::string::npos && state != std::string::npos &&
+               stat.compare(state, 4, ") S ") == 0 &&
+               (std::stoull(status.substr(caught + 7), nullptr, 16) >> (SIGINT - 1) & 1) != 0;
+    };
+    while (!waiting() && !ended(pid) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    while (!ended(pid) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!ended(pid)) kill(pid, SIGKILL);
+
+    const Outcome r = finish(pid);
+    EXPECT_EQ(r.status, 130) << "ended by signal " << r.signal;
+    EXPECT_EQ(r.err, "synth-render: interrupted\n");
+    EXPECT_TRUE(S_ISFIFO(statusOf(fifo).st_mode));
+    EXPECT_EQ(listing(work), std::set<std::string>{"pipe"});
+}
+
 // Guards against /dev/null, as root, becoming a WAV file.
 TEST_F(SynthRenderOutput, WritesThroughACharacterDeviceAndLeavesItADevice) {
     const fs::path device = work / "null";
@@ -398,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadTarget{
             "LinkIntoAMissingFolder", "{work}/link.wav",
             [](const fs::path& work) { fs::create_symlink("missing/take.wav", work / "link.wav"); },
-            "link.wav"},
+            "missing/take.wav'):"},
         BadTarget{"Socket", "{work}/socket",
                   [](const fs::path& work) {
                       const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
