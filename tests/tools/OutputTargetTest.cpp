@@ -477,18 +477,22 @@ void PrintTo(const MidRenderSignal& s, std::ostream* out) {
 class SynthRenderOutputSignalled : public SynthRenderOutput,
                                    public testing::WithParamInterface<MidRenderSignal> {
   protected:
-    // Waits until the child has written a megabyte to a new regular file in work's file
-    // system, so that the render is under way; false if the child ended or it took too long.
-    bool renderUnderWay(pid_t pid, const struct stat& old) {
+    // Waits until the child has written a megabyte to a new file in work (unnamed or hidden),
+    // so that the render is under way; false if the child ended or it took too long. Files the
+    // child inherited, such as a test runner's log, lie elsewhere.
+    bool renderUnderWay(pid_t pid, const fs::path& old) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         const fs::path descriptors = fs::path("/proc") / std::to_string(pid) / "fd";
+        const std::string inWork = fs::canonical(work).string() + "/";
+        const std::string earlier = fs::canonical(old).string();
         while (std::chrono::steady_clock::now() < deadline) {
             if (ended(pid)) return false;
             std::error_code error;
             for (const auto& entry : fs::directory_iterator(descriptors, error)) {
+                const std::string name = fs::read_symlink(entry.path(), error).string();
                 struct stat open {};
-                if (stat(entry.path().c_str(), &open) == 0 && S_ISREG(open.st_mode) &&
-                    open.st_dev == old.st_dev && open.st_ino != old.st_ino &&
+                if (name.rfind(inWork, 0) == 0 && name != earlier &&
+                    stat(entry.path().c_str(), &open) == 0 && S_ISREG(open.st_mode) &&
                     open.st_size >= (1 << 20)) {
                     return true;
                 }
@@ -508,7 +512,7 @@ TEST_P(SynthRenderOutputSignalled, LeavesOnlyTheEarlierFileUnchanged) {
 
     // 500 million frames take minutes: the signal always lands mid-render.
     const pid_t pid = start({"-n", "500000000", "-o", take, "oscAmp1=0.5", "oscFreq1=440"});
-    const bool underWay = renderUnderWay(pid, statusOf(take));
+    const bool underWay = renderUnderWay(pid, take);
     if (!underWay) kill(pid, SIGKILL);
     ASSERT_TRUE(underWay) << "the render did not start";
     ASSERT_EQ(kill(pid, GetParam().signal), 0);
