@@ -1,5 +1,6 @@
 #include "RawStreamSink.h"
 
+#include "StopRequested.h"
 #include "TerminationSignals.h"
 
 #include <bit>

@@ -1,5 +1,6 @@
 #include "ReplacementFile.h"
 
+#include "SignalBlock.h"
 #include "TerminationSignals.h"
 #include "UsageError.h"
 

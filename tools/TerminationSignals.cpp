@@ -61,6 +61,7 @@ bool TerminationSignals::stopRequested() {
 
 void TerminationSignals::removeOnSignal(const std::string& path) {
     temporaryRegistered = 0;
+    // A name the system accepted fits; a longer one could not have been created.
     if (path.size() >= sizeof temporaryPath) return;
     std::memcpy(temporaryPath, path.c_str(), path.size() + 1);
     temporaryRegistered = 1;
@@ -68,14 +69,4 @@ void TerminationSignals::removeOnSignal(const std::string& path) {
 
 void TerminationSignals::keepOnSignal() {
     temporaryRegistered = 0;
-}
-
-SignalBlock::SignalBlock() {
-    sigset_t all;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &saved);
-}
-
-SignalBlock::~SignalBlock() {
-    sigprocmask(SIG_SETMASK, &saved, nullptr);
 }

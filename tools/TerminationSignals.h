@@ -1,8 +1,5 @@
 #pragma once
 
-#include <signal.h>
-
-#include <exception>
 #include <string>
 
 // How synth-render ends on a signal. SIGINT and SIGTERM ask the render to stop, so that it
@@ -21,22 +18,4 @@ class TerminationSignals {
     static void removeOnSignal(const std::string& path);
     // Forgets the registered path.
     static void keepOnSignal();
-};
-
-// Thrown where a wait or a write was cut short by SIGINT or SIGTERM.
-class StopRequested : public std::exception {
-  public:
-    const char* what() const noexcept override { return "interrupted"; }
-};
-
-// Blocks every catchable signal for its lifetime, for steps that must not be cut in two.
-class SignalBlock {
-  public:
-    SignalBlock();
-    ~SignalBlock();
-    SignalBlock(const SignalBlock&) = delete;
-    SignalBlock& operator=(const SignalBlock&) = delete;
-
-  private:
-    sigset_t saved;
 };

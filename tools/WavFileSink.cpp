@@ -1,5 +1,6 @@
 #include "WavFileSink.h"
 
+#include "StopRequested.h"
 #include "TerminationSignals.h"
 #include "UsageError.h"
 #include "WavFormat.h"

@@ -1,5 +1,6 @@
 #include "WavStreamSink.h"
 
+#include "StopRequested.h"
 #include "TerminationSignals.h"
 #include "UsageError.h"
 #include "WavStreamHeader.h"

@@ -5,6 +5,7 @@
 #include "OutputTarget.h"
 #include "ProgressReporter.h"
 #include "RawStreamSink.h"
+#include "StopRequested.h"
 #include "TerminationSignals.h"
 #include "UsageError.h"
 #include "WavFileSink.h"
