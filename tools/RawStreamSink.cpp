@@ -1,5 +1,8 @@
 #include "RawStreamSink.h"
 
+#include "StopRequested.h"
+#include "TerminationSignals.h"
+
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -17,7 +20,11 @@ std::runtime_error writeError() {
 
 void RawStreamSink::write(const float* interleaved, std::size_t frames) {
     const std::size_t count = 2 * frames;
-    if (std::fwrite(interleaved, sizeof(float), count, stream) != count) throw writeError();
+    if (std::fwrite(interleaved, sizeof(float), count, stream) != count) {
+        // Ctrl-C cuts short a write to a reader that is not reading.
+        if (TerminationSignals::stopRequested()) throw StopRequested();
+        throw writeError();
+    }
 }
 
 void RawStreamSink::commit() {

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,7 +97,14 @@ float parseValue(std::string_view text, std::string_view valueText, const Parame
     if (ec == std::errc::invalid_argument || ptr != end) {
         throw UsageError(prefix + "value " + quoted(valueText) + " is not a number");
     }
-    if (ec == std::errc::result_out_of_range || !std::isfinite(value)) {
+    if (ec == std::errc::result_out_of_range) {
+        // Still a number: the value is the nearest float whatever its size, so one too close to
+        // 0 even for a double (1e-999) becomes 0 as 1e-50 does, and one too large for a double
+        // becomes an infinity that every range refuses. strtod rounds both ways; it reads the C
+        // locale's decimal point, which synth-render never changes.
+        value = std::strtod(std::string(valueText).c_str(), nullptr);
+    }
+    if (std::isnan(value) || (std::isinf(value) && ec != std::errc::result_out_of_range)) {
         throw UsageError(prefix + "value " + quoted(valueText) + " is not a finite number");
     }
     if (value < info.minimum || value > info.maximum) {

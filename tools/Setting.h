@@ -8,7 +8,8 @@
 struct Setting {
     // Index of the field in the parameter table.
     std::size_t index;
-    // The value, as the nearest 32-bit float to what was given.
+    // The value, as the nearest 32-bit float to what was given (0 for a number too close to 0
+    // for a float, with its sign).
     float value;
     // First frame at which the value is in force.
     std::uint64_t frame;

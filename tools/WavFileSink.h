@@ -1,32 +1,30 @@
 #pragma once
 
 #include "FrameSink.h"
+#include "OutputTarget.h"
+#include "ReplacementFile.h"
 
 #include <sndfile.h>
 
-#include <string>
-
-// A WAV file of 32-bit float stereo samples at 44100 Hz. Frames go to a temporary file beside
-// the target, which commit() renames into place, so a render that fails or is interrupted
-// leaves nothing behind.
+// A WAV file of 32-bit float stereo samples at 44100 Hz, written as a ReplacementFile: the
+// target's path shows the old file, or none, until commit() puts the complete new one there.
 class WavFileSink : public FrameSink {
   public:
-    // Opens the temporary file; throws UsageError when path cannot be written.
-    explicit WavFileSink(std::string path);
+    // Creates the file beside the target, a regular file or none; throws UsageError when it
+    // cannot.
+    explicit WavFileSink(const OutputTarget& target);
     WavFileSink(const WavFileSink&) = delete;
     WavFileSink& operator=(const WavFileSink&) = delete;
-    // Removes the temporary file unless it was committed.
+    // Discards the file unless it was committed.
     ~WavFileSink() override;
 
-    // Appends frames to the temporary file.
+    // Appends frames to the file.
     void write(const float* interleaved, std::size_t frames) override;
-    // Closes the temporary file and renames it to the target path.
+    // Completes the file and puts it at the target's path.
     void commit() override;
 
   private:
-    void discard() noexcept;
-
-    std::string target;
-    std::string temporary;
-    SNDFILE* file = nullptr;
+    OutputTarget target;
+    ReplacementFile file;
+    SNDFILE* sound = nullptr;
 };

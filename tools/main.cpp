@@ -2,14 +2,17 @@
 
 #include "CommandLine.h"
 #include "OfflineRenderer.h"
+#include "OutputTarget.h"
 #include "ProgressReporter.h"
 #include "RawStreamSink.h"
+#include "StopRequested.h"
+#include "TerminationSignals.h"
 #include "UsageError.h"
 #include "WavFileSink.h"
+#include "WavStreamSink.h"
 
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -20,34 +23,40 @@ constexpr int badInput = 2;
 constexpr int failed = 1;
 constexpr int interruptedStatus = 130;
 
-volatile std::sig_atomic_t interrupted = 0;
-
-void onInterrupt(int) {
-    interrupted = 1;
+// Where the WAV file goes: a regular file is replaced whole at the end, a device or FIFO is
+// written through.
+std::unique_ptr<FrameSink> wavSink(const std::string& path, std::uint64_t frames) {
+    const OutputTarget target = OutputTarget::find(path);
+    if (target.kind() == OutputTarget::Kind::Stream) {
+        return std::make_unique<WavStreamSink>(target, frames);
+    }
+    return std::make_unique<WavFileSink>(target);
 }
 
 int run(int argc, char** argv) {
     const auto request = RenderRequest::parse(argc, argv, std::cout);
     if (!request) return 0;
 
+    // Before any file exists, so that no signal can leave one behind.
+    TerminationSignals::install();
     std::unique_ptr<FrameSink> sink;
     if (request->output == "-") {
         sink = std::make_unique<RawStreamSink>(stdout);
     } else {
-        sink = std::make_unique<WavFileSink>(request->output);
+        sink = wavSink(request->output, request->frames);
     }
-
-    // Stop cleanly on Ctrl-C so that no partial file is left behind.
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
 
     ProgressReporter progress(request->frames, isatty(STDERR_FILENO) == 1, std::cerr);
     OfflineRenderer renderer(request->settings);
-    const bool complete =
-        renderer.render(request->frames, request->block, *sink, [&](std::uint64_t done) {
+    bool complete = false;
+    try {
+        complete = renderer.render(request->frames, request->block, *sink, [&](std::uint64_t done) {
             progress.update(done);
-            return interrupted == 0;
+            return !TerminationSignals::stopRequested();
         });
+    } catch (const StopRequested&) {
+        // A write that waited on a stalled reader, cut short.
+    }
     progress.finish();
     if (!complete) {
         std::cerr << "synth-render: interrupted\n";
@@ -62,6 +71,10 @@ int run(int argc, char** argv) {
 int main(int argc, char** argv) {
     try {
         return run(argc, argv);
+    } catch (const StopRequested&) {
+        // Waiting for a FIFO's reader, before rendering.
+        std::cerr << "synth-render: interrupted\n";
+        return interruptedStatus;
     } catch (const UsageError& error) {
         std::cerr << "synth-render: " << error.what() << '\n';
         return badInput;

@@ -1,0 +1,70 @@
+#include "WavStreamSink.h"
+
+#include "StopRequested.h"
+#include "TerminationSignals.h"
+#include "UsageError.h"
+#include "WavStreamHeader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+// A float WAV file's samples are little-endian; on such machines the floats go out as they are.
+static_assert(std::endian::native == std::endian::little, "WAV streams assume little-endian");
+
+WavStreamSink::WavStreamSink(const OutputTarget& target, std::uint64_t frames)
+    : target(target), framesLeft(frames) {
+    // Opening a FIFO waits for its reader; Ctrl-C ends the wait.
+    do {
+        if (TerminationSignals::stopRequested()) throw StopRequested();
+        fd = open(target.path().c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0 && errno != EINTR) throw UsageError(target.cannotWrite(std::strerror(errno)));
+    } while (fd < 0);
+    // What was a device or FIFO when looked at may have been swapped for a file since; a file
+    // written over in place would keep its old tail.
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !(S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))) {
+        close(fd);
+        fd = -1;
+        throw UsageError(target.cannotWrite("it changed while being opened"));
+    }
+    const std::vector<unsigned char> header = wavStreamHeader(frames);
+    writeAll(header.data(), header.size());
+}
+
+WavStreamSink::~WavStreamSink() {
+    if (fd >= 0) close(fd);
+}
+
+void WavStreamSink::write(const float* interleaved, std::size_t frames) {
+    if (frames > framesLeft) throw std::logic_error("more frames than the WAV header announces");
+    writeAll(interleaved, 2 * frames * sizeof(float));
+    framesLeft -= frames;
+}
+
+void WavStreamSink::commit() {
+    if (framesLeft != 0) throw std::logic_error("fewer frames than the WAV header announces");
+    const int closed = close(fd);
+    fd = -1;
+    if (closed != 0) throw std::runtime_error(target.cannotWrite(std::strerror(errno)));
+}
+
+void WavStreamSink::writeAll(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0 && errno != EINTR) {
+            throw std::runtime_error(target.cannotWrite(std::strerror(errno)));
+        }
+        // A reader that stopped reading must not keep Ctrl-C waiting.
+        if (TerminationSignals::stopRequested()) throw StopRequested();
+        if (written < 0) continue;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "FrameSink.h"
+#include "OutputTarget.h"
+
+#include <cstdint>
+
+// A WAV file written in one pass to a character device or FIFO, which cannot be seeked back
+// and must not be replaced: the header, made for the number of frames known before rendering,
+// then the samples as they come.
+class WavStreamSink : public FrameSink {
+  public:
+    // Opens the target, waiting for a FIFO's reader, and writes the header for frames frames.
+    // Throws UsageError when it cannot be opened and StopRequested when SIGINT or SIGTERM ends
+    // the wait.
+    WavStreamSink(const OutputTarget& target, std::uint64_t frames);
+    WavStreamSink(const WavStreamSink&) = delete;
+    WavStreamSink& operator=(const WavStreamSink&) = delete;
+    ~WavStreamSink() override;
+
+    // Writes the frames' samples.
+    void write(const float* interleaved, std::size_t frames) override;
+    // Closes the target after checking that every announced frame went out.
+    void commit() override;
+
+  private:
+    void writeAll(const void* data, std::size_t size);
+
+    OutputTarget target;
+    int fd = -1;
+    std::uint64_t framesLeft;
+};
