@@ -6,8 +6,9 @@
 
 #include <sndfile.h>
 
-// A WAV file of 32-bit float stereo samples at 44100 Hz, written as a ReplacementFile: the
-// target's path shows the old file, or none, until commit() puts the complete new one there.
+// A WAV file of 32-bit float samples in the system's audio format, written as a
+// ReplacementFile: the target's path shows the old file, or none, until commit() puts the
+// complete new one there.
 class WavFileSink : public FrameSink {
   public:
     // Creates the file beside the target, a regular file or none; throws UsageError when it

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "AudioFormat.h"
+
 #include <sndfile.h>
 
-// The sound synth-render writes as WAV: 32-bit float samples, 2 channels, 44100 Hz.
+// The sound synth-render writes as WAV: 32-bit float samples in the system's audio format.
 inline SF_INFO wavFormat() {
     SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 2;
+    info.samplerate = AudioFormat::sampleRate;
+    info.channels = AudioFormat::channelCount;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     return info;
 }

@@ -31,7 +31,8 @@ class StderrMessageSink final : public MessageSink {
 };
 
 int printRows(const std::vector<OutputDevice>& devices) {
-    for (const OutputDevice& device : devices) std::printf("%s\n", device.name.c_str());
+    for (const OutputDevice& device : devices)
+        std::printf("%s\n", device.name.c_str());
     return 0;
 }
 

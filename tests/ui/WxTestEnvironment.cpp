@@ -41,9 +41,8 @@ void WxTestEnvironment::SetUp() {
     char name[] = "ui_tests";
     char* argv[] = {name, nullptr};
     if (!wxEntryStart(argc, argv)) {
-        reason = "the X display " + std::string(std::getenv("DISPLAY") != nullptr
-                                                    ? std::getenv("DISPLAY")
-                                                    : "") +
+        reason = "the X display " +
+                 std::string(std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "") +
                  " cannot be opened: window tests need an X server, e.g. xvfb-run";
         return;
     }

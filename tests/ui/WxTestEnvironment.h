@@ -23,8 +23,8 @@ class WxTestEnvironment final : public testing::Environment {
 };
 
 // Skips the current test, with its reason, when wx could not open a display.
-#define SKIP_WITHOUT_DISPLAY()                                                                 \
-    do {                                                                                       \
-        if (!WxTestEnvironment::unavailableReason().empty())                                   \
-            GTEST_SKIP() << WxTestEnvironment::unavailableReason();                            \
+#define SKIP_WITHOUT_DISPLAY()                                                                     \
+    do {                                                                                           \
+        if (!WxTestEnvironment::unavailableReason().empty())                                       \
+            GTEST_SKIP() << WxTestEnvironment::unavailableReason();                                \
     } while (false)
