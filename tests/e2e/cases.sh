@@ -70,6 +70,16 @@ check_stopped() {
     }
 }
 
+# The program shows its main window and nothing else: no message box, no error box.
+only_main_window_visible() {
+    local windows
+    windows=$(xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | wc -l)
+    ((windows == 1)) || {
+        e2e_fail "$windows windows of the program are visible, not just the main window"
+        return 1
+    }
+}
+
 # Closes the window through the window manager; the program must exit with status 0.
 close_and_expect_exit() {
     e2e_close_window "$synth_window"
@@ -164,12 +174,7 @@ case_installed_command() {
     logo_shown
     # The toolkit reports a logo it cannot read in a box of its own, shown when the loop idles.
     sleep 0.5
-    local windows
-    windows=$(xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | wc -l)
-    ((windows == 1)) || {
-        e2e_fail "$windows windows of the program are visible, not just the main window"
-        return 1
-    }
+    only_main_window_visible
     close_and_expect_exit "$home"
     e2e_log "started from /: logo shown, no other window"
 }
@@ -277,12 +282,7 @@ case_start_stop_hammer() {
     done
     # Every click must have been handled: a box would mean a failed call or a missed click.
     sleep 1
-    local windows
-    windows=$(xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | wc -l)
-    ((windows == 1)) || {
-        e2e_fail "$windows windows of the program are visible after the clicks"
-        return 1
-    }
+    only_main_window_visible
     # One more pair, waited for: the window still plays and stops.
     e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"

@@ -3,6 +3,8 @@
 // keeps its mode, bad paths are refused before any frame is rendered, and no signal leaves
 // anything beside the target.
 
+#include "RenderTestSupport.h"
+
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -39,19 +41,6 @@ struct Outcome {
     std::string err;
 };
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> listing(const fs::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 struct stat statusOf(const fs::path& path) {
     struct stat status {};
     EXPECT_EQ(lstat(path.c_str(), &status), 0) << path << ": " << std::strerror(errno);
@@ -76,12 +65,6 @@ WavContents readWav(const fs::path& path) {
     EXPECT_EQ(sf_readf_float(file, wav.samples.data(), info.frames), info.frames);
     sf_close(file);
     return wav;
-}
-
-std::vector<float> floatsOf(const std::string& bytes) {
-    std::vector<float> values(bytes.size() / sizeof(float));
-    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
-    return values;
 }
 
 // Whether the child has ended, leaving it to be waited for.
@@ -131,28 +114,12 @@ struct Options {
 class SynthRenderOutput : public testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '-';
-        root = fs::temp_directory_path() /
-               ("synth-output-test-" + std::to_string(getpid()) + "-" + name);
-        fs::remove_all(root);
-        work = root / "work";
-        capture = root / "capture";
         fs::create_directories(work);
         fs::create_directories(capture);
         // The folders must be open to an unprivileged child, whatever the umask.
-        fs::permissions(root, fs::perms(0755));
+        fs::permissions(scratch.path(), fs::perms(0755));
         fs::permissions(work, fs::perms(0755));
         fs::permissions(capture, fs::perms(0777));
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        for (const auto& entry : fs::recursive_directory_iterator(root, ignored)) {
-            if (entry.is_directory(ignored)) fs::permissions(entry.path(), fs::perms::all, ignored);
-        }
-        fs::remove_all(root, ignored);
     }
 
     // Starts synth-render with args in the capture folder, standard input from /dev/null. fork
@@ -185,15 +152,7 @@ class SynthRenderOutput : public testing::Test {
 
         const pid_t pid = fork();
         if (pid == 0) {
-            // A fresh process as a shell starts it: nothing blocked, nothing ignored (a test
-            // runner may ignore SIGINT and SIGQUIT, and children would inherit that).
-            sigset_t none;
-            sigemptyset(&none);
-            sigprocmask(SIG_SETMASK, &none, nullptr);
-            struct sigaction defaults {};
-            defaults.sa_handler = SIG_DFL;
-            for (int s = 1; s < NSIG; ++s)
-                sigaction(s, &defaults, nullptr);
+            startSignalsAfresh();
             if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(folder) != 0) {
                 _exit(126);
             }
@@ -218,13 +177,13 @@ class SynthRenderOutput : public testing::Test {
         EXPECT_EQ(waitpid(pid, &status, 0), pid);
         if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
         if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-        outcome.out = readFile(capture / "stdout");
+        outcome.out = fileContent(capture / "stdout");
         if (terminal >= 0) {
             outcome.err = drain(terminal);
             close(terminal);
             terminal = -1;
         } else {
-            outcome.err = readFile(capture / "stderr");
+            outcome.err = fileContent(capture / "stderr");
         }
         return outcome;
     }
@@ -233,9 +192,9 @@ class SynthRenderOutput : public testing::Test {
         return finish(start(args, options));
     }
 
-    fs::path root;
-    fs::path work;
-    fs::path capture;
+    ScratchDirectory scratch;
+    const fs::path work = scratch.path() / "work";
+    const fs::path capture = scratch.path() / "capture";
     int terminal = -1;
 };
 
@@ -245,7 +204,7 @@ TEST_F(SynthRenderOutput, FollowsASymbolicLinkAndReplacesTheFileItNames) {
 
     const Outcome r = run({"-n", "1000", "-o", (work / "link.wav"), "oscAmp1=0.5"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(listing(work), (std::set<std::string>{"link.wav", "take.wav"}));
+    EXPECT_EQ(directoryListing(work), (std::set<std::string>{"link.wav", "take.wav"}));
     EXPECT_EQ(fs::read_symlink(work / "link.wav"), "take.wav");
     EXPECT_EQ(readWav(work / "take.wav").frames, 1000);
 }
@@ -258,7 +217,7 @@ TEST_F(SynthRenderOutput, CreatesTheFileADanglingLinkNames) {
     const Outcome r = run({"-n", "1000", "-o", (work / "link.wav")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(fs::read_symlink(work / "link.wav"), "takes/first.wav");
-    EXPECT_EQ(listing(work / "takes"), std::set<std::string>{"first.wav"});
+    EXPECT_EQ(directoryListing(work / "takes"), std::set<std::string>{"first.wav"});
     EXPECT_EQ(readWav(work / "takes" / "first.wav").frames, 1000);
     const mode_t mask = umask(0);
     umask(mask);
@@ -309,7 +268,7 @@ TEST_F(SynthRenderOutput, WritesAWholeWavFileThroughAFifoAndLeavesItAFifo) {
     ASSERT_EQ(r.status, 0) << r.err;
     std::ofstream(capture / "received.wav", std::ios::binary) << bytes;
     EXPECT_TRUE(S_ISFIFO(statusOf(fifo).st_mode));
-    EXPECT_EQ(listing(work), std::set<std::string>{"pipe"});
+    EXPECT_EQ(directoryListing(work), std::set<std::string>{"pipe"});
 
     args = {"-o", "-"};
     args.insert(args.end(), voice.begin(), voice.end());
@@ -330,9 +289,9 @@ TEST_F(SynthRenderOutput, StopsWaitingForAFifosReaderOnSigint) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     const fs::path proc = fs::path("/proc") / std::to_string(pid);
     const auto waiting = [&] {
-        const std::string status = readFile(proc / "status");
+        const std::string status = fileContent(proc / "status");
         const auto caught = status.find("SigCgt:");
-        const std::string stat = readFile(proc / "stat");
+        const std::string stat = fileContent(proc / "stat");
         const auto state = stat.rfind(')');
         return caught != std::string::npos && state != std::string::npos &&
                stat.compare(state, 4, ") S ") == 0 &&
@@ -349,7 +308,7 @@ TEST_F(SynthRenderOutput, StopsWaitingForAFifosReaderOnSigint) {
     EXPECT_EQ(r.status, 130) << "ended by signal " << r.signal;
     EXPECT_EQ(r.err, "synth-render: interrupted\n");
     EXPECT_TRUE(S_ISFIFO(statusOf(fifo).st_mode));
-    EXPECT_EQ(listing(work), std::set<std::string>{"pipe"});
+    EXPECT_EQ(directoryListing(work), std::set<std::string>{"pipe"});
 }
 
 // Guards against /dev/null, as root, becoming a WAV file.
@@ -371,7 +330,7 @@ TEST_F(SynthRenderOutput, WritesThroughACharacterDeviceAndLeavesItADevice) {
     const struct stat after = statusOf(device);
     EXPECT_TRUE(S_ISCHR(after.st_mode));
     EXPECT_EQ(after.st_rdev, makedev(1, 3));
-    EXPECT_EQ(listing(work), std::set<std::string>{"null"});
+    EXPECT_EQ(directoryListing(work), std::set<std::string>{"null"});
 }
 
 // An --output path that cannot take the sound: how to make it in work, and a word the message
@@ -398,7 +357,7 @@ class SynthRenderOutputRefused : public SynthRenderOutput,
 TEST_P(SynthRenderOutputRefused, BeforeAnyFrameIsRendered) {
     const BadTarget& target = GetParam();
     target.prepare(work);
-    const auto before = listing(work);
+    const auto before = directoryListing(work);
     std::string output = target.output;
     if (const auto at = output.find("{work}"); at != std::string::npos) {
         output.replace(at, 6, work.string());
@@ -412,7 +371,7 @@ TEST_P(SynthRenderOutputRefused, BeforeAnyFrameIsRendered) {
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     EXPECT_EQ(r.err.rfind("synth-render: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(target.named), std::string::npos) << r.err;
-    EXPECT_EQ(listing(work), before);
+    EXPECT_EQ(directoryListing(work), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -459,23 +418,11 @@ TEST_F(SynthRenderOutput, RefusesABlockDevice) {
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.err.find("is a block device"), std::string::npos) << r.err;
     EXPECT_TRUE(S_ISBLK(statusOf(device).st_mode));
-    EXPECT_EQ(listing(work), std::set<std::string>{"disk"});
-}
-
-// A signal that ends synth-render mid-render, and how the process ends.
-struct MidRenderSignal {
-    const char* name;
-    int signal;
-    // Whether the render stops itself (status 130) rather than being ended by the signal.
-    bool stopsCleanly;
-};
-
-void PrintTo(const MidRenderSignal& s, std::ostream* out) {
-    *out << s.name;
+    EXPECT_EQ(directoryListing(work), std::set<std::string>{"disk"});
 }
 
 class SynthRenderOutputSignalled : public SynthRenderOutput,
-                                   public testing::WithParamInterface<MidRenderSignal> {
+                                   public testing::WithParamInterface<EndingSignal> {
   protected:
     // Waits until the child has written a megabyte to a new file in work (unnamed or hidden),
     // so that the render is under way; false if the child ended or it took too long. Files the
@@ -524,18 +471,15 @@ TEST_P(SynthRenderOutputSignalled, LeavesOnlyTheEarlierFileUnchanged) {
     } else {
         EXPECT_EQ(r.signal, GetParam().signal) << "exit status " << r.status << ": " << r.err;
     }
-    EXPECT_EQ(listing(work), std::set<std::string>{"take.wav"});
-    EXPECT_EQ(readFile(take), earlier);
+    EXPECT_EQ(directoryListing(work), std::set<std::string>{"take.wav"});
+    EXPECT_EQ(fileContent(take), earlier);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SynthRenderOutputSignalled,
-                         testing::Values(MidRenderSignal{"SIGHUP", SIGHUP, false},
-                                         MidRenderSignal{"SIGINT", SIGINT, true},
-                                         MidRenderSignal{"SIGQUIT", SIGQUIT, false},
-                                         MidRenderSignal{"SIGTERM", SIGTERM, true},
-                                         MidRenderSignal{"SIGUSR1", SIGUSR1, false},
-                                         MidRenderSignal{"SIGALRM", SIGALRM, false},
-                                         MidRenderSignal{"SIGKILL", SIGKILL, false}),
-                         [](const testing::TestParamInfo<MidRenderSignal>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SynthRenderOutputSignalled,
+    testing::Values(EndingSignal{"SIGHUP", SIGHUP, false}, EndingSignal{"SIGINT", SIGINT, true},
+                    EndingSignal{"SIGQUIT", SIGQUIT, false}, EndingSignal{"SIGTERM", SIGTERM, true},
+                    EndingSignal{"SIGUSR1", SIGUSR1, false},
+                    EndingSignal{"SIGALRM", SIGALRM, false},
+                    EndingSignal{"SIGKILL", SIGKILL, false}),
+    [](const testing::TestParamInfo<EndingSignal>& info) { return std::string(info.param.name); });

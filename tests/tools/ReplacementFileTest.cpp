@@ -3,6 +3,7 @@
 
 #include "ReplacementFile.h"
 #include "OutputTarget.h"
+#include "RenderTestSupport.h"
 #include "TerminationSignals.h"
 
 #include <gtest/gtest.h>
@@ -24,19 +25,6 @@ using Naming = ReplacementFile::Naming;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> listing(const fs::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 void writeAll(int fd, const std::string& bytes) {
     ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()))
         << std::strerror(errno);
@@ -47,22 +35,13 @@ void writeAll(int fd, const std::string& bytes) {
 class ReplacementFileTest : public testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '-';
-        work = fs::temp_directory_path() /
-               ("synth-replacement-test-" + std::to_string(getpid()) + "-" + name);
-        fs::remove_all(work);
-        fs::create_directories(work);
-        take = work / "take.wav";
         std::ofstream(take) << earlier;
         chmod(take.c_str(), 0600);
     }
-    void TearDown() override { fs::remove_all(work); }
 
-    fs::path work;
-    fs::path take;
+    ScratchDirectory scratch;
+    const fs::path work = scratch.path();
+    const fs::path take = work / "take.wav";
     const std::string earlier = "an earlier render";
 };
 
@@ -75,8 +54,8 @@ TEST_P(ReplacementFileNaming, TakesTheTargetsPlaceWholeOnlyWhenCommitted) {
         ReplacementFile abandoned(target, GetParam());
         writeAll(abandoned.descriptor(), "half a render");
     }
-    EXPECT_EQ(listing(work), std::set<std::string>{"take.wav"});
-    EXPECT_EQ(readFile(take), earlier);
+    EXPECT_EQ(directoryListing(work), std::set<std::string>{"take.wav"});
+    EXPECT_EQ(fileContent(take), earlier);
 
     ReplacementFile file(target, GetParam());
     if (GetParam() == Naming::Unnamed && file.naming() == Naming::Hidden) {
@@ -85,12 +64,12 @@ TEST_P(ReplacementFileNaming, TakesTheTargetsPlaceWholeOnlyWhenCommitted) {
     EXPECT_EQ(file.naming(), GetParam());
     writeAll(file.descriptor(), "a new render");
     // Only the hidden form shows beside the target before the end.
-    EXPECT_EQ(listing(work).size(), GetParam() == Naming::Hidden ? 2u : 1u);
-    EXPECT_EQ(readFile(take), earlier);
+    EXPECT_EQ(directoryListing(work).size(), GetParam() == Naming::Hidden ? 2u : 1u);
+    EXPECT_EQ(fileContent(take), earlier);
 
     file.commit();
-    EXPECT_EQ(listing(work), std::set<std::string>{"take.wav"});
-    EXPECT_EQ(readFile(take), "a new render");
+    EXPECT_EQ(directoryListing(work), std::set<std::string>{"take.wav"});
+    EXPECT_EQ(fileContent(take), "a new render");
     struct stat status {};
     ASSERT_EQ(stat(take.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
@@ -102,17 +81,6 @@ INSTANTIATE_TEST_SUITE_P(Forms, ReplacementFileNaming,
                              return info.param == Naming::Unnamed ? "Unnamed" : "Hidden";
                          });
 
-// A catchable signal that ends the process, and whether it ends it by stopping the render.
-struct EndingSignal {
-    const char* name;
-    int signal;
-    bool stopsCleanly;
-};
-
-void PrintTo(const EndingSignal& s, std::ostream* out) {
-    *out << s.name;
-}
-
 class ReplacementFileSignalled : public ReplacementFileTest,
                                  public testing::WithParamInterface<EndingSignal> {};
 
@@ -122,14 +90,7 @@ TEST_P(ReplacementFileSignalled, RemovesTheHiddenFile) {
     ASSERT_EQ(pipe(ready), 0);
     const pid_t pid = fork();
     if (pid == 0) {
-        // As synth-render starts: no blocked or ignored signals inherited from the test runner.
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        struct sigaction defaults {};
-        defaults.sa_handler = SIG_DFL;
-        for (int s = 1; s < NSIG; ++s)
-            sigaction(s, &defaults, nullptr);
+        startSignalsAfresh();
         int status = 99;
         try {
             TerminationSignals::install();
@@ -152,7 +113,7 @@ TEST_P(ReplacementFileSignalled, RemovesTheHiddenFile) {
     close(ready[0]);
     if (!started) kill(pid, SIGKILL);
     ASSERT_TRUE(started) << "the child did not make its file";
-    EXPECT_EQ(listing(work).size(), 2u) << "no hidden file beside the target";
+    EXPECT_EQ(directoryListing(work).size(), 2u) << "no hidden file beside the target";
 
     ASSERT_EQ(kill(pid, GetParam().signal), 0);
     int status = 0;
@@ -162,8 +123,8 @@ TEST_P(ReplacementFileSignalled, RemovesTheHiddenFile) {
     } else {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam().signal) << status;
     }
-    EXPECT_EQ(listing(work), std::set<std::string>{"take.wav"});
-    EXPECT_EQ(readFile(take), earlier);
+    EXPECT_EQ(directoryListing(work), std::set<std::string>{"take.wav"});
+    EXPECT_EQ(fileContent(take), earlier);
 }
 
 // SIGKILL cannot be caught: only the unnamed form survives it, which the synth-render tests show.

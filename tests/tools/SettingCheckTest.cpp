@@ -3,14 +3,13 @@
 
 #include "CommandLine.h"
 #include "ParameterTable.h"
+#include "RenderTestSupport.h"
 #include "Setting.h"
-#include "SynthRenderProcess.h"
 #include "UsageError.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,27 +23,6 @@ std::string verdictOn(const std::string& text) {
     } catch (const UsageError& error) {
         return error.what();
     }
-}
-
-// The request for args, or the UsageError message it is refused with.
-struct Parsed {
-    std::optional<RenderRequest> request;
-    std::string error;
-};
-
-Parsed parseArguments(std::vector<std::string> args) {
-    args.insert(args.begin(), "synth-render");
-    std::vector<const char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(a.c_str());
-    std::ostringstream help;
-    Parsed parsed;
-    try {
-        parsed.request = RenderRequest::parse(static_cast<int>(argv.size()), argv.data(), help);
-    } catch (const UsageError& error) {
-        parsed.error = error.what();
-    }
-    return parsed;
 }
 
 struct NameCase {
@@ -97,7 +75,7 @@ TEST(SettingCheck, FramesAtOrPastTheEndOfTheRenderAreRefused) {
           FrameCase{"100", "oscFreq1=440@500", false}, FrameCase{"0", "oscAmp1=1", true},
           FrameCase{"0", "oscAmp1=1@0", true}, FrameCase{"0", "oscAmp1=1@1", false}}) {
         SCOPED_TRACE(std::string("-n ") + frames + " " + setting);
-        const Parsed parsed = parseArguments({"-n", frames, "-o", "-", setting});
+        const ParsedArguments parsed = parseArguments({"-n", frames, "-o", "-", setting});
         EXPECT_EQ(parsed.request.has_value(), accepted) << parsed.error;
         if (accepted) continue;
         EXPECT_EQ(parsed.error.rfind("setting '" + std::string(setting) + "': ", 0), 0u)
@@ -106,70 +84,3 @@ TEST(SettingCheck, FramesAtOrPastTheEndOfTheRenderAreRefused) {
             << parsed.error;
     }
 }
-
-// A refused command line as the user sees it: its arguments ({work} the directory of outputs)
-// and a phrase the message must hold.
-struct RefusedRun {
-    std::string kind;
-    std::vector<std::string> args;
-    std::string named;
-};
-
-void PrintTo(const RefusedRun& run, std::ostream* out) {
-    *out << run.kind;
-}
-
-class SettingCheckRun : public testing::TestWithParam<RefusedRun> {};
-
-// Exit status 2, one line "synth-render: ..." naming the setting or file, nothing on standard
-// output and no file left in the output directory.
-TEST_P(SettingCheckRun, ExitsWithOneLineAndWritesNothing) {
-    const ScratchDirectory scratch;
-    const std::filesystem::path work = scratch.path() / "work";
-    std::filesystem::create_directory(work);
-    scratch.write("bad.synth", "oscAmp1=0.5\n# the second hold by its old name\nenvTime4=0.5\n");
-    std::vector<std::string> args;
-    for (std::string a : GetParam().args) {
-        for (const auto& [key, value] :
-             {std::pair<std::string, std::string>{"{work}", work}, {"{scratch}", scratch.path()}}) {
-            if (const auto at = a.find(key); at != std::string::npos)
-                a.replace(at, key.size(), value);
-        }
-        args.push_back(a);
-    }
-
-    const ProcessResult r = runSynthRender(args, scratch.path());
-    EXPECT_EQ(r.status, 2) << r.err;
-    EXPECT_EQ(r.out, "");
-    ASSERT_FALSE(r.err.empty());
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-    EXPECT_EQ(r.err.rfind("synth-render: ", 0), 0u) << r.err;
-    EXPECT_NE(r.err.find(GetParam().named), std::string::npos) << r.err;
-    EXPECT_TRUE(directoryListing(work).empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, SettingCheckRun,
-    testing::Values(
-        RefusedRun{"OldHoldName", {"-o", "{work}/new.wav", "envTime4=0.5"}, "envTime5"},
-        RefusedRun{"OldDecayName", {"-o", "{work}/new.wav", "envTime3=0.5"}, "envTime34"},
-        RefusedRun{"FramePastTheEnd",
-                   {"-n", "100", "-o", "{work}/new.wav", "oscFreq1=440@500"},
-                   "oscFreq1=440@500"},
-        RefusedRun{"FramePastTheEndOnStandardOutput",
-                   {"-n", "100", "-o", "-", "oscFreq1=440@100"},
-                   "oscFreq1=440@100"},
-        RefusedRun{"BadSettingsLine",
-                   {"-o", "{work}/new.wav", "--settings", "{scratch}/bad.synth"},
-                   "bad.synth:3: setting 'envTime4=0.5'"},
-        RefusedRun{"MissingSettingsFile",
-                   {"-o", "{work}/new.wav", "--settings", "{scratch}/none.synth"},
-                   "none.synth"},
-        RefusedRun{"SettingsFileIsADirectory",
-                   {"-o", "{work}/new.wav", "--settings", "{work}"},
-                   "directory"},
-        // Reading a process's memory from address 0 fails: a file that opens but cannot be read.
-        RefusedRun{"UnreadableSettingsFile",
-                   {"-o", "{work}/new.wav", "--settings", "/proc/self/mem"},
-                   "cannot read '/proc/self/mem'"}),
-    [](const testing::TestParamInfo<RefusedRun>& info) { return info.param.kind; });

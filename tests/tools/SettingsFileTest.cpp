@@ -4,8 +4,7 @@
 #include "SettingsFile.h"
 #include "CommandLine.h"
 #include "ParameterTable.h"
-#include "SynthRenderProcess.h"
-#include "UsageError.h"
+#include "RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -22,26 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Parsed {
-    std::optional<RenderRequest> request;
-    std::string error;
-};
-
-Parsed parseArguments(std::vector<std::string> args) {
-    args.insert(args.begin(), "synth-render");
-    std::vector<const char*> argv;
-    for (const std::string& a : args)
-        argv.push_back(a.c_str());
-    std::ostringstream help;
-    Parsed parsed;
-    try {
-        parsed.request = RenderRequest::parse(static_cast<int>(argv.size()), argv.data(), help);
-    } catch (const UsageError& error) {
-        parsed.error = error.what();
-    }
-    return parsed;
-}
 
 // A setting as (name, value, frame), for comparing whole lists.
 using Applied = std::tuple<std::string, float, std::uint64_t>;
@@ -80,8 +59,9 @@ TEST(SettingsFile, FilesApplyInOrderBeforeTheArguments) {
     const ScratchDirectory scratch;
     const fs::path first = scratch.write("first.synth", "oscAmp1=1\noscFreq1=1000 # top\n");
     const fs::path second = scratch.write("second.synth", "\noscAmp1=0.5\noscAmp2=0.25@300\n");
-    const Parsed parsed = parseArguments({"-n", "1000", "-o", "-", "oscFreq1=500", "--settings",
-                                          first, "--settings", second, "envTime6=0.75@999"});
+    const ParsedArguments parsed =
+        parseArguments({"-n", "1000", "-o", "-", "oscFreq1=500", "--settings", first, "--settings",
+                        second, "envTime6=0.75@999"});
     ASSERT_TRUE(parsed.request.has_value()) << parsed.error;
     EXPECT_EQ(appliedSettings(*parsed.request), (std::vector<Applied>{{"oscAmp1", 1.0f, 0},
                                                                       {"oscFreq1", 1000.0f, 0},
@@ -134,7 +114,7 @@ TEST(SettingsFile, ABadLineIsReportedWithFileAndLine) {
           BadLine{"oscAmp1=1\noscAmp1=0@99\noscAmp1=0@100\n", 3,
                   "frame 100 is not below --frames 100"}}) {
         const fs::path file = scratch.write("sound.synth", content);
-        const Parsed parsed = parseArguments({"-n", "100", "-o", "-", "--settings", file});
+        const ParsedArguments parsed = parseArguments({"-n", "100", "-o", "-", "--settings", file});
         const std::string where = file.string() + ":" + std::to_string(line) + ": ";
         EXPECT_FALSE(parsed.request.has_value()) << content;
         EXPECT_EQ(parsed.error.rfind(where, 0), 0u) << parsed.error;
@@ -149,7 +129,7 @@ TEST(SettingsFile, AFileThatCannotBeReadIsRefusedByName) {
          {std::pair<std::string, std::string>{missing, "File does not exist: " + missing.string()},
           {scratch.path(), "is actually a directory"},
           {"/proc/self/mem", "cannot read '/proc/self/mem'"}}) {
-        const Parsed parsed = parseArguments({"-o", "-", "--settings", path});
+        const ParsedArguments parsed = parseArguments({"-o", "-", "--settings", path});
         EXPECT_FALSE(parsed.request.has_value()) << path;
         EXPECT_EQ(parsed.error.rfind("--settings: ", 0), 0u) << parsed.error;
         EXPECT_NE(parsed.error.find(reason), std::string::npos) << parsed.error;

@@ -3,54 +3,23 @@
 
 #include "ParameterTable.h"
 #include "RenderAudio.h"
+#include "RenderTestSupport.h"
 #include "SignalObjects.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
-
-struct RunResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::set<std::string> listing(const fs::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
-std::vector<float> floatsOf(const std::string& bytes) {
-    std::vector<float> values(bytes.size() / sizeof(float));
-    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
-    return values;
-}
 
 struct WavContents {
     SF_INFO info{};
@@ -101,51 +70,18 @@ std::vector<float> scaledSine(float frequency, unsigned long frames, Amplitude a
 class SynthRender : public testing::Test {
   protected:
     void SetUp() override {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        root = fs::temp_directory_path() /
-               ("synth-render-test-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(root);
-        fs::create_directories(root / "work");
-        fs::create_directories(root / "capture");
-        work = root / "work";
+        fs::create_directories(work);
+        fs::create_directories(capture);
     }
-    void TearDown() override { fs::remove_all(root); }
 
     // Runs synth-render with args, standard input from /dev/null.
-    RunResult run(const std::vector<std::string>& args) {
-        const fs::path out = root / "capture" / "stdout";
-        const fs::path err = root / "capture" / "stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        std::vector<std::string> all = {SYNTH_RENDER_PATH};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        RunResult result;
-        pid_t pid = 0;
-        const int spawned =
-            posix_spawn(&pid, SYNTH_RENDER_PATH, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0) << std::strerror(spawned);
-        if (spawned != 0) return result;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.out = readFile(out);
-        result.err = readFile(err);
-        return result;
+    ProcessResult run(const std::vector<std::string>& args) {
+        return runSynthRender(args, capture);
     }
 
-    fs::path root;
-    fs::path work;
+    ScratchDirectory scratch;
+    const fs::path work = scratch.path() / "work";
+    const fs::path capture = scratch.path() / "capture";
 };
 
 TEST_F(SynthRender, WritesAWavFileOfTheSamplesTheAudioCallbackComputes) {
@@ -159,11 +95,11 @@ TEST_F(SynthRender, WritesAWavFileOfTheSamplesTheAudioCallbackComputes) {
         args.push_back(name + "=" + std::to_string(value));
     // std::to_string keeps six decimals, exact for these values.
 
-    const RunResult r = run(args);
+    const ProcessResult r = run(args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(listing(work), std::set<std::string>{"voice.wav"});
+    EXPECT_EQ(directoryListing(work), std::set<std::string>{"voice.wav"});
 
     const WavContents wav = readWav(work / "voice.wav");
     EXPECT_EQ(wav.info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
@@ -174,7 +110,7 @@ TEST_F(SynthRender, WritesAWavFileOfTheSamplesTheAudioCallbackComputes) {
 }
 
 TEST_F(SynthRender, WritesRawLittleEndianStereoFramesToStandardOutput) {
-    const RunResult r = run({"-n", "300", "-o", "-", "oscAmp1=1", "oscFreq1=1000"});
+    const ProcessResult r = run({"-n", "300", "-o", "-", "oscAmp1=1", "oscFreq1=1000"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     ASSERT_EQ(r.out.size(), 300 * 2 * sizeof(float));
@@ -184,7 +120,7 @@ TEST_F(SynthRender, WritesRawLittleEndianStereoFramesToStandardOutput) {
 // Changes land exactly at their frame, also inside a callback (300 lies inside 256 .. 511);
 // for one field at one frame the last one given wins, and a plain setting counts from frame 0.
 TEST_F(SynthRender, AppliesAutomationAtItsFrameInsideACallback) {
-    const RunResult r =
+    const ProcessResult r =
         run({"-n", "700", "-b", "256", "-o", "-", "oscFreq1=440", "oscAmp1=1@512", "oscAmp1=0.9",
              "oscAmp1=0.5@0", "oscAmp1=0.8@300", "oscAmp1=0.25@300"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -194,7 +130,7 @@ TEST_F(SynthRender, AppliesAutomationAtItsFrameInsideACallback) {
 }
 
 TEST_F(SynthRender, ZeroFramesWritesAnEmptyWavFileAndNoRawBytes) {
-    RunResult r = run({"-n", "0", "-o", (work / "empty.wav"), "oscAmp1=1"});
+    ProcessResult r = run({"-n", "0", "-o", (work / "empty.wav"), "oscAmp1=1"});
     ASSERT_EQ(r.status, 0) << r.err;
     const WavContents wav = readWav(work / "empty.wav");
     EXPECT_EQ(wav.info.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
@@ -208,7 +144,7 @@ TEST_F(SynthRender, ZeroFramesWritesAnEmptyWavFileAndNoRawBytes) {
 
 // With no settings the voice is the window's start-up voice: one second of silence.
 TEST_F(SynthRender, DefaultsToOneSecondOfTheStartUpVoice) {
-    const RunResult r = run({"-o", (work / "startup.wav")});
+    const ProcessResult r = run({"-o", (work / "startup.wav")});
     ASSERT_EQ(r.status, 0) << r.err;
     const WavContents wav = readWav(work / "startup.wav");
     EXPECT_EQ(wav.info.frames, 44100);
@@ -216,7 +152,7 @@ TEST_F(SynthRender, DefaultsToOneSecondOfTheStartUpVoice) {
 }
 
 TEST_F(SynthRender, HelpListsEverySettingName) {
-    const RunResult r = run({"--help"});
+    const ProcessResult r = run({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     for (const ParameterInfo& info : parameterTable) {
@@ -244,12 +180,14 @@ class SynthRenderBadInput : public SynthRender, public testing::WithParamInterfa
 TEST_P(SynthRenderBadInput, IsRejectedWithOneLineAndNothingWritten) {
     const std::string oldContent = "an earlier render";
     std::ofstream(work / "old.wav") << oldContent;
+    scratch.write("bad.synth", "oscAmp1=0.5\n# the second hold by its old name\nenvTime4=0.5\n");
     std::vector<std::string> args;
     for (std::string a : GetParam().args) {
         for (const auto& [key, value] :
              {std::pair<std::string, fs::path>{"{new}", work / "new.wav"},
               {"{old}", work / "old.wav"},
-              {"{work}", work}}) {
+              {"{work}", work},
+              {"{scratch}", scratch.path()}}) {
             if (const auto at = a.find(key); at != std::string::npos) {
                 a.replace(at, key.size(), value.string());
             }
@@ -257,15 +195,15 @@ TEST_P(SynthRenderBadInput, IsRejectedWithOneLineAndNothingWritten) {
         args.push_back(a);
     }
 
-    const RunResult r = run(args);
+    const ProcessResult r = run(args);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_EQ(r.out, "");
     ASSERT_FALSE(r.err.empty());
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     EXPECT_EQ(r.err.rfind("synth-render: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(GetParam().named), std::string::npos) << r.err;
-    EXPECT_EQ(listing(work), std::set<std::string>{"old.wav"});
-    EXPECT_EQ(readFile(work / "old.wav"), oldContent);
+    EXPECT_EQ(directoryListing(work), std::set<std::string>{"old.wav"});
+    EXPECT_EQ(fileContent(work / "old.wav"), oldContent);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -302,5 +240,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"TooLongForWav", {"-o", "{new}", "-n", "600000000"}, "--frames"},
         BadInput{"MissingDirectory", {"-o", "{work}/missing/new.wav"}, "missing/new.wav"},
         BadInput{"OutputIsADirectory", {"-o", "{work}"}, "is a directory"},
-        BadInput{"ParentIsAFile", {"-o", "{old}/new.wav"}, "old.wav/new.wav"}),
+        BadInput{"ParentIsAFile", {"-o", "{old}/new.wav"}, "old.wav/new.wav"},
+        // Settings that could never take effect, or that come from a bad settings file.
+        BadInput{"OldHoldName", {"-o", "{new}", "envTime4=0.5"}, "envTime5"},
+        BadInput{"OldDecayName", {"-o", "{new}", "envTime3=0.5"}, "envTime34"},
+        BadInput{"FramePastTheEnd",
+                 {"-n", "100", "-o", "{new}", "oscFreq1=440@500"},
+                 "oscFreq1=440@500"},
+        BadInput{"FramePastTheEndOnStandardOutput",
+                 {"-n", "100", "-o", "-", "oscFreq1=440@100"},
+                 "oscFreq1=440@100"},
+        BadInput{"BadSettingsLine",
+                 {"-o", "{new}", "--settings", "{scratch}/bad.synth"},
+                 "bad.synth:3: setting 'envTime4=0.5'"},
+        BadInput{"MissingSettingsFile",
+                 {"-o", "{new}", "--settings", "{scratch}/none.synth"},
+                 "none.synth"},
+        BadInput{"SettingsFileIsADirectory", {"-o", "{new}", "--settings", "{work}"}, "directory"},
+        // Reading a process's memory from address 0 fails: a file that opens but cannot be read.
+        BadInput{"UnreadableSettingsFile",
+                 {"-o", "{new}", "--settings", "/proc/self/mem"},
+                 "cannot read '/proc/self/mem'"}),
     [](const testing::TestParamInfo<BadInput>& info) { return info.param.kind; });

@@ -1,4 +1,4 @@
-#include "SynthRenderProcess.h"
+#include "RenderTestSupport.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -6,9 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "UsageError.h"
+
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 extern char** environ;
 
@@ -47,9 +51,44 @@ ProcessResult runSynthRender(const std::vector<std::string>& args,
     return result;
 }
 
+ParsedArguments parseArguments(std::vector<std::string> args) {
+    args.insert(args.begin(), "synth-render");
+    std::vector<const char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    std::ostringstream help;
+    ParsedArguments parsed;
+    try {
+        parsed.request = RenderRequest::parse(static_cast<int>(argv.size()), argv.data(), help);
+    } catch (const UsageError& error) {
+        parsed.error = error.what();
+    }
+    return parsed;
+}
+
+std::vector<float> floatsOf(const std::string& bytes) {
+    std::vector<float> values(bytes.size() / sizeof(float));
+    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
+    return values;
+}
+
 std::string fileContent(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void PrintTo(const EndingSignal& s, std::ostream* out) {
+    *out << s.name;
+}
+
+void startSignalsAfresh() {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    for (int s = 1; s < NSIG; ++s)
+        sigaction(s, &defaults, nullptr);
 }
 
 std::set<std::string> directoryListing(const fs::path& directory) {
@@ -73,6 +112,10 @@ ScratchDirectory::ScratchDirectory() {
 
 ScratchDirectory::~ScratchDirectory() {
     std::error_code ignored;
+    // A folder a test made unwritable would keep its entries from a run that is not root's.
+    for (const auto& entry : fs::recursive_directory_iterator(root, ignored)) {
+        if (entry.is_directory(ignored)) fs::permissions(entry.path(), fs::perms::all, ignored);
+    }
     fs::remove_all(root, ignored);
 }
 
