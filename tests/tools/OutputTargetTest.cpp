@@ -122,10 +122,22 @@ class SynthRenderOutput : public testing::Test {
         fs::permissions(capture, fs::perms(0777));
     }
 
+    // A copy of the program that the user nobody can run: the build folder may lie under one that
+    // only its owner can enter, such as a clone in a private temporary folder.
+    std::string programForNobody() const {
+        const fs::path copy = scratch.path() / "synth-render";
+        if (!fs::exists(copy)) {
+            fs::copy_file(SYNTH_RENDER_PATH, copy);
+            fs::permissions(copy, fs::perms(0755));
+        }
+        return copy.string();
+    }
+
     // Starts synth-render with args in the capture folder, standard input from /dev/null. fork
     // rather than posix_spawn, since the child may have to give up root.
     pid_t start(const std::vector<std::string>& args, Options options = {}) {
-        std::vector<std::string> all = {SYNTH_RENDER_PATH};
+        const bool dropRoot = options.unprivileged && geteuid() == 0;
+        std::vector<std::string> all = {dropRoot ? programForNobody() : SYNTH_RENDER_PATH};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& a : all)
@@ -147,7 +159,6 @@ class SynthRenderOutput : public testing::Test {
                 open((capture / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         }
         EXPECT_TRUE(in >= 0 && out >= 0 && err >= 0) << std::strerror(errno);
-        const bool dropRoot = options.unprivileged && geteuid() == 0;
         const char* folder = capture.c_str();
 
         const pid_t pid = fork();
