@@ -1,4 +1,4 @@
-// Prints, as bash assignments that tests/e2e/lib.sh sources, the points in the window that the
+// Prints, as bash assignments that scripts/lib/e2e.sh sources, the points in the window that the
 // end-to-end runs and scripts/measure click, and the benchmark's rich setting as positions of
 // the window's sliders. Both come from what the window and the benchmark are built from (the
 // layout, the logo's size, the parameter table, the benchmark's settings), so no script restates

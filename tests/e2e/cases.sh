@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# The end-to-end cases, one function each, run by scripts/test-e2e. It sources tests/e2e/lib.sh,
+# The end-to-end cases, one function each, run by scripts/test-e2e. It sources scripts/lib/e2e.sh,
 # loads the window's layout and sets up, before a case runs:
 #   E2E_BUILD      the CMake build folder, with synth and synth-render built
 #   E2E_SYNTH_DIR  the folder of the built synth, which holds its logo
