@@ -3,6 +3,7 @@
 #include "ParameterTable.h"
 #include "UsageError.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -12,8 +13,80 @@
 
 namespace {
 
+// Built by appending: GCC 12 at -O3 reports a false -Wrestrict overlap (its bugs 105329 and
+// 105651) for "'" + std::string(text) + "'".
 std::string quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '\'';
+    out += text;
+    out += '\'';
+    return out;
+}
+
+constexpr std::string_view blanks = " \t";
+
+// Without the spaces around it: "oscAmp1 = 0.5" is typed as often as "oscAmp1=0.5".
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Edits (a letter added, dropped, changed, or two neighbours swapped) from a to b, letter case
+// aside; stops counting past limit.
+std::size_t editDistance(std::string_view a, std::string_view b, std::size_t limit) {
+    const std::size_t longer = std::max(a.size(), b.size());
+    const std::size_t shorter = std::min(a.size(), b.size());
+    if (longer - shorter > limit) return limit + 1;
+    // Three rows of the optimal string alignment table.
+    std::vector<std::size_t> before(b.size() + 1), previous(b.size() + 1), row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        previous[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const bool same = lower(a[i - 1]) == lower(b[j - 1]);
+            row[j] = std::min({previous[j] + 1, row[j - 1] + 1, previous[j - 1] + (same ? 0 : 1)});
+            if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) &&
+                lower(a[i - 2]) == lower(b[j - 1])) {
+                row[j] = std::min(row[j], before[j - 2] + 1);
+            }
+        }
+        before.swap(previous);
+        previous.swap(row);
+    }
+    return previous[b.size()];
+}
+
+// The setting names closest to name, at most two edits away: " (did you mean oscFreq1?)", or
+// empty when none is that close.
+std::string closestNames(std::string_view name) {
+    constexpr std::size_t mostEdits = 2;
+    // A short word is two edits from too many names to suggest one.
+    if (name.size() <= mostEdits) return {};
+    std::size_t best = mostEdits + 1;
+    std::vector<std::string_view> closest;
+    for (const ParameterInfo& info : parameterTable) {
+        const std::size_t distance = editDistance(name, info.name, mostEdits);
+        if (distance > mostEdits) continue;
+        if (distance < best) {
+            best = distance;
+            closest.clear();
+        }
+        if (distance == best) closest.push_back(info.name);
+    }
+    if (closest.empty()) return {};
+    std::string text = "did you mean ";
+    for (std::size_t i = 0; i < closest.size(); ++i) {
+        if (i > 0) text += i + 1 < closest.size() ? ", " : " or ";
+        text += closest[i];
+    }
+    return text + "?";
 }
 
 std::string_view withoutTrailingDigits(std::string_view name) {
@@ -86,7 +159,9 @@ std::string numberChoice(const std::vector<std::string_view>& numbers) {
     if (unnumbered) {
         throw UsageError(prefix + std::string(stem) + " takes no number");
     }
-    throw UsageError(prefix + "unknown name " + quoted(name) + " (--help lists the names)");
+    const std::string suggestion = closestNames(name);
+    throw UsageError(prefix + "unknown name " + quoted(name) +
+                     (suggestion.empty() ? " (--help lists the names)" : "; " + suggestion));
 }
 
 float parseValue(std::string_view text, std::string_view valueText, const ParameterInfo& info) {
@@ -131,16 +206,16 @@ Setting Setting::parse(std::string_view text) {
     if (equals == std::string_view::npos) {
         throw UsageError("setting " + quoted(text) + ": expected NAME=VALUE or NAME=VALUE@FRAME");
     }
-    const std::string_view name = text.substr(0, equals);
-    std::string_view valueText = text.substr(equals + 1);
+    const std::string_view name = trimmed(text.substr(0, equals));
+    std::string_view valueText = trimmed(text.substr(equals + 1));
     std::uint64_t frame = 0;
     if (const std::size_t at = valueText.find('@'); at != std::string_view::npos) {
-        const std::string_view frameText = valueText.substr(at + 1);
+        const std::string_view frameText = trimmed(valueText.substr(at + 1));
         if (!parseWholeNumber(frameText, frame)) {
             throw UsageError("setting " + quoted(text) + ": frame " + quoted(frameText) +
                              " after @ is not a whole number 0 or greater");
         }
-        valueText = valueText.substr(0, at);
+        valueText = trimmed(valueText.substr(0, at));
     }
     const auto index = parameterIndex(name);
     if (!index) rejectName(text, name);

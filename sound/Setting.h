@@ -14,7 +14,8 @@ struct Setting {
     // First frame at which the value is in force.
     std::uint64_t frame;
 
-    // Parses NAME=VALUE or NAME=VALUE@FRAME; throws UsageError naming the text when it is bad.
+    // Parses NAME=VALUE or NAME=VALUE@FRAME, spaces and tabs around each part allowed; throws
+    // UsageError naming the text when it is bad.
     static Setting parse(std::string_view text);
 };
 

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr std::string_view blanks = " \t\r\f\v";
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(blanks);
@@ -25,11 +26,16 @@ std::string_view trimmed(std::string_view text) {
 
 std::vector<SettingsFileLine> SettingsFile::lines(std::istream& in) {
     std::vector<SettingsFileLine> found;
+    BoundedLineReader reader(in, limits);
     std::string line;
-    for (std::size_t number = 1; std::getline(in, line); ++number) {
+    while (reader.next(line)) {
+        std::string_view text(line);
+        if (reader.lineNumber() == 1 && text.starts_with(byteOrderMark)) {
+            text.remove_prefix(byteOrderMark.size());
+        }
         // No setting contains '#', so it always starts a comment.
-        const std::string_view text = trimmed(std::string_view(line).substr(0, line.find('#')));
-        if (!text.empty()) found.push_back({number, std::string(text)});
+        text = trimmed(text.substr(0, text.find('#')));
+        if (!text.empty()) found.push_back({reader.lineNumber(), std::string(text)});
     }
     return found;
 }
@@ -38,7 +44,13 @@ std::vector<SettingsFileLine> SettingsFile::read(const std::string& path) {
     errno = 0;
     std::ifstream in(path);
     if (!in.is_open()) unreadable(path, errno != 0 ? errno : EIO);
-    std::vector<SettingsFileLine> found = lines(in);
+    std::vector<SettingsFileLine> found;
+    try {
+        found = lines(in);
+    } catch (const TextRefused& refused) {
+        throw UsageError(path + ":" + std::to_string(refused.lineNumber()) + ": " + refused.what() +
+                         "; a settings file holds one NAME=VALUE a line");
+    }
     if (in.bad()) unreadable(path, errno != 0 ? errno : EIO);
     return found;
 }

@@ -84,3 +84,47 @@ TEST(SettingCheck, FramesAtOrPastTheEndOfTheRenderAreRefused) {
             << parsed.error;
     }
 }
+
+struct TypoCase {
+    const char* text;
+    // The end of the message: the suggestion, or the pointer to --help when none is close.
+    const char* ending;
+};
+
+// A name one or two letters off a setting name, or in the wrong letter case, is refused with
+// the name meant; one far from every name points to --help instead of guessing.
+TEST(SettingCheck, ANameCloseToASettingNameSuggestsIt) {
+    for (const auto& [text, ending] :
+         {TypoCase{"oscfreq1=440", "unknown name 'oscfreq1'; did you mean oscFreq1?"},
+          TypoCase{"OSCAMP2=0.5", "did you mean oscAmp2?"},
+          TypoCase{"oscFrq1=440", "did you mean oscFreq1?"},
+          TypoCase{"oscFerq3=440", "did you mean oscFreq3?"},
+          TypoCase{"oscAmpp1=1", "did you mean oscAmp1?"},
+          TypoCase{"envMidLvl=1", "did you mean envMidLevel?"},
+          TypoCase{"amOsFreq2=3", "did you mean amOscFreq2?"},
+          // Names equally close are all offered, in table order.
+          TypoCase{"mOscAmp1=1", "did you mean oscAmp1, amOscAmp1 or fmOscAmp1?"},
+          TypoCase{"gain=1", "unknown name 'gain' (--help lists the names)"},
+          TypoCase{"oscillator1=1", "(--help lists the names)"},
+          TypoCase{"am=1", "(--help lists the names)"}}) {
+        const std::string verdict = verdictOn(text);
+        ASSERT_GE(verdict.size(), std::string(ending).size()) << text << ": " << verdict;
+        EXPECT_EQ(verdict.substr(verdict.size() - std::string(ending).size()), ending)
+            << text << ": " << verdict;
+    }
+}
+
+// Spaces and tabs around the name, the value and the frame do not count: "oscAmp1 = 0.5" is
+// how many people write a setting. Guards against "unknown name 'oscAmp1 '".
+TEST(SettingCheck, SpacesAroundTheEqualsSignAndTheFrameAreIgnored) {
+    const Setting plain = Setting::parse("oscAmp1=0.5@10");
+    for (const char* text : {"oscAmp1 = 0.5@10", " oscAmp1\t=\t0.5 @ 10 ", "oscAmp1= 0.5@10"}) {
+        const Setting spaced = Setting::parse(text);
+        EXPECT_EQ(spaced.index, plain.index) << text;
+        EXPECT_EQ(spaced.value, plain.value) << text;
+        EXPECT_EQ(spaced.frame, plain.frame) << text;
+    }
+    // Inside a name or a number a space still ends it.
+    EXPECT_NE(verdictOn("osc Amp1=0.5").find("unknown name 'osc Amp1'"), std::string::npos);
+    EXPECT_NE(verdictOn("oscAmp1=0. 5").find("value '0. 5' is not a number"), std::string::npos);
+}

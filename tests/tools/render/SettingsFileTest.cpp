@@ -5,9 +5,11 @@
 #include "CommandLine.h"
 #include "ParameterTable.h"
 #include "RenderTestSupport.h"
+#include "Setting.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -95,7 +97,7 @@ TEST(SettingsFile, RendersAsTheSameSettingsGivenAsArguments) {
 }
 
 struct BadLine {
-    const char* content;
+    std::string content;
     int line;
     const char* reason;
 };
@@ -109,7 +111,10 @@ TEST(SettingsFile, ABadLineIsReportedWithFileAndLine) {
           BadLine{"\n\noscAmp1=loud # comment\n", 3, "value 'loud' is not a number"},
           BadLine{"oscAmp1=2\n", 1, "oscAmp1 must be from 0 to 1"},
           BadLine{"oscAmp1=1@soon\n", 1, "frame 'soon' after @ is not a whole number"},
-          BadLine{"oscAmp1 = 0.5\n", 1, "unknown name 'oscAmp1 '"},
+          BadLine{"oscAmp1 = 0.5\nosc Amp1 = 0.5\n", 2, "unknown name 'osc Amp1'"},
+          BadLine{"oscAmp1=1\n" + std::string(5000, ' ') + "oscAmp1=0.5\n", 2,
+                  "a line longer than 4 KiB"},
+          BadLine{std::string("oscAmp1=1\0\n", 11), 1, "a NUL byte: not a text file"},
           BadLine{"oscAmp1=1\nenvTime4=0.5\n", 2, "envTime4 is now envTime5"},
           BadLine{"oscAmp1=1\noscAmp1=0@99\noscAmp1=0@100\n", 3,
                   "frame 100 is not below --frames 100"}}) {
@@ -120,6 +125,67 @@ TEST(SettingsFile, ABadLineIsReportedWithFileAndLine) {
         EXPECT_EQ(parsed.error.rfind(where, 0), 0u) << parsed.error;
         EXPECT_NE(parsed.error.find(reason), std::string::npos) << parsed.error;
     }
+}
+
+// As editors write them: spaces around '=' and '@' and at the ends of a line, and a UTF-8
+// byte-order mark before the first line. Guards against "unknown name 'oscAmp1'" with the mark
+// invisible in the message.
+TEST(SettingsFile, TakesSettingsAsEditorsWriteThem) {
+    std::istringstream in("\xEF\xBB\xBFoscAmp1 = 0.5\n"
+                          "\toscFreq1\t=\t440 @ 10   \r\n"
+                          "oscAmp2 =0.25# quiet\n");
+    const std::vector<SettingsFileLine> lines = SettingsFile::lines(in);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], (SettingsFileLine{1, "oscAmp1 = 0.5"}));
+    std::vector<Applied> applied;
+    for (const SettingsFileLine& line : lines) {
+        const Setting s = Setting::parse(line.text);
+        applied.emplace_back(std::string(parameterTable[s.index].name), s.value, s.frame);
+    }
+    EXPECT_EQ(applied, (std::vector<Applied>{
+                           {"oscAmp1", 0.5f, 0}, {"oscFreq1", 440.0f, 10}, {"oscAmp2", 0.25f, 0}}));
+
+    // A mark anywhere but at the very start is no mark: it stays and is refused.
+    std::istringstream later("oscAmp1=0.5\n\xEF\xBB\xBFoscAmp2=0.5\n");
+    EXPECT_EQ(SettingsFile::lines(later)[1].text, "\xEF\xBB\xBFoscAmp2=0.5");
+}
+
+// A file that is no settings file stops the run at FILE:LINE after reading a bounded amount,
+// wherever it comes from: a large file of good lines, an endless device. Guards against
+// --settings /dev/zero growing past 2 GB.
+TEST(SettingsFile, TextPastTheLimitsIsRefusedWithFileAndLine) {
+    const ScratchDirectory scratch;
+    std::string good;
+    while (good.size() <= SettingsFile::limits.maxTotalBytes)
+        good += "oscAmp1=0.5\n";
+    const fs::path large = scratch.write("large.synth", good);
+    const std::uint64_t lineAtLimit = SettingsFile::limits.maxTotalBytes / 12 + 1;
+    for (const auto& [path, where, reason] :
+         {std::tuple<std::string, std::string, std::string>{
+              large, large.string() + ":" + std::to_string(lineAtLimit) + ": ",
+              "longer than 1 MiB in all"},
+          {"/dev/zero", "/dev/zero:1: ", "a NUL byte"}}) {
+        const ParsedArguments parsed = parseArguments({"-o", "-", "--settings", path});
+        EXPECT_FALSE(parsed.request.has_value()) << path;
+        EXPECT_EQ(parsed.error.rfind(where, 0), 0u) << parsed.error;
+        EXPECT_NE(parsed.error.find(reason), std::string::npos) << parsed.error;
+    }
+}
+
+// A pipe is read to its end as a file is: --settings /dev/stdin with the settings piped in.
+TEST(SettingsFile, APipeIsReadLikeAFile) {
+    const ScratchDirectory scratch;
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const std::string text = "oscAmp1 = 0.5\noscFreq1=440@3\n";
+    ASSERT_EQ(write(fds[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    close(fds[1]);
+    const ParsedArguments parsed =
+        parseArguments({"-n", "10", "-o", "-", "--settings", "/dev/fd/" + std::to_string(fds[0])});
+    close(fds[0]);
+    ASSERT_TRUE(parsed.request.has_value()) << parsed.error;
+    EXPECT_EQ(appliedSettings(*parsed.request),
+              (std::vector<Applied>{{"oscAmp1", 0.5f, 0}, {"oscFreq1", 440.0f, 3}}));
 }
 
 TEST(SettingsFile, AFileThatCannotBeReadIsRefusedByName) {

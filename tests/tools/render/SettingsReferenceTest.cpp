@@ -147,9 +147,9 @@ TEST(SettingsReference, MarkdownTableHasARowForEverySettingInTableOrder) {
         const std::vector<std::string> cells = split(lines[2 + i], std::regex(" ?\\| ?"));
         ASSERT_EQ(cells.size(), 8u) << lines[2 + i];
         EXPECT_EQ(std::vector<std::string>(cells.begin() + 1, cells.end() - 1),
-                  (std::vector<std::string>{"`" + std::string(expected.name) + "`", expected.label,
-                                            expected.range, expected.unit, expected.start,
-                                            expected.slider}));
+                  (std::vector<std::string>{std::string("`").append(expected.name).append("`"),
+                                            expected.label, expected.range, expected.unit,
+                                            expected.start, expected.slider}));
         EXPECT_NE(cells.back().find(expected.note), std::string::npos) << cells.back();
     }
 }
