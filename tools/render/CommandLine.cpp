@@ -8,8 +8,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -20,7 +23,8 @@ std::string settingHelp() {
     return "SETTING is NAME=VALUE (from frame 0) or NAME=VALUE@FRAME (from that frame on; FRAME\n"
            "must lie below --frames). Settings files come first, in the order given, then the\n"
            "arguments; for one field at one frame the last one given wins. A settings file\n"
-           "holds one SETTING a line; blank lines are skipped and # starts a comment.\n"
+           "holds one SETTING a line, spaces around = allowed; blank lines are skipped and #\n"
+           "starts a comment.\n"
            "\n"
            "The voice starts as the window starts it: every amplitude 0. NAME is one of these,\n"
            "with the label of its slider in the window, the range a setting may take, the unit\n"
@@ -33,7 +37,10 @@ std::string settingHelp() {
            "envTime6 (release) was envTime5. The old envTime3 and envTime4 are refused with\n"
            "their new names; an old envTime5 cannot be told from the new one and sets the\n"
            "second hold.\n"
-           "\nExamples: synth-render -n 132300 -o tone.wav oscAmp1=0.5 oscFreq1=440\n"
+           "\nA voice frequency the voice replaces (above 1000 Hz, or 5 Hz and below) and a peak\n"
+           "above 1.0, which a sound card clips, are reported as warnings on standard error;\n"
+           "--quiet leaves them out. The samples are the same either way.\n"
+           "\nExamples: synth-render -n 3s -o tone.wav oscAmp1=0.5 oscFreq1=440\n"
            "          synth-render -n 132300 -o bell.wav --settings examples/fm-bell.synth\n";
 }
 
@@ -48,6 +55,46 @@ std::uint64_t wholeNumber(const std::string& option, const std::string& text,
         throw UsageError(option + ": '" + text + "' is not a whole number " + range);
     }
     return number;
+}
+
+// Seconds written as a plain decimal (3, 1.5, .25) as the nearest frame count, if they are.
+std::optional<std::uint64_t> secondsAsFrames(std::string_view seconds) {
+    const std::size_t point = seconds.find('.');
+    const std::string_view wholeText = seconds.substr(0, point);
+    std::string_view digits =
+        point == std::string_view::npos ? std::string_view{} : seconds.substr(point + 1);
+    if (wholeText.empty() && digits.empty()) return std::nullopt;
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    std::uint64_t whole = 0;
+    if (!wholeText.empty() && !parseWholeNumber(wholeText, whole)) return std::nullopt;
+    // A year of sound keeps the arithmetic below far from overflowing.
+    constexpr std::uint64_t mostSeconds = 366ULL * 24 * 3600;
+    if (whole > mostSeconds) return std::nullopt;
+    // Digits past the twelfth move the result by less than a ten-millionth of a frame.
+    digits = digits.substr(0, 12);
+    std::uint64_t fraction = 0;
+    std::uint64_t scale = 1;
+    for (const char digit : digits) {
+        fraction = 10 * fraction + static_cast<std::uint64_t>(digit - '0');
+        scale *= 10;
+    }
+    constexpr std::uint64_t rate = AudioFormat::sampleRate;
+    return rate * whole + (rate * fraction + scale / 2) / scale;
+}
+
+// --frames as frames, or as seconds with an s (3s, 1.5s).
+std::uint64_t frameCount(const std::string& text) {
+    std::uint64_t frames = 0;
+    if (parseWholeNumber(text, frames)) return frames;
+    if (!text.empty() && text.back() == 's') {
+        if (const auto fromSeconds =
+                secondsAsFrames(std::string_view(text).substr(0, text.size() - 1))) {
+            return *fromSeconds;
+        }
+    }
+    throw UsageError("--frames: '" + text +
+                     "' is neither a whole number of frames 0 or more nor seconds such as 3s or "
+                     "1.5s");
 }
 
 // A setting that the render reaches. Frame 0 is the voice the render starts with, so it is
@@ -75,14 +122,17 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
     std::vector<std::string> settingsFiles;
     std::vector<std::string> settingTexts;
 
-    app.add_option("-n,--frames", framesText, "frames to render; 0 renders nothing")
+    app.add_option("-n,--frames", framesText,
+                   "frames to render, or seconds with an s (3s, 1.5s); 0 renders nothing")
         ->type_name("N")
         ->default_str(framesText);
     app.add_option("-o,--output", request.output,
-                   "a WAV file path (float32, " + std::to_string(AudioFormat::channelCount) +
+                   "a .wav file (float32, " + std::to_string(AudioFormat::channelCount) +
                        " channels, " + std::to_string(AudioFormat::sampleRate) +
-                       " Hz), or - for raw\n"
-                       "interleaved little-endian float32 stereo frames on standard output")
+                       " Hz; a path without an\n"
+                       "extension, such as a device, gets WAV too), a .flac file (24-bit), or -\n"
+                       "for raw interleaved little-endian float32 stereo frames on standard "
+                       "output")
         ->type_name("PATH")
         ->required();
     app.add_option("-b,--block", blockText, "frames per callback")
@@ -97,6 +147,8 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
         ->expected(1)
         ->allow_extra_args(false)
         ->take_all();
+    app.add_flag("-q,--quiet", request.quiet,
+                 "no warnings about settings the voice replaces or a peak above 1.0");
     app.add_flag_callback(
         "--settings-markdown", [] { throw MarkdownRequested{}; },
         "print the table of settings below in Markdown, as the README\n"
@@ -120,10 +172,10 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
         throw UsageError(error.what());
     }
 
-    request.frames =
-        wholeNumber("--frames", framesText, 0, std::numeric_limits<std::uint64_t>::max());
+    request.frames = frameCount(framesText);
     request.block = wholeNumber("--block", blockText, 1, maxBlock);
-    if (request.output != "-" && request.frames > maxWavFrames) {
+    request.format = outputFormatFor(request.output);
+    if (request.format == OutputFormat::Wav && request.frames > maxWavFrames) {
         throw UsageError("--frames: a WAV file holds at most " + std::to_string(maxWavFrames) +
                          " frames; use --output - for longer renders");
     }
@@ -136,7 +188,14 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
             }
         }
     }
-    for (const std::string& text : settingTexts)
+    for (const std::string& text : settingTexts) {
+        // "--settings a b" takes b for a setting: a file's name is no NAME=VALUE.
+        if (text.find('=') == std::string::npos && std::filesystem::is_regular_file(text)) {
+            throw UsageError("setting '" + text + "': expected NAME=VALUE; to read " + text +
+                             " as a settings file, give it its own --settings (each file needs "
+                             "one)");
+        }
         request.settings.push_back(reachableSetting(text, request.frames));
+    }
     return request;
 }

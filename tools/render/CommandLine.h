@@ -1,7 +1,9 @@
 #pragma once
 
 #include "AudioFormat.h"
+#include "OutputFormat.h"
 #include "Setting.h"
+#include "WavHeader.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,8 +17,12 @@ struct RenderRequest {
     std::uint64_t frames = AudioFormat::sampleRate;
     // Frames per callback: as the audio library asks for them.
     std::uint64_t block = AudioFormat::framesPerCallback;
-    // A WAV file path, or "-" for raw frames on standard output.
+    // A WAV or FLAC file path, or "-" for raw frames on standard output.
     std::string output;
+    // What output's name asks for.
+    OutputFormat format = OutputFormat::Wav;
+    // No warnings: the render succeeds in silence even when the sound differs from the settings.
+    bool quiet = false;
     // Settings in the order given: those of the settings files, file by file, then those of the
     // arguments.
     std::vector<Setting> settings;
@@ -24,7 +30,7 @@ struct RenderRequest {
     // Largest callback, which bounds the render buffer (8 MiB).
     static constexpr std::uint64_t maxBlock = 1 << 20;
     // Most frames a WAV file holds: its data size is a 32-bit count of bytes.
-    static constexpr std::uint64_t maxWavFrames = (0xFFFFFFFFULL - 4096) / 8;
+    static constexpr std::uint64_t maxWavFrames = maxWavHeaderFrames;
 
     // Parses the arguments and reads the settings files. Prints the usage to helpOut and returns
     // nothing for --help, likewise the version for --version and the Markdown table of settings

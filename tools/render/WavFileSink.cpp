@@ -1,33 +1,28 @@
 #include "WavFileSink.h"
 
-#include "StopRequested.h"
-#include "TerminationSignals.h"
-#include "UsageError.h"
-#include "WavFormat.h"
+#include "DescriptorWrite.h"
+#include "WavHeader.h"
 
+#include <bit>
 #include <stdexcept>
+#include <vector>
 
-WavFileSink::WavFileSink(const OutputTarget& target) : target(target), file(target) {
-    SF_INFO info = wavFormat();
-    sound = sf_open_fd(file.descriptor(), SFM_WRITE, &info, SF_FALSE);
-    if (sound == nullptr) throw UsageError(target.cannotWrite(sf_strerror(nullptr)));
-}
+// A float WAV file's samples are little-endian; on such machines the floats go out as they are.
+static_assert(std::endian::native == std::endian::little, "WAV files assume little-endian");
 
-WavFileSink::~WavFileSink() {
-    if (sound != nullptr) sf_close(sound);
+WavFileSink::WavFileSink(const OutputTarget& target, std::uint64_t frames)
+    : target(target), file(target), framesLeft(frames) {
+    const std::vector<unsigned char> header = wavHeader(frames);
+    writeAllTo(file.descriptor(), header.data(), header.size(), target);
 }
 
 void WavFileSink::write(const float* interleaved, std::size_t frames) {
-    const auto count = static_cast<sf_count_t>(frames);
-    if (sf_writef_float(sound, interleaved, count) != count) {
-        if (TerminationSignals::stopRequested()) throw StopRequested();
-        throw std::runtime_error(target.cannotWrite(sf_strerror(sound)));
-    }
+    if (frames > framesLeft) throw std::logic_error("more frames than the WAV header announces");
+    writeAllTo(file.descriptor(), interleaved, 2 * frames * sizeof(float), target);
+    framesLeft -= frames;
 }
 
 void WavFileSink::commit() {
-    const int closed = sf_close(sound);
-    sound = nullptr;
-    if (closed != 0) throw std::runtime_error(target.cannotWrite(sf_error_number(closed)));
+    if (framesLeft != 0) throw std::logic_error("fewer frames than the WAV header announces");
     file.commit();
 }

@@ -4,28 +4,24 @@
 #include "OutputTarget.h"
 #include "ReplacementFile.h"
 
-#include <sndfile.h>
+#include <cstdint>
 
 // A WAV file of 32-bit float samples in the system's audio format, written as a
 // ReplacementFile: the target's path shows the old file, or none, until commit() puts the
 // complete new one there.
 class WavFileSink : public FrameSink {
   public:
-    // Creates the file beside the target, a regular file or none; throws UsageError when it
-    // cannot.
-    explicit WavFileSink(const OutputTarget& target);
-    WavFileSink(const WavFileSink&) = delete;
-    WavFileSink& operator=(const WavFileSink&) = delete;
-    // Discards the file unless it was committed.
-    ~WavFileSink() override;
+    // Creates the file beside the target, a regular file or none, and writes the header for
+    // frames frames; throws UsageError when it cannot.
+    WavFileSink(const OutputTarget& target, std::uint64_t frames);
 
     // Appends frames to the file.
     void write(const float* interleaved, std::size_t frames) override;
-    // Completes the file and puts it at the target's path.
+    // Puts the file at the target's path, once every announced frame is written.
     void commit() override;
 
   private:
     OutputTarget target;
     ReplacementFile file;
-    SNDFILE* sound = nullptr;
+    std::uint64_t framesLeft;
 };

@@ -1,9 +1,10 @@
 #include "WavStreamSink.h"
 
+#include "DescriptorWrite.h"
 #include "StopRequested.h"
 #include "TerminationSignals.h"
 #include "UsageError.h"
-#include "WavStreamHeader.h"
+#include "WavHeader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,7 +34,7 @@ WavStreamSink::WavStreamSink(const OutputTarget& target, std::uint64_t frames)
         fd = -1;
         throw UsageError(target.cannotWrite("it changed while being opened"));
     }
-    const std::vector<unsigned char> header = wavStreamHeader(frames);
+    const std::vector<unsigned char> header = wavHeader(frames);
     writeAll(header.data(), header.size());
 }
 
@@ -55,16 +56,5 @@ void WavStreamSink::commit() {
 }
 
 void WavStreamSink::writeAll(const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno != EINTR) {
-            throw std::runtime_error(target.cannotWrite(std::strerror(errno)));
-        }
-        // A reader that stopped reading must not keep Ctrl-C waiting.
-        if (TerminationSignals::stopRequested()) throw StopRequested();
-        if (written < 0) continue;
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
+    writeAllTo(fd, data, size, target);
 }

@@ -1,10 +1,13 @@
-// synth-render: renders the synthesizer's voice to a WAV file or to standard output.
+// synth-render: renders the synthesizer's voice to a WAV or FLAC file or to standard output.
 
 #include "CommandLine.h"
+#include "FlacFileSink.h"
 #include "OfflineRenderer.h"
 #include "OutputTarget.h"
+#include "PeakMeter.h"
 #include "ProgressReporter.h"
 #include "RawStreamSink.h"
+#include "RenderWarnings.h"
 #include "StopRequested.h"
 #include "TerminationSignals.h"
 #include "UsageError.h"
@@ -23,34 +26,51 @@ constexpr int badInput = 2;
 constexpr int failed = 1;
 constexpr int interruptedStatus = 130;
 
-// Where the WAV file goes: a regular file is replaced whole at the end, a device or FIFO is
-// written through.
-std::unique_ptr<FrameSink> wavSink(const std::string& path, std::uint64_t frames) {
+// Where the sound file goes: a regular file is replaced whole at the end, a device or FIFO is
+// written through (WAV only: a FLAC encoder seeks back to finish its header).
+std::unique_ptr<FrameSink> fileSink(const std::string& path, OutputFormat format,
+                                    std::uint64_t frames) {
     const OutputTarget target = OutputTarget::find(path);
-    if (target.kind() == OutputTarget::Kind::Stream) {
-        return std::make_unique<WavStreamSink>(target, frames);
+    const bool stream = target.kind() == OutputTarget::Kind::Stream;
+    if (format == OutputFormat::Flac) {
+        if (stream) {
+            throw UsageError("--output: '" + path +
+                             "': FLAC goes to a regular file only; a device or FIFO takes WAV");
+        }
+        return std::make_unique<FlacFileSink>(target);
     }
-    return std::make_unique<WavFileSink>(target);
+    if (stream) return std::make_unique<WavStreamSink>(target, frames);
+    return std::make_unique<WavFileSink>(target, frames);
+}
+
+void warn(const std::string& line) {
+    std::cerr << "synth-render: warning: " << line << '\n';
 }
 
 int run(int argc, char** argv) {
     const auto request = RenderRequest::parse(argc, argv, std::cout);
     if (!request) return 0;
 
+    if (!request->quiet) {
+        for (const std::string& line : replacedSettingWarnings(request->settings))
+            warn(line);
+    }
+
     // Before any file exists, so that no signal can leave one behind.
     TerminationSignals::install();
     std::unique_ptr<FrameSink> sink;
-    if (request->output == "-") {
+    if (request->format == OutputFormat::Raw) {
         sink = std::make_unique<RawStreamSink>(stdout);
     } else {
-        sink = wavSink(request->output, request->frames);
+        sink = fileSink(request->output, request->format, request->frames);
     }
+    PeakMeter meter(*sink);
 
     ProgressReporter progress(request->frames, isatty(STDERR_FILENO) == 1, std::cerr);
     OfflineRenderer renderer(request->settings);
     bool complete = false;
     try {
-        complete = renderer.render(request->frames, request->block, *sink, [&](std::uint64_t done) {
+        complete = renderer.render(request->frames, request->block, meter, [&](std::uint64_t done) {
             progress.update(done);
             return !TerminationSignals::stopRequested();
         });
@@ -62,7 +82,10 @@ int run(int argc, char** argv) {
         std::cerr << "synth-render: interrupted\n";
         return interruptedStatus;
     }
-    sink->commit();
+    meter.commit();
+    if (const auto peak = peakWarning(meter.peak(), request->format); peak && !request->quiet) {
+        warn(*peak);
+    }
     return 0;
 }
 

@@ -156,7 +156,7 @@ TEST_F(SynthRender, HelpListsEverySettingName) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     for (const ParameterInfo& info : parameterTable) {
-        EXPECT_NE(r.out.find(" " + std::string(info.name)), std::string::npos) << info.name;
+        EXPECT_NE(r.out.find(std::string(" ").append(info.name)), std::string::npos) << info.name;
     }
 }
 

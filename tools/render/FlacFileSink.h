@@ -1,0 +1,31 @@
+#pragma once
+
+#include "FrameSink.h"
+#include "OutputTarget.h"
+#include "ReplacementFile.h"
+
+#include <sndfile.h>
+
+// A FLAC file of 24-bit samples in the system's audio format, written as a ReplacementFile
+// like a WAV file. FLAC holds whole numbers from -1 to 1 of full scale: samples beyond that are
+// clipped to it, not wrapped around.
+class FlacFileSink : public FrameSink {
+  public:
+    // Creates the file beside the target, a regular file or none; throws UsageError when it
+    // cannot.
+    explicit FlacFileSink(const OutputTarget& target);
+    FlacFileSink(const FlacFileSink&) = delete;
+    FlacFileSink& operator=(const FlacFileSink&) = delete;
+    // Discards the file unless it was committed.
+    ~FlacFileSink() override;
+
+    // Encodes frames into the file.
+    void write(const float* interleaved, std::size_t frames) override;
+    // Completes the file and puts it at the target's path.
+    void commit() override;
+
+  private:
+    OutputTarget target;
+    ReplacementFile file;
+    SNDFILE* sound = nullptr;
+};

@@ -1,0 +1,51 @@
+#include "RenderWarnings.h"
+
+#include "ParameterTable.h"
+#include "SynthParams.h"
+#include "VoiceRules.h"
+
+#include <iomanip>
+#include <sstream>
+
+namespace {
+
+bool isVoiceFrequency(std::size_t index) {
+    SynthParams params;
+    const RelaxedFloat* field = &parameterField(params, index);
+    for (const RelaxedFloat& frequency : params.oscFreq) {
+        if (field == &frequency) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<std::string> replacedSettingWarnings(const std::vector<Setting>& settings) {
+    std::vector<std::string> warnings;
+    for (const Setting& setting : settings) {
+        if (!isVoiceFrequency(setting.index)) continue;
+        const float sounding = baseFrequency(setting.value);
+        if (sounding == setting.value) continue;
+        std::ostringstream line;
+        line << parameterTable[setting.index].name << '=' << setting.value;
+        if (setting.frame > 0) line << '@' << setting.frame;
+        line << " sounds at " << sounding << " Hz: the voice plays a frequency ";
+        if (setting.value > highestVoiceSetting) {
+            line << "above " << highestVoiceSetting << " Hz at " << baseForHighSetting << " Hz";
+        } else {
+            line << "of " << lowestVoiceSetting << " Hz or below at " << baseForLowSetting << " Hz";
+        }
+        warnings.push_back(line.str());
+    }
+    return warnings;
+}
+
+std::optional<std::string> peakWarning(float peak, OutputFormat format) {
+    if (!(peak > 1.0f)) return std::nullopt;
+    std::ostringstream line;
+    line << "the sound peaks at " << std::setprecision(3) << peak
+         << ", above the 1.0 of full scale: a sound card clips it there";
+    if (format == OutputFormat::Flac) line << ", and so does the FLAC file";
+    line << "; lower the amplitudes to keep it clean";
+    return line.str();
+}
