@@ -5,6 +5,7 @@
 #include "VoiceRules.h"
 
 #include <iomanip>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -29,7 +30,7 @@ std::vector<std::string> replacedSettingWarnings(const std::vector<Setting>& set
         std::ostringstream line;
         line << parameterTable[setting.index].name << '=' << setting.value;
         if (setting.frame > 0) line << '@' << setting.frame;
-        line << " sounds at " << sounding << " Hz: the voice plays a frequency ";
+        line << " sounds at " << sounding << " Hz: the voice plays every frequency ";
         if (setting.value > highestVoiceSetting) {
             line << "above " << highestVoiceSetting << " Hz at " << baseForHighSetting << " Hz";
         } else {
@@ -42,8 +43,15 @@ std::vector<std::string> replacedSettingWarnings(const std::vector<Setting>& set
 
 std::optional<std::string> peakWarning(float peak, OutputFormat format) {
     if (!(peak > 1.0f)) return std::nullopt;
+    // Three digits, unless they would round a peak just above 1 down to 1.
+    std::ostringstream number;
+    number << std::setprecision(3) << peak;
+    if (number.str() == "1") {
+        number.str("");
+        number << std::setprecision(std::numeric_limits<float>::max_digits10) << peak;
+    }
     std::ostringstream line;
-    line << "the sound peaks at " << std::setprecision(3) << peak
+    line << "the sound peaks at " << number.str()
          << ", above the 1.0 of full scale: a sound card clips it there";
     if (format == OutputFormat::Flac) line << ", and so does the FLAC file";
     line << "; lower the amplitudes to keep it clean";

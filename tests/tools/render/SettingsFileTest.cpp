@@ -247,3 +247,18 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleSound,
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
                              return name;
                          });
+
+// "--settings a b" reads a and takes b for a setting: the refusal says that each file needs its
+// own --settings.
+TEST(SettingsFile, ASecondFileAfterOneSettingsOptionGetsAHint) {
+    const ScratchDirectory scratch;
+    const fs::path a = scratch.write("a.synth", "oscAmp1=0.5\n");
+    const fs::path b = scratch.write("b.synth", "oscFreq1=440\n");
+    const ParsedArguments parsed = parseArguments({"-o", "-", "--settings", a, b});
+    EXPECT_FALSE(parsed.request.has_value());
+    EXPECT_EQ(parsed.error, "setting '" + b.string() + "': expected NAME=VALUE; to read " +
+                                b.string() +
+                                " as a settings file, give it its own --settings (each file "
+                                "needs one)");
+    ASSERT_TRUE(parseArguments({"-o", "-", "--settings", a, "--settings", b}).request.has_value());
+}
