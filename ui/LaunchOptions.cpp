@@ -5,6 +5,25 @@
 #include <CLI/CLI.hpp>
 
 #include <string>
+#include <string_view>
+
+namespace {
+
+// Options the toolkit (GTK) takes itself, as --name=value or --name value; any other option is a
+// mistake, not something to pass on.
+constexpr std::string_view toolkitOptions[] = {
+    "--display",   "--class",        "--name",      "--gtk-module",   "--g-fatal-warnings",
+    "--gtk-debug", "--gtk-no-debug", "--gdk-debug", "--gdk-no-debug", "--sync"};
+
+bool isToolkitOption(std::string_view argument) {
+    const std::string_view name = argument.substr(0, argument.find('='));
+    for (const std::string_view option : toolkitOptions) {
+        if (name == option) return true;
+    }
+    return false;
+}
+
+} // namespace
 
 std::optional<int> answerLaunchOptions(int argc, const char* const* argv, std::ostream& out,
                                        std::ostream& err) {
@@ -28,6 +47,13 @@ std::optional<int> answerLaunchOptions(int argc, const char* const* argv, std::o
     } catch (const CLI::ParseError& error) {
         err << "synth: " << error.what() << '\n';
         return 2;
+    }
+    for (const std::string& argument : app.remaining()) {
+        if (argument.size() > 1 && argument[0] == '-' && !isToolkitOption(argument)) {
+            err << "synth: unknown option '" << argument << "'\n"
+                << "Usage: synth [--help] [--version]\n";
+            return 2;
+        }
     }
     return std::nullopt;
 }

@@ -4,8 +4,8 @@
 #include <ostream>
 
 // The few options the synthesizer answers before it opens its window: --help and --version
-// print and end the program, so neither needs a display. Any other argument goes on to the
-// toolkit, which reads its own (such as --display).
+// print and end the program, so neither needs a display. The toolkit's own options (such as
+// --display) go on to it; any other option ends the program with status 2 and a usage line.
 //
 // Returns the exit status when the program should end here, or nothing to open the window.
 std::optional<int> answerLaunchOptions(int argc, const char* const* argv, std::ostream& out,

@@ -1,0 +1,65 @@
+// The options synth answers before it opens its window, without a display.
+
+#include "LaunchOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Launch {
+    std::optional<int> status;
+    std::string out;
+    std::string err;
+};
+
+Launch launch(std::vector<std::string> args) {
+    args.insert(args.begin(), "synth");
+    std::vector<const char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::optional<int> status =
+        answerLaunchOptions(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+} // namespace
+
+// An option that is neither ours nor the toolkit's ends the program with status 2, the option
+// named and a usage line, before any window. Guards against synth --bogus opening the window
+// silently.
+TEST(LaunchOptions, AnUnknownOptionExitsWithStatus2AndAUsageLine) {
+    for (const char* option : {"--bogus", "-x", "--verbose", "--help-me", "--displayed"}) {
+        const Launch result = launch({option});
+        EXPECT_EQ(result.status, 2) << option;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "synth: unknown option '" + std::string(option) +
+                                  "'\nUsage: synth [--help] [--version]\n");
+    }
+}
+
+// Nothing, or the toolkit's own options in either form, open the window; --help and --version
+// answer with status 0.
+TEST(LaunchOptions, TheToolkitsOptionsGoOnAndHelpAndVersionAnswer) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 {"--display=:1"},
+                                                 {"--display", ":1"},
+                                                 {"--name", "synth", "--class=Synth"},
+                                                 {"--g-fatal-warnings"}}) {
+        const Launch result = launch(args);
+        EXPECT_EQ(result.status, std::nullopt) << (args.empty() ? "" : args[0]) << result.err;
+        EXPECT_EQ(result.err, "");
+    }
+    const Launch help = launch({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage:"), std::string::npos) << help.out;
+    const Launch version = launch({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("synth ", 0), 0u) << version.out;
+}
