@@ -1,5 +1,5 @@
-# cmake --install: the synthesizer and synth-render, the logo the synthesizer reads from its
-# working directory, and a desktop entry. The real synthesizer lives under libexec; bin/synth is a
+# cmake --install: the synthesizer and synth-render with its example sounds, the logo the
+# synthesizer reads from its working directory, and a desktop entry. The real synthesizer lives under libexec; bin/synth is a
 # small launcher that starts it in the logo's folder, so the command works from any directory.
 include(GNUInstallDirs)
 set(SYNTH_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/brenlow-synth)
@@ -7,6 +7,10 @@ set(SYNTH_INSTALL_LIBEXEC_DIR ${CMAKE_INSTALL_LIBEXECDIR}/brenlow-synth)
 
 if(TARGET synth-render)
   install(TARGETS synth-render RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The example sounds; each says in its header how to render it.
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brenlow-synth/examples
+    FILES_MATCHING PATTERN "*.synth")
 endif()
 if(NOT TARGET synth)
   return()

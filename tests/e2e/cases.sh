@@ -177,6 +177,43 @@ case_installed_command() {
     only_main_window_visible
     close_and_expect_exit "$home"
     e2e_log "started from /: logo shown, no other window"
+    installed_examples_render "$prefix"
+}
+
+# The examples lie under share/doc of the prefix, and the command each header gives for an
+# install into ~/.local renders it, with the test's prefix for ~/.local and from any folder.
+installed_examples_render() {
+    local prefix=$1 example command count=0
+    local folder="$E2E_WORK/installed-examples"
+    mkdir -p "$folder"
+    for example in examples/*.synth; do
+        local installed="$prefix/share/doc/brenlow-synth/examples/${example##*/}"
+        cmp "$example" "$installed" || {
+            e2e_fail "$installed is missing or differs from $example"
+            return 1
+        }
+        # The header's second command, its continuation line joined.
+        command=$(sed -n '/^# or, after an install/,/^$/p' "$installed" | sed -n 's/^#   *//p' |
+            sed -e ':a' -e '/\\$/N; s/\\\n *//; ta' | head -n 1)
+        [[ "$command" == "synth-render "*"--settings ~/.local/share/doc/"* ]] || {
+            e2e_fail "$installed gives no command for an install: \"$command\""
+            return 1
+        }
+        command=${command//\~\/.local/$prefix}
+        command=${command/#synth-render /$prefix/bin/synth-render }
+        (cd "$folder" && bash -e -c "$command") || {
+            e2e_fail "the header's command of $installed failed: $command"
+            return 1
+        }
+        count=$((count + 1))
+    done
+    local rendered
+    rendered=$(find "$folder" -name '*.wav' | wc -l)
+    if ((count != 3 || rendered != 3)); then
+        e2e_fail "of $count installed examples, $rendered rendered a file"
+        return 1
+    fi
+    e2e_log "the $count installed examples render as their headers say"
 }
 
 # The installed program, started as its desktop entry says: Start with no row selected shows the
@@ -310,18 +347,55 @@ case_first_sound() {
     "$E2E_HELPERS/capture-check" sound "$capture"
     rm -f "$capture"
 
-    local folder="$E2E_WORK/first-render"
+    # The offline render as the README writes it, its commands taken from the README itself
+    # with the built synth-render for build/release's.
+    local folder="$E2E_WORK/first-render" commands
     mkdir -p "$folder"
-    (
-        cd "$folder" || exit
-        printf 'oscAmp1=0.5\noscFreq1=440\n' >first-sound.synth
-        "$E2E_RENDER" -n 88200 -o first-sound.wav --settings first-sound.synth
-    )
-    [[ -s "$folder/first-sound.wav" ]] || {
-        e2e_fail "the README's offline render wrote no first-sound.wav"
+    commands=$(sed -n '/^The same sound, rendered offline/,/^## /s/^    //p' README.md)
+    [[ "$commands" == *"synth-render "*"--settings first-sound.synth"* ]] || {
+        e2e_fail "the README's First sound shows no offline render: $commands"
         return 1
     }
+    commands=${commands//build\/release\/tools\/render\/synth-render/\"\$E2E_RENDER\"}
+    (cd "$folder" && E2E_RENDER=$E2E_RENDER bash -e -c "$commands") 2>"$folder/stderr" || {
+        e2e_fail "the README's offline render failed: $(cat "$folder/stderr")"
+        return 1
+    }
+    [[ ! -s "$folder/stderr" ]] || {
+        e2e_fail "the README's offline render warned: $(cat "$folder/stderr")"
+        return 1
+    }
+    check_first_sound_file "$folder/first-sound.wav"
     e2e_log "the README's first sound played and rendered"
+}
+
+# The README's first sound as a file: two seconds, as it says (88200 frames), of 440 Hz
+# ("Osc1 Freq" at 44) at half of full scale ("Osc1 Amp" at 50), in stereo at 44100 Hz; sox
+# reads it without a warning.
+check_first_sound_file() {
+    local wav=$1 stat frames peak pitch
+    stat=$(sox "$wav" -n stat 2>&1) || {
+        e2e_fail "sox cannot read $wav: $stat"
+        return 1
+    }
+    [[ "$stat" != *WARN* ]] || {
+        e2e_fail "sox warns about $wav: $stat"
+        return 1
+    }
+    frames=$(soxi -s "$wav")
+    peak=$(sed -n 's/^Maximum amplitude: *//p' <<<"$stat")
+    # Upward zero crossings of the left channel a second.
+    pitch=$(sox "$wav" -t dat - | awk '!/^;/ { if (last < 0 && $2 >= 0) n++; last = $2 }
+        END { print n / 2 }')
+    [[ "$frames" == 88200 && $(soxi -c "$wav") == 2 && $(soxi -r "$wav") == 44100 ]] || {
+        e2e_fail "$wav: $frames frames, not the README's 88200 of stereo at 44100 Hz"
+        return 1
+    }
+    awk -v peak="$peak" -v pitch="$pitch" \
+        'BEGIN { exit !(peak > 0.49 && peak <= 0.5001 && pitch > 435 && pitch < 445) }' || {
+        e2e_fail "$wav: peak $peak and about $pitch Hz, not the README's 0.5 at 440 Hz"
+        return 1
+    }
 }
 
 # On this machine, with no sound card, ALSA and JACK complain about every device PortAudio probes.

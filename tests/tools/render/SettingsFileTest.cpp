@@ -220,7 +220,11 @@ TEST_P(ExampleSound, RendersANonSilentWavFileOfTheAskedLength) {
     const ProcessResult r = runSynthRender(
         {"-n", std::to_string(frames), "-o", wav, "--settings", example}, scratch.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    // The bell sets a voice to 0 on purpose, for 880 Hz and the FM scale, and is told so.
+    EXPECT_EQ(r.err, GetParam() == std::string("fm-bell.synth")
+                         ? "synth-render: warning: oscFreq3=0 sounds at 880 Hz: the voice plays "
+                           "every frequency of 5 Hz or below at 880 Hz\n"
+                         : "");
 
     SF_INFO info{};
     SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
