@@ -181,6 +181,7 @@ TEST_P(SynthRenderBadInput, IsRejectedWithOneLineAndNothingWritten) {
     const std::string oldContent = "an earlier render";
     std::ofstream(work / "old.wav") << oldContent;
     scratch.write("bad.synth", "oscAmp1=0.5\n# the second hold by its old name\nenvTime4=0.5\n");
+    scratch.write("good.synth", "oscAmp1 = 0.5\n");
     std::vector<std::string> args;
     for (std::string a : GetParam().args) {
         for (const auto& [key, value] :
@@ -260,5 +261,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Reading a process's memory from address 0 fails: a file that opens but cannot be read.
         BadInput{"UnreadableSettingsFile",
                  {"-o", "{new}", "--settings", "/proc/self/mem"},
-                 "cannot read '/proc/self/mem'"}),
+                 "cannot read '/proc/self/mem'"},
+        BadInput{
+            "EndlessSettingsFile", {"-o", "{new}", "--settings", "/dev/zero"}, "/dev/zero:1: "},
+        BadInput{"TwoFilesAfterOneSettingsOption",
+                 {"-o", "{new}", "--settings", "{scratch}/good.synth", "{scratch}/good.synth"},
+                 "give it its own --settings"},
+        // A name off by its letter case or a letter or two.
+        BadInput{"NameInTheWrongCase", {"-o", "{new}", "OscAmp1=1"}, "did you mean oscAmp1?"},
+        BadInput{"NameWithATypo", {"-o", "{old}", "oscFreg1=440"}, "did you mean oscFreq1?"},
+        // Output in a format it does not write, and lengths in seconds it cannot read.
+        BadInput{"UnknownOutputExtension", {"-o", "{work}/new.mp3"}, "writes no mp3 files"},
+        BadInput{"ExtensionOverAnExistingFile", {"-o", "{work}/old.wav.ogg"}, "writes no ogg"},
+        BadInput{"SecondsTwoPoints", {"-o", "{new}", "-n", "1.5.5s"}, "--frames: '1.5.5s'"},
+        BadInput{"SecondsNegative", {"-o", "{new}", "-n", "-2s"}, "--frames"},
+        BadInput{"SecondsPastAWavFile", {"-o", "{new}", "-n", "100000s"}, "--frames"}),
     [](const testing::TestParamInfo<BadInput>& info) { return info.param.kind; });
