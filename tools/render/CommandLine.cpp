@@ -177,7 +177,7 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
     request.format = outputFormatFor(request.output);
     if (request.format == OutputFormat::Wav && request.frames > maxWavFrames) {
         throw UsageError("--frames: a WAV file holds at most " + std::to_string(maxWavFrames) +
-                         " frames; use --output - for longer renders");
+                         " frames; use a .flac file or --output - for longer renders");
     }
     for (const std::string& path : settingsFiles) {
         for (const SettingsFileLine& line : SettingsFile::read(path)) {

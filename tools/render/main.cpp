@@ -51,11 +51,6 @@ int run(int argc, char** argv) {
     const auto request = RenderRequest::parse(argc, argv, std::cout);
     if (!request) return 0;
 
-    if (!request->quiet) {
-        for (const std::string& line : replacedSettingWarnings(request->settings))
-            warn(line);
-    }
-
     // Before any file exists, so that no signal can leave one behind.
     TerminationSignals::install();
     std::unique_ptr<FrameSink> sink;
@@ -65,6 +60,11 @@ int run(int argc, char** argv) {
         sink = fileSink(request->output, request->format, request->frames);
     }
     PeakMeter meter(*sink);
+    // Once the output is open, so that a refused one is reported on a line of its own.
+    if (!request->quiet) {
+        for (const std::string& line : replacedSettingWarnings(request->settings))
+            warn(line);
+    }
 
     ProgressReporter progress(request->frames, isatty(STDERR_FILENO) == 1, std::cerr);
     OfflineRenderer renderer(request->settings);

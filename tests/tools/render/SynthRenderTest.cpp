@@ -240,6 +240,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"FractionalFrames", {"-o", "{new}", "-n", "1.5"}, "--frames"},
         BadInput{"TooLongForWav", {"-o", "{new}", "-n", "600000000"}, "--frames"},
         BadInput{"MissingDirectory", {"-o", "{work}/missing/new.wav"}, "missing/new.wav"},
+        // A refused output is the one line, without the warning the setting would get.
+        BadInput{"MissingDirectoryAndAReplacedSetting",
+                 {"-o", "{work}/missing/new.wav", "oscFreq1=2000"},
+                 "missing/new.wav"},
         BadInput{"OutputIsADirectory", {"-o", "{work}"}, "is a directory"},
         BadInput{"ParentIsAFile", {"-o", "{old}/new.wav"}, "old.wav/new.wav"},
         // Settings that could never take effect, or that come from a bad settings file.
