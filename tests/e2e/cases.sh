@@ -164,6 +164,13 @@ case_installed_command() {
         e2e_fail "synth --version without a display printed \"$version\""
         return 1
     }
+    # An unknown option: status 2 and a usage line, without a display and without a window.
+    local status=0 refusal
+    refusal=$(env -u DISPLAY "$prefix/bin/synth" --bogus 2>&1) || status=$?
+    [[ $status -eq 2 && "$refusal" == *"unknown option '--bogus'"*$'\n'"Usage: synth "* ]] || {
+        e2e_fail "synth --bogus: status $status, output \"$refusal\""
+        return 1
+    }
     version=$("$prefix/bin/synth-render" --version)
     [[ "$version" == "synth-render "[0-9]* ]] || {
         e2e_fail "synth-render --version printed \"$version\""
