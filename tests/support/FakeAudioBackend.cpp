@@ -6,7 +6,10 @@ void FakeAudioBackend::fail(const std::string& call, PaError code) {
 
 std::string FakeAudioBackend::handleName(PaStream* stream) {
     if (stream == nullptr) return "#null";
-    return "#" + std::to_string(*static_cast<const int*>(stream));
+    // Appended, not "#" + ...: GCC 12 reports a false -Wrestrict overlap for that at -O3.
+    std::string name = "#";
+    name += std::to_string(*static_cast<const int*>(stream));
+    return name;
 }
 
 std::string FakeAudioBackend::textFor(PaError code) {
