@@ -133,6 +133,12 @@ inline constexpr int deviceListY = 300;
 inline constexpr int deviceListWidth = 170;
 inline constexpr int deviceListHeight = 90;
 
+// The text size the numbers above were made for: the toolkit's default font, "Sans 10" at 96
+// dots per inch, sets the widest label ("Env Time3,4 (D,A)") this wide and a line this high.
+// Larger text scales the whole layout by the larger of the two ratios (see LayoutScale).
+inline constexpr int designWidestLabel = 118;
+inline constexpr int designLineHeight = 17;
+
 // The frame's background; the foreground is black.
 inline constexpr unsigned char backgroundGrey = 224;
 
