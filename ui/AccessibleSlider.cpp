@@ -59,9 +59,11 @@ AtkObject* accessibleOf(wxWindow& control) {
     return gtk_widget_get_accessible(static_cast<GtkWidget*>(control.GetHandle()));
 }
 
+// Null when the slider has no native range widget.
 AtkObject* sliderAccessible(wxSlider& slider) {
     sliderAccessibleType();
-    return gtk_widget_get_accessible(GTK_WIDGET(NativeSlider::range(slider)));
+    GtkRange* range = NativeSlider::range(slider);
+    return range != nullptr ? gtk_widget_get_accessible(GTK_WIDGET(range)) : nullptr;
 }
 
 } // namespace
@@ -70,6 +72,7 @@ namespace AccessibleSlider {
 
 void name(wxSlider& slider, wxWindow& label, const std::string& text) {
     AtkObject* accessible = sliderAccessible(slider);
+    if (accessible == nullptr) return;
     atk_object_set_name(accessible, text.c_str());
     AtkObject* labelAccessible = accessibleOf(label);
     atk_object_add_relationship(accessible, ATK_RELATION_LABELLED_BY, labelAccessible);
@@ -78,6 +81,7 @@ void name(wxSlider& slider, wxWindow& label, const std::string& text) {
 
 void setValueText(wxSlider& slider, const std::string& text) {
     GtkRange* range = NativeSlider::range(slider);
+    if (range == nullptr) return;
     const auto* kept = static_cast<const char*>(g_object_get_data(G_OBJECT(range), valueTextKey));
     if (kept != nullptr && text == kept) return;
     g_object_set_data_full(G_OBJECT(range), valueTextKey, g_strdup(text.c_str()), g_free);
@@ -88,13 +92,14 @@ void setValueText(wxSlider& slider, const std::string& text) {
 std::string accessibleName(wxWindow& control) {
     auto* slider = dynamic_cast<wxSlider*>(&control);
     AtkObject* accessible = slider != nullptr ? sliderAccessible(*slider) : accessibleOf(control);
+    if (accessible == nullptr) return {};
     const gchar* text = atk_object_get_name(accessible);
     return text != nullptr ? text : "";
 }
 
 std::string accessibleValueText(wxSlider& slider) {
     AtkObject* accessible = sliderAccessible(slider);
-    if (!ATK_IS_VALUE(accessible)) return {};
+    if (accessible == nullptr || !ATK_IS_VALUE(accessible)) return {};
     gdouble current = 0;
     gchar* text = nullptr;
     atk_value_get_value_and_text(ATK_VALUE(accessible), &current, &text);

@@ -43,6 +43,11 @@ void freeReadout(gpointer data) {
 void SliderReadout::attach(wxSlider& slider, wxStaticText& label, std::size_t row,
                            const RelaxedFloat& field) {
     GtkRange* range = NativeSlider::range(slider);
+    if (range == nullptr) {
+        // Not the toolkit's own slider: the tooltip alone, as it stands now.
+        slider.SetToolTip(wxString::FromUTF8(sliderValueText(row, field.load())));
+        return;
+    }
     auto* readout = new Readout{&slider, row, &field};
     g_object_set_data_full(G_OBJECT(range), readoutKey, readout, freeReadout);
     g_signal_connect(range, "value-changed", G_CALLBACK(valueChanged), readout);
@@ -57,6 +62,7 @@ void SliderReadout::attach(wxSlider& slider, wxStaticText& label, std::size_t ro
 
 void SliderReadout::refresh(wxSlider& slider) {
     GtkRange* range = NativeSlider::range(slider);
+    if (range == nullptr) return;
     const auto* readout =
         static_cast<const Readout*>(g_object_get_data(G_OBJECT(range), readoutKey));
     if (readout != nullptr) show(*readout);

@@ -7,6 +7,7 @@
 
 // Where everything sits in the main window, in client pixels. Every control is a direct child of
 // the frame at a fixed place: the window has no sizer, so these numbers are the whole layout.
+// They hold as written at the default text size; larger text scales them all (LayoutScale).
 namespace layout {
 
 // Control identifiers; the event table binds each slider's handler to its identifier.
