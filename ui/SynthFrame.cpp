@@ -2,6 +2,8 @@
 
 #include "DialogMessageSink.h"
 #include "PortAudioBackend.h"
+#include "ReadingOrderFocus.h"
+#include "SliderReadout.h"
 #include "WindowLayout.h"
 
 #include <wx/arrstr.h>
@@ -43,6 +45,9 @@ SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int heigh
     SetBackgroundColour(
         wxColour(layout::backgroundGrey, layout::backgroundGrey, layout::backgroundGrey));
     SetForegroundColour(wxColour(0, 0, 0));
+    // Larger text than the layout was made for grows the window with everything in it.
+    scale = LayoutScale::measure(*this);
+    if (scale.factor() > 1.0) SetSize(scale.length(width), scale.length(height));
 
     // The sliders and labels are most of the window's construction; building them while the
     // audio library's initialisation (started ahead) finishes keeps start-up short. The window
@@ -62,6 +67,7 @@ SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int heigh
     createDeviceList(devices);
     setParametersFromSliders();
     signals.create(params);
+    describeControls();
 }
 
 SynthFrame::~SynthFrame() {
@@ -76,10 +82,10 @@ void SynthFrame::createSliders() {
     for (int created = 1; created <= static_cast<int>(layout::sliders.size()); ++created) {
         const std::size_t row = layout::rowCreatedAt(created);
         const layout::SliderPlace& place = layout::sliders[row];
-        sliders[row] =
-            new wxSlider(this, place.id, parameterTable[row].initialPosition, layout::sliderMinimum,
-                         layout::sliderMaximum, wxPoint(place.x, place.y),
-                         wxSize(layout::sliderWidth, layout::sliderHeight), wxSL_HORIZONTAL);
+        const wxRect rect = scale.rect(place.x, place.y, layout::sliderWidth, layout::sliderHeight);
+        sliders[row] = new wxSlider(this, place.id, parameterTable[row].initialPosition,
+                                    layout::sliderMinimum, layout::sliderMaximum,
+                                    rect.GetPosition(), rect.GetSize(), wxSL_HORIZONTAL);
     }
     for (int created = 1; created <= static_cast<int>(layout::sliders.size()); ++created) {
         const std::size_t row = layout::rowCreatedAt(created);
@@ -87,8 +93,8 @@ void SynthFrame::createSliders() {
         const std::string_view label = parameterTable[row].label;
         labels[row] = new wxStaticText(
             this, wxID_ANY, wxString::FromUTF8(label.data(), label.size()),
-            wxPoint(place.x + layout::labelOffsetX, place.y + layout::labelOffsetY), wxDefaultSize,
-            0);
+            scale.point(place.x + layout::labelOffsetX, place.y + layout::labelOffsetY),
+            wxDefaultSize, 0);
     }
 }
 
@@ -106,18 +112,30 @@ void SynthFrame::createLogo() {
     } else {
         logoImage = std::make_unique<wxImage>(logoFile, wxBITMAP_TYPE_BMP, -1);
     }
-    logoBitmap = logoImage->IsOk() ? std::make_unique<wxBitmap>(*logoImage, -1)
-                                   : std::make_unique<wxBitmap>();
-    logo = new wxStaticBitmap(this, wxID_ANY, *logoBitmap, wxPoint(layout::logoX, layout::logoY),
-                              wxDefaultSize, 0);
+    if (!logoImage->IsOk()) {
+        logoBitmap = std::make_unique<wxBitmap>();
+    } else if (scale.factor() > 1.0) {
+        // The picture grows with the layout; the image keeps the file's pixels.
+        const wxImage scaled =
+            logoImage->Scale(scale.length(logoImage->GetWidth()),
+                             scale.length(logoImage->GetHeight()), wxIMAGE_QUALITY_HIGH);
+        logoBitmap = std::make_unique<wxBitmap>(scaled, -1);
+    } else {
+        logoBitmap = std::make_unique<wxBitmap>(*logoImage, -1);
+    }
+    logo = new wxStaticBitmap(this, wxID_ANY, *logoBitmap,
+                              scale.point(layout::logoX, layout::logoY), wxDefaultSize, 0);
 }
 
 void SynthFrame::createButtons() {
-    const wxSize size(layout::buttonWidth, layout::buttonHeight);
-    startButton = new wxButton(this, layout::startAudioId, "Start Audio",
-                               wxPoint(layout::startButtonX, layout::startButtonY), size, 0);
-    stopButton = new wxButton(this, layout::stopAudioId, "Stop Audio",
-                              wxPoint(layout::stopButtonX, layout::stopButtonY), size, 0);
+    const wxRect start = scale.rect(layout::startButtonX, layout::startButtonY, layout::buttonWidth,
+                                    layout::buttonHeight);
+    const wxRect stop = scale.rect(layout::stopButtonX, layout::stopButtonY, layout::buttonWidth,
+                                   layout::buttonHeight);
+    startButton = new wxButton(this, layout::startAudioId, "Start Audio", start.GetPosition(),
+                               start.GetSize(), 0);
+    stopButton = new wxButton(this, layout::stopAudioId, "Stop Audio", stop.GetPosition(),
+                              stop.GetSize(), 0);
 }
 
 void SynthFrame::createDeviceList(const std::vector<OutputDevice>& devices) {
@@ -125,8 +143,9 @@ void SynthFrame::createDeviceList(const std::vector<OutputDevice>& devices) {
     for (const OutputDevice& device : devices) {
         names.Add(wxString::FromUTF8(device.name));
     }
-    deviceList = new wxListBox(this, wxID_ANY, wxPoint(layout::deviceListX, layout::deviceListY),
-                               wxSize(layout::deviceListWidth, layout::deviceListHeight), names,
+    const wxRect rect = scale.rect(layout::deviceListX, layout::deviceListY,
+                                   layout::deviceListWidth, layout::deviceListHeight);
+    deviceList = new wxListBox(this, wxID_ANY, rect.GetPosition(), rect.GetSize(), names,
                                wxSIMPLE_BORDER | wxLB_NEEDED_SB | wxLB_SINGLE);
     for (unsigned int row = 0; row < devices.size(); ++row) {
         deviceList->SetClientObject(row, new DeviceRow(devices[row].id));
@@ -138,6 +157,16 @@ void SynthFrame::setParametersFromSliders() {
         parameterField(params, row)
             .store(scaledPosition(sliders[row]->GetValue(), parameterTable[row].startupScale));
     }
+}
+
+void SynthFrame::describeControls() {
+    std::vector<wxWindow*> focusable;
+    for (std::size_t row = 0; row < sliders.size(); ++row) {
+        SliderReadout::attach(*sliders[row], *labels[row], row, parameterField(params, row));
+        focusable.push_back(sliders[row]);
+    }
+    focusable.insert(focusable.end(), {startButton, stopButton, deviceList});
+    ReadingOrderFocus::install(*this, std::move(focusable));
 }
 
 void SynthFrame::OnStartAudio(wxCommandEvent&) {

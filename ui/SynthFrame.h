@@ -2,6 +2,7 @@
 
 #include "AudioBackend.h"
 #include "AudioStreamControl.h"
+#include "LayoutScale.h"
 #include "MessageSink.h"
 #include "ParameterTable.h"
 #include "SignalObjects.h"
@@ -125,6 +126,8 @@ class SynthFrame : public wxFrame {
     wxButton* stopAudioButton() const { return stopButton; }
     // The output devices, or null.
     wxListBox* outputDeviceList() const { return deviceList; }
+    // How much larger than designed the window is laid out, for the text size in force.
+    const LayoutScale& layoutScale() const { return scale; }
 
   private:
     void createSliders();
@@ -132,6 +135,8 @@ class SynthFrame : public wxFrame {
     void createButtons();
     void createDeviceList(const std::vector<OutputDevice>& devices);
     void setParametersFromSliders();
+    // Tooltips and screen-reader texts of the sliders, and Tab in reading order.
+    void describeControls();
     // The handlers' one multiplication and one store, for parameter `index` (table order).
     // A slider handler's whole work: one multiplication, one relaxed store.
     static void store(RelaxedFloat& field, float scale, const wxScrollEvent& event) {
@@ -142,6 +147,7 @@ class SynthFrame : public wxFrame {
     std::unique_ptr<AudioBackend> ownedBackend;
     std::unique_ptr<MessageSink> ownedMessages;
 
+    LayoutScale scale;
     SynthParams params;
     AudioStreamControl audio;
     SignalObjects signals;

@@ -7,6 +7,7 @@
 
 // Where everything sits in the main window, in client pixels. Every control is a direct child of
 // the frame at a fixed place: the window has no sizer, so these numbers are the whole layout.
+// They hold as written at the default text size; larger text scales them all (LayoutScale).
 namespace layout {
 
 // Control identifiers; the event table binds each slider's handler to its identifier.
@@ -132,6 +133,12 @@ inline constexpr int deviceListX = 275;
 inline constexpr int deviceListY = 300;
 inline constexpr int deviceListWidth = 170;
 inline constexpr int deviceListHeight = 90;
+
+// The text size the numbers above were made for: the toolkit's default font, "Sans 10" at 96
+// dots per inch, sets the widest label ("Env Time3,4 (D,A)") this wide and a line this high.
+// Larger text scales the whole layout by the larger of the two ratios (see LayoutScale).
+inline constexpr int designWidestLabel = 118;
+inline constexpr int designLineHeight = 17;
 
 // The frame's background; the foreground is black.
 inline constexpr unsigned char backgroundGrey = 224;
