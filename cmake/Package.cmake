@@ -29,3 +29,12 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripPackagedPrograms.cmak
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 include(CPack)
+
+# Everything cmake --install takes from the build, for those who build single targets and then
+# install (scripts/test-e2e): the programs, the logo, the icons, the manual pages, the changelog.
+add_custom_target(synth_install_payload)
+foreach(target synth synth-render synth_logo_file synth_icons synth_man_pages synth_changelog)
+  if(TARGET ${target})
+    add_dependencies(synth_install_payload ${target})
+  endif()
+endforeach()
