@@ -46,8 +46,8 @@ macro(expect_target present target)
   endif()
 endmacro()
 
-# 1. The plain configure: succeeds, builds both programs and their man-page-free install,
-#    and says why the tests and the benchmarks are left out.
+# 1. The plain configure: succeeds, offers both programs and no tests, benchmarks or manual
+#    pages, and says why each of those is left out.
 set(case plain)
 configure(plain)
 if(NOT out_result EQUAL 0)
