@@ -99,8 +99,11 @@ void ReplacementFile::copyOwnerAndMode() {
     bool ownerKept = old.st_uid == geteuid() && old.st_gid == getegid();
     if (!ownerKept) {
         ownerKept = fchown(fd, old.st_uid, old.st_gid) == 0;
-        // Without the right to give the file away, the group may still be one of ours.
-        if (!ownerKept) static_cast<void>(fchown(fd, static_cast<uid_t>(-1), old.st_gid));
+        // Without the right to give the file away, the group may still be one of ours. Tested,
+        // not cast away: glibc's fortified headers make ignoring the result a warning.
+        if (!ownerKept && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+            // The file keeps our group; the mode below drops the set-ID bits all the same.
+        }
     }
     // Set-user-ID and set-group-ID bits only on a file with its old owner.
     const mode_t mode = old.st_mode & (ownerKept ? 07777 : 0777);

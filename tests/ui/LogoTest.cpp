@@ -1,9 +1,12 @@
 #include "BmpFile.h"
 #include "FrameTest.h"
+#include "IconPainter.h"
 #include "LogoPainter.h"
+#include "PngFile.h"
 #include "WxTestEnvironment.h"
 
 #include <wx/image.h>
+#include <wx/imagpng.h>
 
 #include <sys/stat.h>
 
@@ -42,6 +45,58 @@ TEST(Logo, WritesA130By110BitmapThatReadsBackPixelForPixel) {
     }
     // A drawn picture, not a flat fill.
     EXPECT_GT(colours.size(), 100u);
+}
+
+// Icons, written as PNG and read back through the toolkit's PNG reader (libpng, which also
+// checks every chunk's CRC): square, exactly the pixels painted, transparent where the logo's
+// panel is not (the bands above and below, the rounded corners) and opaque inside it.
+TEST(Logo, IconsAreSquarePngFilesThatReadBackPixelForPixelWithTheirTransparency) {
+    SKIP_WITHOUT_DISPLAY();
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+    for (const int size : {1, 16, 22, 48, 128, IconPainter::largest}) {
+        SCOPED_TRACE(size);
+        const RgbaImage painted = IconPainter::paint(size);
+        ASSERT_EQ(painted.width(), size);
+        ASSERT_EQ(painted.height(), size);
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("icon-test-" + std::to_string(getpid()) + ".png"))
+                                     .string();
+        ASSERT_TRUE(PngFile::write(path, painted));
+        wxImage image;
+        ASSERT_TRUE(image.LoadFile(path, wxBITMAP_TYPE_PNG));
+        std::filesystem::remove(path);
+        ASSERT_EQ(image.GetSize(), wxSize(size, size));
+        ASSERT_TRUE(image.HasAlpha());
+        std::set<std::tuple<int, int, int>> colours;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const RgbaImage::Rgba pixel = painted.at(x, y);
+                ASSERT_EQ(image.GetAlpha(x, y), pixel.a) << x << "," << y;
+                if (pixel.a == 0) continue;
+                ASSERT_EQ(image.GetRed(x, y), pixel.r) << x << "," << y;
+                ASSERT_EQ(image.GetGreen(x, y), pixel.g) << x << "," << y;
+                ASSERT_EQ(image.GetBlue(x, y), pixel.b) << x << "," << y;
+                colours.insert({pixel.r, pixel.g, pixel.b});
+            }
+        }
+        if (size < 16) continue;
+        // The logo is wider than high: fitted to the width, it leaves bands of transparency.
+        for (int x = 0; x < size; ++x) {
+            EXPECT_EQ(painted.at(x, 0).a, 0) << x;
+            EXPECT_EQ(painted.at(x, size - 1).a, 0) << x;
+        }
+        EXPECT_EQ(painted.at(size / 2, size / 2).a, 255);
+        EXPECT_EQ(painted.at(0, size / 2).a, 255) << "the panel reaches the left edge";
+        // The rounded corner of the panel: transparent at the very corner of the picture.
+        const int pictureTop = static_cast<int>((size - size * 110.0 / 130.0) / 2.0 + 1.0);
+        EXPECT_LT(painted.at(0, pictureTop).a, 255);
+        EXPECT_GT(colours.size(), 20u) << "a drawn picture, not a flat fill";
+    }
+}
+
+TEST(Logo, IconSizesBeyondTheLogoOrBelowOnePixelAreRefused) {
+    for (const int size : {0, -1, IconPainter::largest + 1})
+        EXPECT_THROW(IconPainter::paint(size), std::invalid_argument) << size;
 }
 
 TEST(Logo, TheBuildPlacesItBesideTheProgram) {

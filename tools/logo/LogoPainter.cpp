@@ -33,17 +33,6 @@ Rgb mix(Rgb a, Rgb b, double t) {
     return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b)};
 }
 
-// True inside the panel: a rectangle with rounded corners covering the whole picture.
-bool insidePanel(int x, int y) {
-    const int right = LogoPainter::width - 1;
-    const int bottom = LogoPainter::height - 1;
-    const int cx = std::clamp(x, cornerRadius, right - cornerRadius);
-    const int cy = std::clamp(y, cornerRadius, bottom - cornerRadius);
-    const int dx = x - cx;
-    const int dy = y - cy;
-    return dx * dx + dy * dy <= cornerRadius * cornerRadius;
-}
-
 // The six segments over t from 0 to 1: attack, hold, decay to the mid level, climb back, hold,
 // release.
 double envelopeAt(double t) {
@@ -65,7 +54,7 @@ double voiceAt(double t) {
 
 // Blends colour over the pixel with the given coverage, 0 to 1.
 void blend(RgbImage& image, int x, int y, Rgb colour, double coverage) {
-    if (coverage <= 0.0 || !insidePanel(x, y)) return;
+    if (coverage <= 0.0 || !LogoPainter::insidePanel(x, y)) return;
     image.set(x, y, mix(image.at(x, y), colour, coverage));
 }
 
@@ -162,6 +151,16 @@ void drawWord(RgbImage& image, const char* word, int top, int scale) {
 }
 
 } // namespace
+
+bool LogoPainter::insidePanel(int x, int y) {
+    const int right = width - 1;
+    const int bottom = height - 1;
+    const int cx = std::clamp(x, cornerRadius, right - cornerRadius);
+    const int cy = std::clamp(y, cornerRadius, bottom - cornerRadius);
+    const int dx = x - cx;
+    const int dy = y - cy;
+    return dx * dx + dy * dy <= cornerRadius * cornerRadius;
+}
 
 RgbImage LogoPainter::paint() {
     RgbImage image(width, height, windowGrey);

@@ -12,4 +12,8 @@ class LogoPainter {
 
     // The finished picture; the same on every call.
     static RgbImage paint();
+
+    // True inside the panel, a rectangle with rounded corners over the whole picture; outside
+    // it, at the corners, the picture shows the window's grey.
+    static bool insidePanel(int x, int y);
 };
