@@ -161,7 +161,7 @@ void ReplacementFile::replaceTarget(const std::string& from) {
     struct stat now {};
     if (lstat(target.path().c_str(), &now) == 0 && !S_ISREG(now.st_mode)) {
         throw std::runtime_error(
-            target.cannotWrite("it was replaced by something other than a file while rendering"));
+            target.cannotWrite("it was replaced by something other than a file while being written"));
     }
     if (std::rename(from.c_str(), target.path().c_str()) != 0) {
         throw std::runtime_error(target.cannotWrite(std::strerror(errno)));

@@ -5,6 +5,7 @@
 #include "MessageSink.h"
 #include "ParameterTable.h"
 #include "SignalObjects.h"
+#include "SoundFileActions.h"
 #include "SynthParams.h"
 
 #include <wx/bitmap.h>
@@ -125,6 +126,8 @@ class SynthFrame : public wxFrame {
     wxButton* stopAudioButton() const { return stopButton; }
     // The output devices, or null.
     wxListBox* outputDeviceList() const { return deviceList; }
+    // Open and save of the sound, or null when the audio library failed to initialise.
+    SoundFileActions* soundFiles() const { return soundFileActions.get(); }
 
   private:
     void createSliders();
@@ -141,6 +144,7 @@ class SynthFrame : public wxFrame {
     // Production services when the caller passes none; declared first so they outlive `audio`.
     std::unique_ptr<AudioBackend> ownedBackend;
     std::unique_ptr<MessageSink> ownedMessages;
+    MessageSink& messageSink;
 
     SynthParams params;
     AudioStreamControl audio;
@@ -153,6 +157,7 @@ class SynthFrame : public wxFrame {
     wxListBox* deviceList = nullptr;
     std::array<wxSlider*, 34> sliders{};
     std::array<wxStaticText*, 34> labels{};
+    std::unique_ptr<SoundFileActions> soundFileActions;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -5,6 +5,7 @@
 #include "OutputTarget.h"
 #include "ProgressReporter.h"
 #include "RawStreamSink.h"
+#include "RenderOutputRules.h"
 #include "StopRequested.h"
 #include "TerminationSignals.h"
 #include "UsageError.h"
@@ -26,7 +27,7 @@ constexpr int interruptedStatus = 130;
 // Where the WAV file goes: a regular file is replaced whole at the end, a device or FIFO is
 // written through.
 std::unique_ptr<FrameSink> wavSink(const std::string& path, std::uint64_t frames) {
-    const OutputTarget target = OutputTarget::find(path);
+    const OutputTarget target = OutputTarget::find(path, renderOutputRules);
     if (target.kind() == OutputTarget::Kind::Stream) {
         return std::make_unique<WavStreamSink>(target, frames);
     }
