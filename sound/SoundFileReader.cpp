@@ -84,7 +84,9 @@ std::string contents(const std::string& path) {
 void checkText(const std::string& path, const std::string& text) {
     const auto binary = std::find_if(text.begin(), text.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        return (byte < 0x20 && std::strchr("\t\n\v\f\r", c) == nullptr) || byte == 0x7F;
+        // strchr would find a NUL as the end of its string.
+        return byte == 0 || (byte < 0x20 && std::strchr("\t\n\v\f\r", c) == nullptr) ||
+               byte == 0x7F;
     });
     if (binary == text.end()) return;
     const auto line = static_cast<std::size_t>(std::count(text.begin(), binary, '\n')) + 1;
