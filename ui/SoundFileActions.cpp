@@ -68,7 +68,7 @@ bool SoundFileActions::load(const std::string& path) {
     } catch (const std::exception& error) {
         messages.showMessage(std::string("The sound was not loaded; nothing changed.\n\n") +
                                  error.what(),
-                             openCaption);
+                             openFailedCaption);
         return false;
     }
     // Each a whole store, as a slider move is: a playing stream takes the sound up at once.
@@ -89,7 +89,7 @@ bool SoundFileActions::saveTo(const std::string& path) {
         saveSoundFile(path, params);
     } catch (const std::exception& error) {
         messages.showMessage(std::string("The sound was not saved.\n\n") + error.what(),
-                             saveCaption);
+                             saveFailedCaption);
         return false;
     }
     current = path;
@@ -97,7 +97,7 @@ bool SoundFileActions::saveTo(const std::string& path) {
 }
 
 void SoundFileActions::open() {
-    wxFileDialog dialog(&frame, openCaption, wxEmptyString, wxEmptyString, wildcard,
+    wxFileDialog dialog(&frame, openTitle, wxEmptyString, wxEmptyString, wildcard,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     startAt(dialog, current);
     if (dialog.ShowModal() == wxID_OK) load(fromChooser(dialog.GetPath()));
@@ -112,7 +112,7 @@ void SoundFileActions::save() {
 }
 
 void SoundFileActions::saveAs() {
-    wxFileDialog dialog(&frame, saveCaption, wxEmptyString, "sound.synth", wildcard,
+    wxFileDialog dialog(&frame, saveTitle, wxEmptyString, "sound.synth", wildcard,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     startAt(dialog, current);
     if (dialog.ShowModal() != wxID_OK) return;
@@ -125,7 +125,7 @@ void SoundFileActions::saveAs() {
             wxMessageDialog ask(&frame,
                                 wxString(path.c_str(), *wxConvFileName) +
                                     " already exists. Replace it?",
-                                saveCaption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+                                saveTitle, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
             if (ask.ShowModal() != wxID_YES) return;
         }
     }

@@ -17,9 +17,12 @@
 // values the file does not name stay. A save writes every value of the block.
 class SoundFileActions : public wxEvtHandler {
   public:
-    // Caption of the boxes that report a failed load and a failed save.
-    static constexpr const char* openCaption = "Open Sound";
-    static constexpr const char* saveCaption = "Save Sound";
+    // Titles of the file choosers.
+    static constexpr const char* openTitle = "Open Sound";
+    static constexpr const char* saveTitle = "Save Sound";
+    // Captions of the boxes that report a failed load and a failed save.
+    static constexpr const char* openFailedCaption = "Cannot Open Sound";
+    static constexpr const char* saveFailedCaption = "Cannot Save Sound";
 
     // Acts on frame's params and sliders (in parameter table order); failures go to messages.
     // Binds the keys and the background menu on frame. All must outlive this object.

@@ -223,7 +223,7 @@ TEST_F(FrameTest, ABadFileChangesNothingAndTheBoxSaysWhereAndWhy) {
         EXPECT_EQ(sliderPositions(*frame), positions) << c.text;
         ASSERT_EQ(sink.messages.size(), 1u);
         const auto& [text, caption] = sink.messages[0];
-        EXPECT_EQ(caption, "Open Sound");
+        EXPECT_EQ(caption, "Cannot Open Sound");
         EXPECT_NE(text.find(bad.string() + c.where), std::string::npos) << text;
         EXPECT_NE(text.find(c.why), std::string::npos) << text;
     }
@@ -266,7 +266,7 @@ TEST_F(FrameTest, AFailedSaveSaysWhyAndKeepsTheCurrentFile) {
     fs::create_directory(folder);
     EXPECT_FALSE(frame->soundFiles()->saveTo(folder.string()));
     ASSERT_EQ(sink.messages.size(), 1u);
-    EXPECT_EQ(sink.messages[0].second, "Save Sound");
+    EXPECT_EQ(sink.messages[0].second, "Cannot Save Sound");
     EXPECT_NE(sink.messages[0].first.find("'" + folder.string() + "': is a directory"),
               std::string::npos)
         << sink.messages[0].first;
