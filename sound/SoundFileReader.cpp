@@ -116,8 +116,9 @@ std::vector<Setting> readSoundFile(const std::string& path) {
         }
         if (setting.frame > 0) {
             throw SoundFileError(path, line.number,
-                                 "setting '" + line.text + "': the window plays a sound from its "
-                                 "start, so a setting from frame " +
+                                 "setting '" + line.text +
+                                     "': the window plays a sound from its "
+                                     "start, so a setting from frame " +
                                      std::to_string(setting.frame) +
                                      " on has no meaning there (synth-render plays it)");
         }

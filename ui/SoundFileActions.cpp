@@ -1,5 +1,6 @@
 #include "SoundFileActions.h"
 
+#include "LaunchFolder.h"
 #include "ParameterTable.h"
 #include "SoundFileReader.h"
 #include "SoundFileWriter.h"
@@ -25,7 +26,10 @@ std::string fromChooser(const wxString& path) {
 
 // The folder and name a chooser starts with: those of the current file, if any.
 void startAt(wxFileDialog& dialog, const std::string& current) {
-    if (current.empty()) return;
+    if (current.empty()) {
+        dialog.SetDirectory(wxString(chooserFolderAtStart().c_str(), *wxConvFileName));
+        return;
+    }
     const std::filesystem::path path(current);
     dialog.SetDirectory(wxString(path.parent_path().c_str(), *wxConvFileName));
     dialog.SetFilename(wxString(path.filename().c_str(), *wxConvFileName));
@@ -34,8 +38,7 @@ void startAt(wxFileDialog& dialog, const std::string& current) {
 } // namespace
 
 SoundFileActions::SoundFileActions(wxFrame& frame, SynthParams& params,
-                                   const std::array<wxSlider*, 34>& sliders,
-                                   MessageSink& messages)
+                                   const std::array<wxSlider*, 34>& sliders, MessageSink& messages)
     : frame(frame), params(params), sliders(sliders), messages(messages) {
     wxAcceleratorEntry keys[] = {
         {wxACCEL_CTRL, 'O', wxID_OPEN},
@@ -122,10 +125,9 @@ void SoundFileActions::saveAs() {
     if (!path.empty() && std::filesystem::path(path).extension().empty() && path.back() != '/') {
         path += ".synth";
         if (std::filesystem::exists(std::filesystem::symlink_status(path))) {
-            wxMessageDialog ask(&frame,
-                                wxString(path.c_str(), *wxConvFileName) +
-                                    " already exists. Replace it?",
-                                saveTitle, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+            wxMessageDialog ask(
+                &frame, wxString(path.c_str(), *wxConvFileName) + " already exists. Replace it?",
+                saveTitle, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
             if (ask.ShowModal() != wxID_YES) return;
         }
     }

@@ -26,8 +26,8 @@ class SoundFileActions : public wxEvtHandler {
 
     // Acts on frame's params and sliders (in parameter table order); failures go to messages.
     // Binds the keys and the background menu on frame. All must outlive this object.
-    SoundFileActions(wxFrame& frame, SynthParams& params,
-                     const std::array<wxSlider*, 34>& sliders, MessageSink& messages);
+    SoundFileActions(wxFrame& frame, SynthParams& params, const std::array<wxSlider*, 34>& sliders,
+                     MessageSink& messages);
     ~SoundFileActions() override;
     SoundFileActions(const SoundFileActions&) = delete;
     SoundFileActions& operator=(const SoundFileActions&) = delete;

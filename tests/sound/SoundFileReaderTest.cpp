@@ -1,12 +1,13 @@
 // Reading a sound file for the window: every setting at frame 0, all or nothing, and every kind
 // of file that is no sound refused with its path, its line and the reason, without waiting.
 
-#include "ParameterTable.h"
 #include "SoundFileReader.h"
+#include "ParameterTable.h"
 #include "SoundScratch.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -59,8 +60,6 @@ struct BadSoundFile {
     std::function<fs::path(const SoundScratch&)> make;
     std::size_t line;
     const char* reason;
-    // Root reads any file, so the case needs an ordinary user.
-    bool unprivileged = false;
 };
 
 void PrintTo(const BadSoundFile& bad, std::ostream* out) {
@@ -71,7 +70,6 @@ class SoundFileRefused : public testing::TestWithParam<BadSoundFile> {};
 
 TEST_P(SoundFileRefused, NamesThePathTheLineAndTheReasonWithoutWaiting) {
     const BadSoundFile& bad = GetParam();
-    if (bad.unprivileged && geteuid() == 0) GTEST_SKIP() << "root may read any file";
     const SoundScratch scratch;
     const std::string path = bad.make(scratch).string();
 
@@ -112,13 +110,6 @@ INSTANTIATE_TEST_SUITE_P(
                          return s.path() / "zero.synth";
                      },
                      0, "is a device"},
-        BadSoundFile{"Unreadable",
-                     [](const SoundScratch& s) {
-                         const fs::path file = s.write("locked.synth", "oscAmp1=1\n");
-                         fs::permissions(file, fs::perms::none);
-                         return file;
-                     },
-                     0, "Permission denied", true},
         BadSoundFile{"Binary",
                      [](const SoundScratch& s) {
                          return s.write("take.wav", "oscAmp1=0.5\nRIFF\0\0\0\0WAVE"s);
@@ -130,16 +121,15 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      4, "unknown name 'bogus'"},
         BadSoundFile{"NoEquals",
-                     [](const SoundScratch& s) { return s.write("bad.synth", "oscAmp1 0.5\n"); },
-                     1, "expected NAME=VALUE"},
+                     [](const SoundScratch& s) { return s.write("bad.synth", "oscAmp1 0.5\n"); }, 1,
+                     "expected NAME=VALUE"},
         BadSoundFile{"DecimalComma",
-                     [](const SoundScratch& s) { return s.write("bad.synth", "oscAmp1=0,5\n"); },
-                     1, "is not a number"},
-        BadSoundFile{"OutOfRange",
-                     [](const SoundScratch& s) {
-                         return s.write("bad.synth", "oscAmp1=0.5\noscAmp2=2\n");
-                     },
-                     2, "oscAmp2 must be from 0 to 1"},
+                     [](const SoundScratch& s) { return s.write("bad.synth", "oscAmp1=0,5\n"); }, 1,
+                     "is not a number"},
+        BadSoundFile{
+            "OutOfRange",
+            [](const SoundScratch& s) { return s.write("bad.synth", "oscAmp1=0.5\noscAmp2=2\n"); },
+            2, "oscAmp2 must be from 0 to 1"},
         BadSoundFile{"FramePastZero",
                      [](const SoundScratch& s) {
                          return s.write("bad.synth", "oscAmp1=0.5\noscFreq1=440@44100\n");
@@ -196,4 +186,56 @@ TEST(SoundFileReader, ReadsTheExamples) {
     EXPECT_TRUE(found);
     EXPECT_EQ(readSoundFile(SYNTH_SOURCE_DIR "/examples/tremolo.synth").size(), 8u);
     EXPECT_EQ(readSoundFile(SYNTH_SOURCE_DIR "/examples/plain-tone.synth").size(), 2u);
+}
+
+// A file the user may not read is refused with the system's reason. Root reads any file, so as
+// root the read runs in a child that has become the user nobody.
+TEST(SoundFileReader, RefusesAFileTheUserMayNotRead) {
+    const SoundScratch scratch;
+    fs::permissions(scratch.path(), fs::perms(0755));
+    const fs::path file = scratch.write("locked.synth", "oscAmp1=1\n");
+    fs::permissions(file, fs::perms::none);
+    const std::string expected = file.string() + ": cannot read it: Permission denied";
+    if (geteuid() != 0) {
+        EXPECT_THROW(
+            {
+                try {
+                    readSoundFile(file.string());
+                } catch (const SoundFileError& error) {
+                    EXPECT_EQ(std::string(error.what()), expected);
+                    throw;
+                }
+            },
+            SoundFileError);
+        return;
+    }
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(channel[0]);
+        constexpr uid_t nobody = 65534;
+        std::string message = "read without a refusal";
+        if (setgid(nobody) != 0 || setuid(nobody) != 0) {
+            message = "could not become nobody";
+        } else {
+            try {
+                readSoundFile(file.string());
+            } catch (const SoundFileError& error) {
+                message = error.what();
+            }
+        }
+        static_cast<void>(write(channel[1], message.data(), message.size()));
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string message;
+    char buffer[256];
+    for (ssize_t count; (count = read(channel[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, static_cast<std::size_t>(count));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(message, expected);
 }

@@ -1,9 +1,9 @@
 // Writing the window's sound: all 34 settings in the shortest form that reads back bit-exact,
 // put in place whole and safely, the way synth-render writes its output.
 
+#include "SoundFileWriter.h"
 #include "ParameterTable.h"
 #include "SoundFileReader.h"
-#include "SoundFileWriter.h"
 #include "SoundScratch.h"
 #include "UsageError.h"
 
@@ -61,7 +61,8 @@ std::vector<float> roundTrip(const SoundScratch& scratch, const std::vector<floa
 
 void expectSameBits(const std::vector<float>& expected, const std::vector<float>& actual) {
     for (std::size_t i = 0; i < parameterCount; ++i) {
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(actual[i]), std::bit_cast<std::uint32_t>(expected[i]))
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(actual[i]),
+                  std::bit_cast<std::uint32_t>(expected[i]))
             << parameterTable[i].name << ": wrote " << expected[i] << ", read " << actual[i];
     }
 }
@@ -97,7 +98,8 @@ TEST(SoundFileWriter, EveryValueReadsBackBitExact) {
         std::vector<float> values(parameterCount);
         for (std::size_t i = 0; i < parameterCount; ++i) {
             const auto top = std::bit_cast<std::uint32_t>(parameterTable[i].maximum);
-            values[i] = std::bit_cast<float>(std::uniform_int_distribution<std::uint32_t>(0, top)(random));
+            values[i] =
+                std::bit_cast<float>(std::uniform_int_distribution<std::uint32_t>(0, top)(random));
         }
         expectSameBits(values, roundTrip(scratch, values));
         if (HasFailure()) return;

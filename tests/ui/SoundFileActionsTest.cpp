@@ -2,13 +2,15 @@
 // nearest positions and changes a playing sound at once; a save writes the block so that
 // synth-render plays what the window plays; a bad file changes nothing and says why.
 
+#include "SoundFileActions.h"
 #include "ExpectedSliders.h"
 #include "FrameTest.h"
 #include "LaunchFolder.h"
+#include "LaunchOptions.h"
 #include "RenderAudio.h"
-#include "SoundFileActions.h"
 
 #include <wx/accel.h>
+#include <wx/utils.h>
 
 #include <array>
 #include <charconv>
@@ -17,6 +19,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -139,14 +143,14 @@ TEST_F(FrameTest, LoadSetsTheNamedValuesExactlyAndTheSlidersToTheirNearestPositi
 
     ASSERT_TRUE(frame->soundFiles()->load((examples / "fm-bell.synth").string()));
     const std::map<std::string, std::pair<float, int>> named = {
-        {"oscAmp1", {0.4f, 40}},    {"oscFreq1", {180.0f, 18}},   {"oscAmp2", {0.2f, 20}},
-        {"oscFreq2", {497.0f, 50}}, {"oscAmp3", {0.1f, 10}},      {"oscFreq3", {0.0f, 0}},
-        {"oscAmp4", {0.08f, 8}},    {"oscFreq4", {972.0f, 97}},   {"fmOscAmp1", {1.0f, 100}},
-        {"fmOscFreq1", {252.0f, 100}}, {"oscFmDepth1", {0.3f, 30}}, {"oscFmDepth2", {0.2f, 20}},
-        {"envTime1", {0.002f, 0}},  {"envTime2", {0.0f, 0}},      {"envTime34", {0.0f, 0}},
-        {"envMidLevel", {1.0f, 100}}, {"envTime5", {0.0f, 0}},    {"envTime6", {1.0f, 100}},
-        {"oscEnvDepth1", {1.0f, 100}}, {"oscEnvDepth2", {1.0f, 100}},
-        {"oscEnvDepth3", {1.0f, 100}}, {"oscEnvDepth4", {1.0f, 100}},
+        {"oscAmp1", {0.4f, 40}},       {"oscFreq1", {180.0f, 18}},    {"oscAmp2", {0.2f, 20}},
+        {"oscFreq2", {497.0f, 50}},    {"oscAmp3", {0.1f, 10}},       {"oscFreq3", {0.0f, 0}},
+        {"oscAmp4", {0.08f, 8}},       {"oscFreq4", {972.0f, 97}},    {"fmOscAmp1", {1.0f, 100}},
+        {"fmOscFreq1", {252.0f, 100}}, {"oscFmDepth1", {0.3f, 30}},   {"oscFmDepth2", {0.2f, 20}},
+        {"envTime1", {0.002f, 0}},     {"envTime2", {0.0f, 0}},       {"envTime34", {0.0f, 0}},
+        {"envMidLevel", {1.0f, 100}},  {"envTime5", {0.0f, 0}},       {"envTime6", {1.0f, 100}},
+        {"oscEnvDepth1", {1.0f, 100}}, {"oscEnvDepth2", {1.0f, 100}}, {"oscEnvDepth3", {1.0f, 100}},
+        {"oscEnvDepth4", {1.0f, 100}},
     };
     for (const auto& [name, expected] : named) {
         const std::size_t row = *parameterIndex(name);
@@ -317,4 +321,32 @@ TEST(LaunchFolder, RelativePathsAreTheUsersFolders) {
     setenv(launchFolderVariable, "music", 1);
     EXPECT_EQ(pathFromLaunchFolder("bell.synth"), (fs::current_path() / "bell.synth").string());
     unsetenv(launchFolderVariable);
+}
+
+// The choosers start in the user's folder; started from the desktop (in the logo's folder, which
+// the launcher then passes), in the home folder.
+TEST(LaunchFolder, ChoosersStartInTheUsersFolder) {
+    const std::string here = fs::current_path().string();
+    unsetenv(launchFolderVariable);
+    EXPECT_EQ(chooserFolderAtStart(), here);
+    setenv(launchFolderVariable, "/", 1);
+    EXPECT_EQ(chooserFolderAtStart(), here == "/" ? std::string(wxGetHomeDir().fn_str()) : "/");
+    setenv(launchFolderVariable, here.c_str(), 1);
+    EXPECT_EQ(chooserFolderAtStart(), std::string(wxGetHomeDir().fn_str()));
+    unsetenv(launchFolderVariable);
+}
+
+// The toolkit's --display takes its value, which is no sound file; FILE is the one argument left.
+TEST(LaunchOptions, TakeASoundFileBesideTheToolkitsOptions) {
+    const char* argv[] = {"synth", "--display", ":7", "sounds/bell.synth"};
+    LaunchRequest request;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(answerLaunchOptions(4, argv, out, err, request), std::nullopt) << err.str();
+    EXPECT_EQ(request.soundFile, "sounds/bell.synth");
+
+    const char* help[] = {"synth", "--help"};
+    EXPECT_EQ(answerLaunchOptions(2, help, out, err, request), 0);
+    EXPECT_NE(out.str().find("FILE"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("--display"), std::string::npos) << out.str();
 }
