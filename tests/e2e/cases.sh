@@ -494,9 +494,10 @@ case_save_and_open_with_the_chooser() {
     sleep 0.3
     only_main_window_visible
     close_and_expect_exit "$home"
-    "$E2E_RENDER" -n 132300 -o "$folder/example.wav" --settings examples/fm-bell.synth
-    "$E2E_RENDER" -n 132300 -o "$folder/saved.wav" --settings "$folder/bell.synth"
-    cmp "$folder/example.wav" "$folder/saved.wav"
+    # Raw frames: a WAV file's header carries the time it was written.
+    "$E2E_RENDER" -n 132300 -o - --settings examples/fm-bell.synth >"$folder/example.raw"
+    "$E2E_RENDER" -n 132300 -o - --settings "$folder/bell.synth" >"$folder/saved.raw"
+    cmp "$folder/example.raw" "$folder/saved.raw"
     e2e_log "opened through the chooser and saved back: renders as the example"
 }
 

@@ -79,12 +79,14 @@ std::string shortest(float value) {
 }
 
 #ifdef SYNTH_RENDER_PATH
-// The WAV file synth-render writes for a settings file: three seconds, every callback's grid.
-std::string rendered(const fs::path& settings, const fs::path& wav) {
-    const std::string command = std::string("'") + SYNTH_RENDER_PATH + "' -n 132300 -o '" +
-                                wav.string() + "' --settings '" + settings.string() + "'";
+// The raw frames synth-render makes of a settings file: three seconds. Raw, as a WAV file's
+// header carries the time it was written.
+std::string rendered(const fs::path& settings, const fs::path& raw) {
+    const std::string command = std::string("'") + SYNTH_RENDER_PATH +
+                                "' -n 132300 -o - --settings '" + settings.string() + "' > '" +
+                                raw.string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return contentOf(wav);
+    return contentOf(raw);
 }
 #endif
 
@@ -120,9 +122,9 @@ TEST_F(FrameTest, EveryExampleLoadedAndSavedRendersAsTheExample) {
         const fs::path saved = fs::current_path() / entry.path().filename();
         ASSERT_TRUE(frame->soundFiles()->saveTo(saved.string()));
         EXPECT_EQ(savedValues(saved).size(), 34u);
-        const std::string original = rendered(entry.path(), "original.wav");
-        ASSERT_GT(original.size(), 132300u * 8) << entry.path();
-        EXPECT_TRUE(original == rendered(saved, "saved.wav")) << entry.path();
+        const std::string original = rendered(entry.path(), "original.raw");
+        ASSERT_EQ(original.size(), 132300u * 8) << entry.path();
+        EXPECT_TRUE(original == rendered(saved, "saved.raw")) << entry.path();
         destroyFrame();
         ++checked;
     }
