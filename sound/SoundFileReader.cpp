@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -106,8 +107,15 @@ std::vector<Setting> readSoundFile(const std::string& path) {
     const std::string text = contents(path);
     checkText(path, text);
     std::istringstream in(text);
+    std::vector<SettingsFileLine> lines;
+    try {
+        lines = SettingsFile::lines(in);
+    } catch (const std::runtime_error& refused) {
+        // The format's own reader may refuse the text as a whole.
+        throw SoundFileError(path, 0, refused.what());
+    }
     std::vector<Setting> settings;
-    for (const SettingsFileLine& line : SettingsFile::lines(in)) {
+    for (const SettingsFileLine& line : lines) {
         Setting setting{};
         try {
             setting = Setting::parse(line.text);
