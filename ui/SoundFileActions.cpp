@@ -7,7 +7,6 @@
 
 #include <wx/accel.h>
 #include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 

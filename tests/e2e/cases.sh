@@ -451,7 +451,8 @@ case_open_sound_file() {
     rm -f "$capture"
 }
 
-# Ctrl+S asks for a name the first time: a path typed into the chooser gets the sound. Ctrl+O
+# Ctrl+S asks for a name the first time: a path typed into the chooser without an extension
+# gets the sound, as NAME.synth. Ctrl+O
 # with a path typed opens a copy of the bell; Ctrl+S then saves it back without asking, and the
 # saved bell renders as the example.
 case_save_and_open_with_the_chooser() {
@@ -469,7 +470,7 @@ case_save_and_open_with_the_chooser() {
     }
     e2e_activate "$chooser"
     e2e_key ctrl+a
-    xdotool type --delay 5 "$folder/kept.synth"
+    xdotool type --delay 5 "$folder/kept"
     e2e_key Return
     wait_for_line "$folder/kept.synth" oscAmp1=1
     check_saved_sound "$folder/kept.synth"
