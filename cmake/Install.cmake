@@ -1,5 +1,6 @@
 # cmake --install: the synthesizer and synth-render with its example sounds, the logo the
-# synthesizer reads from its working directory, and a desktop entry. The real synthesizer lives under libexec; bin/synth is a
+# synthesizer reads from its working directory, a desktop entry that opens sound files and the MIME
+# type of those files. The real synthesizer lives under libexec; bin/synth is a
 # small launcher that starts it in the logo's folder, so the command works from any directory.
 include(GNUInstallDirs)
 set(SYNTH_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/brenlow-synth)
@@ -36,3 +37,21 @@ install(CODE "
 ")
 install(PROGRAMS ${SYNTH_LAUNCHER} DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME synth)
 install(FILES ${SYNTH_DESKTOP_ENTRY} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/ui/synth-sound-mime.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME brenlow-synth.xml)
+# A double-click on a .synth file finds the program only once the desktop's caches know the type
+# and the entry. A staged install (DESTDIR, as packages are built) leaves that to the package
+# system's triggers.
+install(CODE "
+  if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+    find_program(SYNTH_UPDATE_MIME update-mime-database)
+    find_program(SYNTH_UPDATE_DESKTOP update-desktop-database)
+    if(SYNTH_UPDATE_MIME)
+      execute_process(COMMAND \${SYNTH_UPDATE_MIME} \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/mime\")
+    endif()
+    if(SYNTH_UPDATE_DESKTOP)
+      execute_process(COMMAND \${SYNTH_UPDATE_DESKTOP} -q
+        \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
+    endif()
+  endif()
+")

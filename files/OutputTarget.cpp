@@ -41,29 +41,28 @@ std::string danglingLinkEnd(const OutputTarget& target, std::string path) {
     throw UsageError(target.cannotWrite(std::strerror(ELOOP)));
 }
 
-std::string refusal(const std::string& path, const char* what) {
-    return "--output: " + quoted(path) + " is " + what +
-           "; synth-render writes regular files, character devices and FIFOs";
-}
-
 } // namespace
 
-OutputTarget::OutputTarget(Kind kind, std::string given, std::string resolved,
-                           std::optional<struct stat> existing)
-    : targetKind(kind), givenPath(std::move(given)), resolvedPath(std::move(resolved)),
-      existingFile(existing) {}
+OutputTarget::OutputTarget(const OutputRules& rules, Kind kind, std::string given,
+                           std::string resolved, std::optional<struct stat> existing)
+    : rules(rules), targetKind(kind), givenPath(std::move(given)),
+      resolvedPath(std::move(resolved)), existingFile(existing) {}
+
+std::string OutputTarget::refusal(const char* what) const {
+    return rules.messagePrefix + quoted(givenPath) + " is " + what + "; " + rules.accepts;
+}
 
 std::string OutputTarget::cannotWrite(const std::string& why) const {
     // A link to a file still to be made is named with where it leads, the folder that counts.
     const std::string link = !existingFile && targetKind == Kind::File && resolvedPath != givenPath
                                  ? " (a link to " + quoted(resolvedPath) + ")"
                                  : "";
-    return "--output: cannot write " + quoted(givenPath) + link + ": " + why;
+    return rules.messagePrefix + "cannot write " + quoted(givenPath) + link + ": " + why;
 }
 
-OutputTarget OutputTarget::find(const std::string& path) {
-    if (path.empty()) throw UsageError("--output: the path is empty");
-    OutputTarget target(Kind::File, path, path, std::nullopt);
+OutputTarget OutputTarget::find(const std::string& path, const OutputRules& rules) {
+    if (path.empty()) throw UsageError(rules.messagePrefix + "the path is empty");
+    OutputTarget target(rules, Kind::File, path, path, std::nullopt);
 
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
@@ -89,12 +88,14 @@ OutputTarget OutputTarget::find(const std::string& path) {
         target.existingFile = status;
         return target;
     }
-    if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)) {
+    if (rules.streamsAllowed && (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))) {
         target.targetKind = Kind::Stream;
         return target;
     }
     if (S_ISDIR(status.st_mode)) throw UsageError(target.cannotWrite("is a directory"));
-    if (S_ISBLK(status.st_mode)) throw UsageError(refusal(path, "a block device"));
-    if (S_ISSOCK(status.st_mode)) throw UsageError(refusal(path, "a socket"));
-    throw UsageError(refusal(path, "not a regular file"));
+    if (S_ISCHR(status.st_mode)) throw UsageError(target.refusal("a character device"));
+    if (S_ISFIFO(status.st_mode)) throw UsageError(target.refusal("a FIFO"));
+    if (S_ISBLK(status.st_mode)) throw UsageError(target.refusal("a block device"));
+    if (S_ISSOCK(status.st_mode)) throw UsageError(target.refusal("a socket"));
+    throw UsageError(target.refusal("not a regular file"));
 }

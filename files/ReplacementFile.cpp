@@ -160,11 +160,11 @@ void ReplacementFile::linkUnnamedInPlace() {
 }
 
 void ReplacementFile::replaceTarget(const std::string& from) {
-    // Whatever took the target's place during the render is not ours to replace.
+    // Whatever took the target's place while the file was written is not ours to replace.
     struct stat now {};
     if (lstat(target.path().c_str(), &now) == 0 && !S_ISREG(now.st_mode)) {
-        throw std::runtime_error(
-            target.cannotWrite("it was replaced by something other than a file while rendering"));
+        throw std::runtime_error(target.cannotWrite(
+            "it was replaced by something other than a file while being written"));
     }
     if (std::rename(from.c_str(), target.path().c_str()) != 0) {
         throw std::runtime_error(target.cannotWrite(std::strerror(errno)));

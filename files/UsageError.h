@@ -2,9 +2,10 @@
 
 #include <stdexcept>
 
-// Bad input on the command line: reported on one line, exit status 2, nothing written.
+// Bad input from the user (an argument, a path, a setting), found before anything is written:
+// synth-render reports it on one line with exit status 2, the window in a box.
 class UsageError : public std::runtime_error {
   public:
-    // message names the offending argument.
+    // message names the offending input.
     using std::runtime_error::runtime_error;
 };

@@ -7,11 +7,19 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <locale.h>
+#include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The "C" locale, for the one conversion that reads a locale's decimal point.
+locale_t cNumericLocale() {
+    static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    return c;
+}
 
 // Built by appending: GCC 12 at -O3 reports a false -Wrestrict overlap (its bugs 105329 and
 // 105651) for "'" + std::string(text) + "'".
@@ -175,19 +183,25 @@ float parseValue(std::string_view text, std::string_view valueText, const Parame
     if (ec == std::errc::result_out_of_range) {
         // Still a number: the value is the nearest float whatever its size, so one too close to
         // 0 even for a double (1e-999) becomes 0 as 1e-50 does, and one too large for a double
-        // becomes an infinity that every range refuses. strtod rounds both ways; it reads the C
-        // locale's decimal point, which synth-render never changes.
-        value = std::strtod(std::string(valueText).c_str(), nullptr);
+        // becomes an infinity that every range refuses. strtod rounds both ways; it reads the
+        // decimal point of the "C" locale here, whatever locale the window's toolkit set.
+        value = strtod_l(std::string(valueText).c_str(), nullptr, cNumericLocale());
     }
     if (std::isnan(value) || (std::isinf(value) && ec != std::errc::result_out_of_range)) {
         throw UsageError(prefix + "value " + quoted(valueText) + " is not a finite number");
     }
     if (value < info.minimum || value > info.maximum) {
         std::ostringstream message;
+        message.imbue(std::locale::classic());
         message << prefix << info.name << " must be from " << info.minimum << " to "
                 << info.maximum;
         throw UsageError(message.str());
     }
+    // Rounded once, straight to a float: through a double, a decimal close to the middle
+    // between two floats could be rounded twice and miss the nearest one.
+    float nearest = 0.0f;
+    const auto [floatEnd, floatError] = std::from_chars(valueText.data(), end, nearest);
+    if (floatError == std::errc() && floatEnd == end) return nearest;
     return static_cast<float>(value);
 }
 

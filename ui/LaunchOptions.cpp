@@ -26,7 +26,7 @@ bool isToolkitOption(std::string_view argument) {
 } // namespace
 
 std::optional<int> answerLaunchOptions(int argc, const char* const* argv, std::ostream& out,
-                                       std::ostream& err) {
+                                       std::ostream& err, LaunchRequest& request) {
     if (argc <= 1) return std::nullopt;
     CLI::App app{"Brenlow's Realtime Synth: one voice of four sine oscillators with amplitude and\n"
                  "frequency modulation and a looping envelope, shaped with 34 sliders while it\n"
@@ -34,6 +34,15 @@ std::optional<int> answerLaunchOptions(int argc, const char* const* argv, std::o
                  "\"Osc1 Amp\". The window reads Logo.bmp from the folder it starts in.",
                  "synth"};
     app.set_version_flag("--version", std::string("synth ") + synthVersion);
+    app.add_option("FILE", request.soundFile,
+                   "a sound file to open, as the window saves it (Ctrl+S) and synth-render\n"
+                   "reads it (--settings FILE)");
+    // The toolkit's options that take a value, so that the value is not taken for FILE.
+    std::string toolkitValue;
+    for (const char* name : {"--display", "--class", "--name", "--gtk-module", "--gdk-debug",
+                             "--gdk-no-debug", "--gtk-debug", "--gtk-no-debug"}) {
+        app.add_option(name, toolkitValue)->group("");
+    }
     app.allow_extras();
     app.footer("Render the same voice to a file without a window: synth-render --help");
     try {
@@ -51,7 +60,7 @@ std::optional<int> answerLaunchOptions(int argc, const char* const* argv, std::o
     for (const std::string& argument : app.remaining()) {
         if (argument.size() > 1 && argument[0] == '-' && !isToolkitOption(argument)) {
             err << "synth: unknown option '" << argument << "'\n"
-                << "Usage: synth [--help] [--version]\n";
+                << "Usage: synth [--help] [--version] [FILE]\n";
             return 2;
         }
     }

@@ -9,6 +9,14 @@
 #include <wx/arrstr.h>
 
 #include <ctime>
+#include <string>
+
+namespace {
+std::string& soundAtStart() {
+    static std::string path;
+    return path;
+}
+} // namespace
 
 SynthApp::SynthApp() {
     // The library creates the application object before it connects to the display; probing the
@@ -30,5 +38,13 @@ bool SynthApp::OnInit() {
 
     SynthFrame* frame = openMainWindow(titles[static_cast<std::size_t>(index)]);
     SetTopWindow(frame);
+    // After the window shows, so that a box about a bad file has the window behind it.
+    if (!soundAtStart().empty() && frame->soundFiles() != nullptr) {
+        frame->soundFiles()->load(soundAtStart());
+    }
     return true;
+}
+
+void SynthApp::openAtStart(const std::string& path) {
+    soundAtStart() = path;
 }

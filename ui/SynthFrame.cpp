@@ -40,8 +40,8 @@ MessageSink& sinkOrDefault(MessageSink* given, std::unique_ptr<MessageSink>& own
 SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int height,
                        AudioBackend* audioBackend, MessageSink* messages)
     : wxFrame(nullptr, wxID_ANY, title, wxPoint(x, y), wxSize(width, height)),
-      audio(backendOrDefault(audioBackend, ownedBackend),
-            sinkOrDefault(messages, ownedMessages, this)) {
+      messageSink(sinkOrDefault(messages, ownedMessages, this)),
+      audio(backendOrDefault(audioBackend, ownedBackend), messageSink) {
     SetBackgroundColour(
         wxColour(layout::backgroundGrey, layout::backgroundGrey, layout::backgroundGrey));
     SetForegroundColour(wxColour(0, 0, 0));
@@ -67,6 +67,7 @@ SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int heigh
     createDeviceList(devices);
     setParametersFromSliders();
     signals.create(params);
+    soundFileActions = std::make_unique<SoundFileActions>(*this, params, sliders, messageSink);
     describeControls();
 }
 

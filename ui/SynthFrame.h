@@ -6,6 +6,7 @@
 #include "MessageSink.h"
 #include "ParameterTable.h"
 #include "SignalObjects.h"
+#include "SoundFileActions.h"
 #include "SynthParams.h"
 
 #include <wx/bitmap.h>
@@ -128,6 +129,8 @@ class SynthFrame : public wxFrame {
     wxListBox* outputDeviceList() const { return deviceList; }
     // How much larger than designed the window is laid out, for the text size in force.
     const LayoutScale& layoutScale() const { return scale; }
+    // Open and save of the sound, or null when the audio library failed to initialise.
+    SoundFileActions* soundFiles() const { return soundFileActions.get(); }
 
   private:
     void createSliders();
@@ -146,6 +149,7 @@ class SynthFrame : public wxFrame {
     // Production services when the caller passes none; declared first so they outlive `audio`.
     std::unique_ptr<AudioBackend> ownedBackend;
     std::unique_ptr<MessageSink> ownedMessages;
+    MessageSink& messageSink;
 
     LayoutScale scale;
     SynthParams params;
@@ -159,6 +163,7 @@ class SynthFrame : public wxFrame {
     wxListBox* deviceList = nullptr;
     std::array<wxSlider*, 34> sliders{};
     std::array<wxStaticText*, 34> labels{};
+    std::unique_ptr<SoundFileActions> soundFileActions;
 
     wxDECLARE_EVENT_TABLE();
 };

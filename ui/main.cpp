@@ -1,3 +1,4 @@
+#include "LaunchFolder.h"
 #include "LaunchOptions.h"
 #include "SynthApp.h"
 
@@ -10,8 +11,11 @@
 wxIMPLEMENT_APP_NO_MAIN(SynthApp);
 
 int main(int argc, char** argv) {
-    if (const std::optional<int> status = answerLaunchOptions(argc, argv, std::cout, std::cerr)) {
+    LaunchRequest request;
+    if (const std::optional<int> status =
+            answerLaunchOptions(argc, argv, std::cout, std::cerr, request)) {
         return *status;
     }
+    SynthApp::openAtStart(pathFromLaunchFolder(request.soundFile));
     return wxEntry(argc, argv);
 }

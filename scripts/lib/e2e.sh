@@ -288,3 +288,20 @@ e2e_wait_exit() {
 e2e_size() {
     if [[ -e "$1" ]]; then stat -c %s "$1"; else echo 0; fi
 }
+
+# Makes the German locale de_DE.UTF-8, whose decimal point is a comma, in folder $1 with
+# localedef (from the locales package's sources; no root needed) and prints the folder for
+# LOCPATH. Made once per folder.
+e2e_make_decimal_comma_locale() {
+    local folder=$1
+    if [[ ! -d "$folder/de_DE.UTF-8" ]]; then
+        mkdir -p "$folder"
+        # localedef warns, with status 1, about details of no matter here; the check below tells.
+        localedef -i de_DE -f UTF-8 "$folder/de_DE.UTF-8" >/dev/null 2>&1 || true
+    fi
+    [[ $(LOCPATH=$folder LC_ALL=de_DE.UTF-8 /usr/bin/printf '%.1f' 0.5) == "0,5" ]] || {
+        e2e_fail "localedef could not make de_DE.UTF-8 in $folder (is the locales package installed?)"
+        return 1
+    }
+    echo "$folder"
+}

@@ -124,6 +124,10 @@ int main() {
     printPoint("E2E_STOP_BUTTON", buttonMiddle(layout::stopButtonX, layout::stopButtonY),
                "Middle of \"Stop Audio\".");
     printPoint("E2E_FIRST_ROW", firstDeviceRow(), "In the device list's first row.");
+    // Below the first column's last label, left of the buttons: no control there.
+    printPoint("E2E_BACKGROUND",
+               {layout::sliders[0].x + 10, layout::startButtonY + layout::buttonHeight / 2},
+               "The window's background, beside \"Start Audio\".");
     constexpr int side = 40;
     std::printf("# A square in the middle of the logo, as ImageMagick's -crop geometry.\n"
                 "E2E_LOGO_CROP=%dx%d+%d+%d\n",

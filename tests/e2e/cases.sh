@@ -6,19 +6,21 @@
 #   E2E_RENDER     the built synth-render
 #   E2E_WORK       a scratch folder, deleted afterwards
 #   E2E_HELPERS    the folder of the helper programs (capture-check, pa-probe, shell-layout)
+#   E2E_SOURCE     the top of the source tree, also the working folder of every case
 # and a virtual X server with a window manager. Each case runs in a subshell with errexit on.
 
 # Runaway guard: the capture device is not paced, so a run that hangs while playing would fill
 # the disk. Past this size (in KiB) the program is stopped by SIGXFSZ and the run fails.
 capture_limit_kib=$((2 * 1024 * 1024))
 
-# Starts the synthesizer in folder $1 (program $2) with HOME $3; sets synth_pid and synth_window.
+# Starts the synthesizer in folder $1 (program $2) with HOME $3 and the arguments that follow;
+# sets synth_pid and synth_window.
 launch() {
     local dir=$1 program=$2 home=$3
     (
         cd "$dir" || exit
         ulimit -f "$capture_limit_kib"
-        HOME="$home" exec "$program"
+        HOME="$home" exec "$program" "${@:4}"
     ) >"$home/synth.log" 2>&1 &
     synth_pid=$!
     e2e_pids+=("$synth_pid")
@@ -120,8 +122,8 @@ case_capture() {
     rm -f "$capture" "$E2E_WORK/render.raw"
 }
 
-# cmake --install puts the program, the logo and a valid desktop entry that starts the program
-# in the logo's folder.
+# cmake --install puts the program, the logo, a valid desktop entry that starts the program in
+# the logo's folder with a file, and the MIME type of sound files.
 case_install() {
     local prefix="$E2E_WORK/prefix"
     cmake --install "$E2E_BUILD" --prefix "$prefix" >/dev/null
@@ -132,7 +134,7 @@ case_install() {
     }
     desktop-file-validate "$entry"
     local exec path
-    exec=$(sed -n 's/^Exec="\(.*\)"$/\1/p' "$entry")
+    exec=$(sed -n 's/^Exec="\(.*\)" %f$/\1/p' "$entry")
     path=$(sed -n 's/^Path=//p' "$entry")
     [[ -x "$prefix/bin/synth-render" ]] || {
         e2e_fail "synth-render is not installed in $prefix/bin"
@@ -147,7 +149,16 @@ case_install() {
         return 1
     }
     cmp "$E2E_SYNTH_DIR/Logo.bmp" "$path/Logo.bmp"
-    e2e_log "installed: $exec, $path/Logo.bmp, $entry"
+    # A double-click on a sound file: the entry takes a file of the type that *.synth names.
+    grep -q -x 'MimeType=application/x-brenlow-synth-sound;' "$entry" || {
+        e2e_fail "the entry opens no sound files"
+        return 1
+    }
+    grep -q -F ':application/x-brenlow-synth-sound:*.synth' "$prefix/share/mime/globs2" || {
+        e2e_fail "the MIME database under $prefix/share/mime does not know *.synth"
+        return 1
+    }
+    e2e_log "installed: $exec, $path/Logo.bmp, $entry, the type of *.synth"
 }
 
 # The installed command, started from / as a user starts it from a terminal: the launcher starts
@@ -234,7 +245,7 @@ case_no_device() {
     }
     e2e_make_capture_home "$home" "$capture"
     local exec path
-    exec=$(sed -n 's/^Exec="\(.*\)"$/\1/p' "$entry")
+    exec=$(sed -n 's/^Exec="\(.*\)" %f$/\1/p' "$entry")
     path=$(sed -n 's/^Path=//p' "$entry")
     launch "$path" "$exec" "$home"
     logo_shown
@@ -451,6 +462,213 @@ case_run_without_display() {
     e2e_log "unreachable DISPLAY: $out"
 }
 
+# Waits up to 10 s until file $1 exists and holds a line $2.
+wait_for_line() {
+    local file=$1 line=$2
+    local deadline=$((SECONDS + 10))
+    until [[ -f "$file" ]] && grep -q -x -F -- "$line" "$file"; do
+        ((SECONDS < deadline)) || {
+            e2e_fail "no line \"$line\" in $file after 10 s"
+            return 1
+        }
+        sleep 0.05
+    done
+}
+
+# A saved sound: a header comment and the 34 settings, with '.' as the decimal point.
+check_saved_sound() {
+    local file=$1
+    [[ $(head -n 1 "$file") == "# "* ]] || {
+        e2e_fail "$file starts without a header comment"
+        return 1
+    }
+    (($(grep -c -E '^[A-Za-z0-9]+=-?[0-9.e+-]+$' "$file") == 34)) || {
+        e2e_fail "$file does not hold 34 settings with plain decimals:"
+        cat "$file" >&2
+        return 1
+    }
+}
+
+# Plays through the capture device of HOME $1 into file $2 from Start to Stop, a short while.
+play_a_while() {
+    local home=$1 capture=$2
+    select_device_row "$home" "$E2E_CAPTURE_DEVICE"
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    wait_playing "$capture"
+    sleep 0.2
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    check_stopped "$capture"
+}
+
+# The device received exactly what synth-render makes of the settings files $2..., for as many
+# frames as capture file $1 holds.
+check_capture_renders() {
+    local capture=$1
+    local frames=$(($(e2e_size "$capture") / 8)) args=() file
+    for file in "${@:2}"; do args+=(--settings "$file"); done
+    "$E2E_RENDER" -n "$frames" -o - "${args[@]}" >"$E2E_WORK/render.raw"
+    "$E2E_HELPERS/capture-check" match "$capture" "$E2E_WORK/render.raw"
+    rm -f "$E2E_WORK/render.raw"
+}
+
+# The installed command with a sound file named relative to the user's folder, as a user types
+# it at the top of the source tree: the launcher starts the program in the logo's folder, yet the
+# window opens the file, and Start Audio plays exactly what synth-render renders of it.
+case_open_sound_file() {
+    local home="$E2E_WORK/open-home" capture="$E2E_WORK/open.raw"
+    local prefix="$E2E_WORK/prefix"
+    [[ -x "$prefix/bin/synth" ]] || {
+        e2e_fail "needs the installed command, which is missing"
+        return 1
+    }
+    e2e_make_capture_home "$home" "$capture"
+    launch "$E2E_SOURCE" "$prefix/bin/synth" "$home" examples/tremolo.synth
+    logo_shown
+    sleep 0.5
+    only_main_window_visible
+    play_a_while "$home" "$capture"
+    close_and_expect_exit "$home"
+    check_capture_renders "$capture" examples/tremolo.synth
+    rm -f "$capture"
+}
+
+# Ctrl+S asks for a name the first time: a path typed into the chooser without an extension
+# gets the sound, as NAME.synth. Ctrl+O
+# with a path typed opens a copy of the bell; Ctrl+S then saves it back without asking, and the
+# saved bell renders as the example.
+case_save_and_open_with_the_chooser() {
+    local home="$E2E_WORK/chooser-home" folder="$E2E_WORK/chooser"
+    mkdir -p "$home" "$folder"
+    cp examples/fm-bell.synth "$folder/bell.synth"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
+    e2e_key End
+    e2e_key ctrl+s
+    local chooser
+    chooser=$(e2e_wait_window '^Save Sound$' 10) || {
+        e2e_fail "Ctrl+S showed no \"Save Sound\" chooser"
+        return 1
+    }
+    e2e_activate "$chooser"
+    e2e_key ctrl+a
+    xdotool type --delay 5 "$folder/kept"
+    e2e_key Return
+    wait_for_line "$folder/kept.synth" oscAmp1=1
+    check_saved_sound "$folder/kept.synth"
+    e2e_log "saved through the chooser: $(grep -c = "$folder/kept.synth") settings"
+
+    e2e_activate "$synth_window"
+    e2e_key ctrl+o
+    chooser=$(e2e_wait_window '^Open Sound$' 10) || {
+        e2e_fail "Ctrl+O showed no \"Open Sound\" chooser"
+        return 1
+    }
+    e2e_activate "$chooser"
+    # A typed "/" opens the chooser's location field.
+    xdotool type --delay 5 "$folder/bell.synth"
+    sleep 0.3
+    e2e_key Return
+    e2e_wait_unmapped "$chooser" 10
+    e2e_activate "$synth_window"
+    e2e_key ctrl+s
+    wait_for_line "$folder/bell.synth" fmOscFreq1=252
+    check_saved_sound "$folder/bell.synth"
+    sleep 0.3
+    only_main_window_visible
+    close_and_expect_exit "$home"
+    # Raw frames: a WAV file's header carries the time it was written.
+    "$E2E_RENDER" -n 132300 -o - --settings examples/fm-bell.synth >"$folder/example.raw"
+    "$E2E_RENDER" -n 132300 -o - --settings "$folder/bell.synth" >"$folder/saved.raw"
+    cmp "$folder/example.raw" "$folder/saved.raw"
+    e2e_log "opened through the chooser and saved back: renders as the example"
+}
+
+# A right-click on the window's background opens the sound menu, whose first entry opens the
+# chooser; a right-click on a slider does not.
+case_background_menu() {
+    local home="$E2E_WORK/menu-home"
+    mkdir -p "$home"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    xdotool mousemove --window "$synth_window" "${E2E_BACKGROUND[@]}" click 3
+    sleep 0.5
+    local windows
+    windows=$(xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | wc -l)
+    ((windows > 1)) || {
+        e2e_fail "a right-click on the background shows no menu"
+        return 1
+    }
+    e2e_key Down Return
+    local chooser
+    chooser=$(e2e_wait_window '^Open Sound$' 10) || {
+        e2e_fail "the menu's first entry showed no \"Open Sound\" chooser"
+        return 1
+    }
+    e2e_activate "$chooser"
+    e2e_key Escape
+    e2e_wait_unmapped "$chooser" 10
+    e2e_activate "$synth_window"
+    xdotool mousemove --window "$synth_window" "${E2E_OSC1_AMP[@]}" click 3
+    sleep 0.5
+    only_main_window_visible
+    e2e_key Escape
+    close_and_expect_exit "$home"
+    e2e_log "background menu shown and used; none on a slider"
+}
+
+# synth FILE with a file that is no sound: a box, never a wait, and the window goes on.
+case_bad_sound_files() {
+    local home="$E2E_WORK/bad-home" folder="$E2E_WORK/bad"
+    mkdir -p "$home" "$folder/folder.synth"
+    mkfifo "$folder/fifo.synth"
+    ln -s /dev/zero "$folder/device.synth"
+    printf 'oscAmp1=0.5\nRIFF\0\0\0\0WAVEfmt ' >"$folder/binary.synth"
+    printf 'oscAmp1=0.5\nbogus=1\n' >"$folder/bad-line.synth"
+    printf 'oscAmp1=0.5\noscFreq1=440@44100\n' >"$folder/frame.synth"
+    head -c $((1024 * 1024 + 1)) /dev/zero | tr '\0' '#' >"$folder/large.synth"
+    local name
+    for name in missing.synth folder.synth fifo.synth device.synth binary.synth bad-line.synth \
+        frame.synth large.synth; do
+        launch "$E2E_SYNTH_DIR" ./synth "$home" "$folder/$name"
+        e2e_dismiss_box "Cannot Open Sound" || {
+            e2e_fail "no box for $name"
+            return 1
+        }
+        e2e_activate "$synth_window"
+        only_main_window_visible
+        close_and_expect_exit "$home"
+        e2e_log "$name: refused in a box"
+    done
+}
+
+# Under a German locale, whose decimal point is a comma: the window opens a sound and plays it
+# exactly, and Ctrl+S saves it back with '.' as the decimal point.
+case_decimal_comma_locale() {
+    local home="$E2E_WORK/locale-home" capture="$E2E_WORK/locale.raw" folder="$E2E_WORK/locale"
+    local locales
+    locales=$(e2e_make_decimal_comma_locale "$E2E_WORK/locales") || return 1
+    mkdir -p "$folder"
+    cp examples/tremolo.synth "$folder/tremolo.synth"
+    e2e_make_capture_home "$home" "$capture"
+    # The case runs in a subshell of its own, so these stay in it.
+    export LOCPATH=$locales
+    LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 launch "$E2E_SYNTH_DIR" ./synth "$home" "$folder/tremolo.synth"
+    # glibc maps the files of a locale it sets.
+    grep -q "$locales/de_DE" "/proc/$synth_pid/maps" || {
+        e2e_fail "the program did not take up the German locale"
+        return 1
+    }
+    play_a_while "$home" "$capture"
+    e2e_activate "$synth_window"
+    e2e_key ctrl+s
+    wait_for_line "$folder/tremolo.synth" amOscFreq1=5
+    check_saved_sound "$folder/tremolo.synth"
+    close_and_expect_exit "$home"
+    check_capture_renders "$capture" examples/tremolo.synth
+    check_capture_renders "$capture" "$folder/tremolo.synth"
+    rm -f "$capture"
+    e2e_log "de_DE.UTF-8: loaded, played and saved with decimal points"
+}
+
 # Every case, in the order they run: the installed program's cases use what case_install puts
 # in place.
 # shellcheck disable=SC2034 # for scripts/test-e2e
@@ -465,4 +683,9 @@ E2E_CASES=(
     case_quiet_launch
     case_first_sound
     case_run_without_display
+    case_open_sound_file
+    case_save_and_open_with_the_chooser
+    case_background_menu
+    case_bad_sound_files
+    case_decimal_comma_locale
 )

@@ -8,6 +8,7 @@
 #include "ProgressReporter.h"
 #include "RawStreamSink.h"
 #include "RenderWarnings.h"
+#include "RenderOutputRules.h"
 #include "StopRequested.h"
 #include "TerminationSignals.h"
 #include "UsageError.h"
@@ -30,7 +31,7 @@ constexpr int interruptedStatus = 130;
 // written through (WAV only: a FLAC encoder seeks back to finish its header).
 std::unique_ptr<FrameSink> fileSink(const std::string& path, OutputFormat format,
                                     std::uint64_t frames) {
-    const OutputTarget target = OutputTarget::find(path);
+    const OutputTarget target = OutputTarget::find(path, renderOutputRules);
     const bool stream = target.kind() == OutputTarget::Kind::Stream;
     if (format == OutputFormat::Flac) {
         if (stream) {

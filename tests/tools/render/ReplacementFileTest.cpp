@@ -3,6 +3,7 @@
 
 #include "ReplacementFile.h"
 #include "OutputTarget.h"
+#include "RenderOutputRules.h"
 #include "RenderTestSupport.h"
 #include "TerminationSignals.h"
 
@@ -49,7 +50,7 @@ class ReplacementFileNaming : public ReplacementFileTest,
                               public testing::WithParamInterface<Naming> {};
 
 TEST_P(ReplacementFileNaming, TakesTheTargetsPlaceWholeOnlyWhenCommitted) {
-    const ::OutputTarget target = ::OutputTarget::find(take);
+    const ::OutputTarget target = ::OutputTarget::find(take, renderOutputRules);
     {
         ReplacementFile abandoned(target, GetParam());
         writeAll(abandoned.descriptor(), "half a render");
@@ -94,7 +95,7 @@ TEST_P(ReplacementFileSignalled, RemovesTheHiddenFile) {
         int status = 99;
         try {
             TerminationSignals::install();
-            ReplacementFile file(::OutputTarget::find(take), Naming::Hidden);
+            ReplacementFile file(::OutputTarget::find(take, renderOutputRules), Naming::Hidden);
             const std::string megabyte(1 << 20, 'x');
             if (write(file.descriptor(), megabyte.data(), megabyte.size()) > 0 &&
                 write(ready[1], "r", 1) == 1) {

@@ -1,0 +1,62 @@
+#include "SoundFileWriter.h"
+
+#include "OutputTarget.h"
+#include "ParameterTable.h"
+#include "ReplacementFile.h"
+#include "SynthVersion.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+// A sound goes to a regular file only: a device or FIFO would take it and keep nothing, and a
+// FIFO without a reader would stall the window.
+const OutputRules soundFileRules{"", false, "a sound is saved as a regular file"};
+
+std::string shortestDecimal(float value) {
+    // Enough for any float in the shortest form: sign, 9 digits, point, exponent.
+    std::array<char, 32> digits{};
+    const auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    static_cast<void>(ec);
+    return std::string(digits.data(), end);
+}
+
+void writeAll(int fd, const std::string& text, const OutputTarget& target) {
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t count = write(fd, text.data() + written, text.size() - written);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            throw std::runtime_error(target.cannotWrite(std::strerror(errno)));
+        }
+        written += static_cast<std::size_t>(count);
+    }
+}
+
+} // namespace
+
+std::string soundFileText(const SynthParams& params) {
+    std::string text = std::string("# A sound of Brenlow's Realtime Synth, saved by synth ") +
+                       synthVersion + "; play it with synth-render --settings FILE\n";
+    for (std::size_t i = 0; i < parameterCount; ++i) {
+        text += parameterTable[i].name;
+        text += '=';
+        text += shortestDecimal(parameterField(params, i).load());
+        text += '\n';
+    }
+    return text;
+}
+
+void saveSoundFile(const std::string& path, const SynthParams& params) {
+    const std::string text = soundFileText(params);
+    const OutputTarget target = OutputTarget::find(path, soundFileRules);
+    ReplacementFile file(target);
+    writeAll(file.descriptor(), text, target);
+    file.commit();
+}

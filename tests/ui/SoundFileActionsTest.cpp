@@ -1,0 +1,354 @@
+// Open and save in the window: a load sets the named values exactly, moves the sliders to their
+// nearest positions and changes a playing sound at once; a save writes the block so that
+// synth-render plays what the window plays; a bad file changes nothing and says why.
+
+#include "SoundFileActions.h"
+#include "ExpectedSliders.h"
+#include "FrameTest.h"
+#include "LaunchFolder.h"
+#include "LaunchOptions.h"
+#include "RenderAudio.h"
+
+#include <wx/accel.h>
+#include <wx/utils.h>
+
+#include <array>
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::array<float, 34> fieldValues(const SynthFrame& frame) {
+    std::array<float, 34> values{};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = parameterField(frame.parameters(), i).load();
+    return values;
+}
+
+std::array<int, 34> sliderPositions(const SynthFrame& frame) {
+    std::array<int, 34> positions{};
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        positions[i] = frame.sliderAt(i)->GetValue();
+    return positions;
+}
+
+// Moves the slider of row `row` to position as a user's thumb drag ends.
+void moveSlider(SynthFrame& frame, std::size_t row, int position) {
+    wxSlider* slider = frame.sliderAt(row);
+    slider->SetValue(position);
+    wxScrollEvent event(wxEVT_SCROLL_THUMBRELEASE, slider->GetId(), position, wxHORIZONTAL);
+    event.SetEventObject(slider);
+    slider->GetEventHandler()->ProcessEvent(event);
+}
+
+std::string contentOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// NAME -> VALUE text of every setting line of a saved file.
+std::map<std::string, std::string> savedValues(const fs::path& path) {
+    std::map<std::string, std::string> values;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t equals = line.find('=');
+        values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return values;
+}
+
+std::string shortest(float value) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, end);
+}
+
+#ifdef SYNTH_RENDER_PATH
+// The raw frames synth-render makes of a settings file: three seconds. Raw, as a WAV file's
+// header carries the time it was written.
+std::string rendered(const fs::path& settings, const fs::path& raw) {
+    const std::string command = std::string("'") + SYNTH_RENDER_PATH +
+                                "' -n 132300 -o - --settings '" + settings.string() + "' > '" +
+                                raw.string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return contentOf(raw);
+}
+#endif
+
+std::vector<float> callback(SynthFrame& frame, std::size_t frames) {
+    std::vector<float> out(2 * frames);
+    RenderAudio(nullptr, out.data(), frames, nullptr, 0,
+                const_cast<SynthParams*>(&frame.parameters()));
+    return out;
+}
+
+bool silent(const std::vector<float>& samples) {
+    for (float sample : samples) {
+        if (sample != 0.0f) return false;
+    }
+    return true;
+}
+
+const fs::path examples = fs::path(SYNTH_SOURCE_DIR) / "examples";
+
+} // namespace
+
+// Each example, loaded into a fresh window and saved again, renders bit for bit as the example:
+// the saved file holds all 34 values, the unnamed ones at the window's start-up values.
+TEST_F(FrameTest, EveryExampleLoadedAndSavedRendersAsTheExample) {
+#ifndef SYNTH_RENDER_PATH
+    GTEST_SKIP() << "synth-render is not built";
+#else
+    std::size_t checked = 0;
+    for (const auto& entry : fs::directory_iterator(examples)) {
+        if (entry.path().extension() != ".synth") continue;
+        makeFrame();
+        ASSERT_TRUE(frame->soundFiles()->load(entry.path().string())) << entry.path();
+        const fs::path saved = fs::current_path() / entry.path().filename();
+        ASSERT_TRUE(frame->soundFiles()->saveTo(saved.string()));
+        EXPECT_EQ(savedValues(saved).size(), 34u);
+        const std::string original = rendered(entry.path(), "original.raw");
+        ASSERT_EQ(original.size(), 132300u * 8) << entry.path();
+        EXPECT_TRUE(original == rendered(saved, "saved.raw")) << entry.path();
+        destroyFrame();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 3u);
+    EXPECT_TRUE(sink.messages.empty());
+#endif
+}
+
+// fmOscFreq1=252 is beyond every position of its slider (0 to 10 Hz) and still plays at 252:
+// the block holds it exactly and the slider stands at its end; values between positions stand
+// at the nearest one; unnamed settings keep their values and positions; a slider moved
+// afterwards sets its value as always.
+TEST_F(FrameTest, LoadSetsTheNamedValuesExactlyAndTheSlidersToTheirNearestPositions) {
+    makeFrame();
+    moveSlider(*frame, 20, 30); // AM Osc1 Amp, not in the bell
+    std::array<float, 34> values = fieldValues(*frame);
+    std::array<int, 34> positions = sliderPositions(*frame);
+
+    ASSERT_TRUE(frame->soundFiles()->load((examples / "fm-bell.synth").string()));
+    const std::map<std::string, std::pair<float, int>> named = {
+        {"oscAmp1", {0.4f, 40}},       {"oscFreq1", {180.0f, 18}},    {"oscAmp2", {0.2f, 20}},
+        {"oscFreq2", {497.0f, 50}},    {"oscAmp3", {0.1f, 10}},       {"oscFreq3", {0.0f, 0}},
+        {"oscAmp4", {0.08f, 8}},       {"oscFreq4", {972.0f, 97}},    {"fmOscAmp1", {1.0f, 100}},
+        {"fmOscFreq1", {252.0f, 100}}, {"oscFmDepth1", {0.3f, 30}},   {"oscFmDepth2", {0.2f, 20}},
+        {"envTime1", {0.002f, 0}},     {"envTime2", {0.0f, 0}},       {"envTime34", {0.0f, 0}},
+        {"envMidLevel", {1.0f, 100}},  {"envTime5", {0.0f, 0}},       {"envTime6", {1.0f, 100}},
+        {"oscEnvDepth1", {1.0f, 100}}, {"oscEnvDepth2", {1.0f, 100}}, {"oscEnvDepth3", {1.0f, 100}},
+        {"oscEnvDepth4", {1.0f, 100}},
+    };
+    for (const auto& [name, expected] : named) {
+        const std::size_t row = *parameterIndex(name);
+        values[row] = expected.first;
+        positions[row] = expected.second;
+    }
+    EXPECT_EQ(fieldValues(*frame), values);
+    EXPECT_EQ(sliderPositions(*frame), positions);
+    EXPECT_EQ(values[20], 30 * 0.01f) << "AM Osc1 Amp keeps its slider value";
+    EXPECT_EQ(values[22], 5.0f) << "amOscFreq1 keeps its start-up value";
+    EXPECT_EQ(frame->soundFiles()->currentFile(), (examples / "fm-bell.synth").string());
+
+    moveSlider(*frame, 26, 37); // FM Osc1 Freq
+    EXPECT_EQ(parameterField(frame->parameters(), 26).load(), 37 * 0.1f);
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST(SoundFileActions, NearestPositionRoundsAndStaysOnTheSlider) {
+    EXPECT_EQ(SoundFileActions::nearestPosition(0.35f, 0.01f), 35);
+    EXPECT_EQ(SoundFileActions::nearestPosition(0.004f, 0.01f), 0);
+    EXPECT_EQ(SoundFileActions::nearestPosition(0.006f, 0.01f), 1);
+    EXPECT_EQ(SoundFileActions::nearestPosition(444.0f, 10.0f), 44);
+    EXPECT_EQ(SoundFileActions::nearestPosition(50000.0f, 10.0f), 100);
+    EXPECT_EQ(SoundFileActions::nearestPosition(22050.0f, 0.1f), 100);
+    EXPECT_EQ(SoundFileActions::nearestPosition(-0.0f, 0.01f), 0);
+}
+
+// Every slider moved, then saved: each line holds exactly position x scale, in the shortest form
+// that reads back as that float.
+TEST_F(FrameTest, SliderMovesThenSaveWritePositionTimesScale) {
+    makeFrame();
+    std::map<std::string, std::string> expected;
+    for (std::size_t row = 0; row < 34; ++row) {
+        const int position = static_cast<int>((row * 37 + 11) % 101);
+        moveSlider(*frame, row, position);
+        expected[std::string(parameterTable[row].name)] =
+            shortest(static_cast<float>(position) * expectedSliders[row].scale);
+    }
+    const fs::path saved = fs::current_path() / "moved.synth";
+    ASSERT_TRUE(frame->soundFiles()->saveTo(saved.string()));
+    EXPECT_EQ(savedValues(saved), expected);
+    EXPECT_EQ(frame->soundFiles()->currentFile(), saved.string());
+
+    // Loaded again into a fresh window: the same block.
+    const std::array<float, 34> values = fieldValues(*frame);
+    destroyFrame();
+    makeFrame();
+    ASSERT_TRUE(frame->soundFiles()->load(saved.string()));
+    EXPECT_EQ(fieldValues(*frame), values);
+}
+
+// A load is all or nothing: good lines before the bad one change nothing either. The box names
+// FILE:LINE and the reason.
+TEST_F(FrameTest, ABadFileChangesNothingAndTheBoxSaysWhereAndWhy) {
+    makeFrame();
+    moveSlider(*frame, 0, 70);
+    const std::array<float, 34> values = fieldValues(*frame);
+    const std::array<int, 34> positions = sliderPositions(*frame);
+    const fs::path bad = fs::current_path() / "bad.synth";
+    const struct {
+        const char* text;
+        const char* where;
+        const char* why;
+    } cases[] = {
+        {"oscAmp1=0.1\noscFreq1=250\n\nenvTime6=0.5@88200\n", ":4: ", "frame 88200"},
+        {"oscAmp1=0.1\noscFreq1=250\noscAmp2=7\n", ":3: ", "oscAmp2 must be from 0 to 1"},
+        {"oscAmp1=0.1\n\x01\x02\x03", ":2: ", "binary content"},
+    };
+    for (const auto& c : cases) {
+        write(bad, c.text);
+        sink.messages.clear();
+        EXPECT_FALSE(frame->soundFiles()->load(bad.string()));
+        EXPECT_EQ(fieldValues(*frame), values) << c.text;
+        EXPECT_EQ(sliderPositions(*frame), positions) << c.text;
+        ASSERT_EQ(sink.messages.size(), 1u);
+        const auto& [text, caption] = sink.messages[0];
+        EXPECT_EQ(caption, "Cannot Open Sound");
+        EXPECT_NE(text.find(bad.string() + c.where), std::string::npos) << text;
+        EXPECT_NE(text.find(c.why), std::string::npos) << text;
+    }
+    EXPECT_TRUE(frame->soundFiles()->currentFile().empty());
+
+    // A folder: the box names it; nothing is read.
+    sink.messages.clear();
+    EXPECT_FALSE(frame->soundFiles()->load(fs::current_path().string()));
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_NE(sink.messages[0].first.find(fs::current_path().string() + ": is a folder"),
+              std::string::npos)
+        << sink.messages[0].first;
+    EXPECT_EQ(fieldValues(*frame), values);
+}
+
+// Loading while the stream plays changes the very next callback, like a slider move: the stream
+// is neither stopped nor restarted.
+TEST_F(FrameTest, LoadWhilePlayingChangesTheSoundAtOnce) {
+    makeFrame();
+    frame->outputDeviceList()->SetSelection(1);
+    wxCommandEvent start(wxEVT_BUTTON, frame->startAudioButton()->GetId());
+    start.SetEventObject(frame->startAudioButton());
+    frame->startAudioButton()->GetEventHandler()->ProcessEvent(start);
+    ASSERT_TRUE(frame->audioControl().audioRunning());
+    EXPECT_TRUE(silent(callback(*frame, 256)));
+    const std::size_t calls = backend.calls.size();
+
+    ASSERT_TRUE(frame->soundFiles()->load((examples / "plain-tone.synth").string()));
+    EXPECT_FALSE(silent(callback(*frame, 256)));
+    EXPECT_EQ(backend.calls.size(), calls) << backend.calls.back();
+    EXPECT_TRUE(frame->audioControl().audioRunning());
+}
+
+// A save that cannot be made says so and names the path; the current file stays.
+TEST_F(FrameTest, AFailedSaveSaysWhyAndKeepsTheCurrentFile) {
+    makeFrame();
+    const fs::path good = fs::current_path() / "good.synth";
+    ASSERT_TRUE(frame->soundFiles()->saveTo(good.string()));
+    const fs::path folder = fs::current_path() / "folder.synth";
+    fs::create_directory(folder);
+    EXPECT_FALSE(frame->soundFiles()->saveTo(folder.string()));
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].second, "Cannot Save Sound");
+    EXPECT_NE(sink.messages[0].first.find("'" + folder.string() + "': is a directory"),
+              std::string::npos)
+        << sink.messages[0].first;
+    EXPECT_EQ(frame->soundFiles()->currentFile(), good.string());
+    EXPECT_TRUE(fs::is_directory(folder));
+
+    // Ctrl+S goes to the current file without asking.
+    moveSlider(*frame, 0, 55);
+    frame->soundFiles()->save();
+    EXPECT_EQ(savedValues(good).at("oscAmp1"), "0.55");
+}
+
+// Ctrl+O, Ctrl+S and Ctrl+Shift+S reach the three actions, which the background menu shares.
+TEST_F(FrameTest, TheKeysOpenSaveAndSaveAs) {
+    makeFrame();
+    const wxAcceleratorTable* keys = frame->GetAcceleratorTable();
+    ASSERT_NE(keys, nullptr);
+    const auto command = [&](int key, bool shift) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = key;
+        event.m_controlDown = true;
+        event.m_shiftDown = shift;
+        return keys->GetCommand(event);
+    };
+    EXPECT_EQ(command('O', false), wxID_OPEN);
+    EXPECT_EQ(command('S', false), wxID_SAVE);
+    EXPECT_EQ(command('S', true), wxID_SAVEAS);
+}
+
+// A right-click on a slider is left to the slider: the background menu does not take it.
+TEST_F(FrameTest, TheSoundMenuIsTheBackgroundsOnly) {
+    makeFrame();
+    wxContextMenuEvent event(wxEVT_CONTEXT_MENU, frame->sliderAt(0)->GetId());
+    event.SetEventObject(frame->sliderAt(0));
+    EXPECT_FALSE(frame->sliderAt(0)->GetEventHandler()->ProcessEvent(event));
+}
+
+// The launcher starts the program in the logo's folder and passes the user's folder along.
+TEST(LaunchFolder, RelativePathsAreTheUsersFolders) {
+    unsetenv(launchFolderVariable);
+    EXPECT_EQ(pathFromLaunchFolder("sounds/bell.synth"),
+              (fs::current_path() / "sounds/bell.synth").string());
+    setenv(launchFolderVariable, "/home/user/music", 1);
+    EXPECT_EQ(pathFromLaunchFolder("sounds/bell.synth"), "/home/user/music/sounds/bell.synth");
+    EXPECT_EQ(pathFromLaunchFolder("/tmp/bell.synth"), "/tmp/bell.synth");
+    EXPECT_EQ(pathFromLaunchFolder(""), "");
+    // Only an absolute folder counts.
+    setenv(launchFolderVariable, "music", 1);
+    EXPECT_EQ(pathFromLaunchFolder("bell.synth"), (fs::current_path() / "bell.synth").string());
+    unsetenv(launchFolderVariable);
+}
+
+// The choosers start in the user's folder; started from the desktop (in the logo's folder, which
+// the launcher then passes), in the home folder.
+TEST(LaunchFolder, ChoosersStartInTheUsersFolder) {
+    const std::string here = fs::current_path().string();
+    unsetenv(launchFolderVariable);
+    EXPECT_EQ(chooserFolderAtStart(), here);
+    setenv(launchFolderVariable, "/", 1);
+    EXPECT_EQ(chooserFolderAtStart(), here == "/" ? std::string(wxGetHomeDir().fn_str()) : "/");
+    setenv(launchFolderVariable, here.c_str(), 1);
+    EXPECT_EQ(chooserFolderAtStart(), std::string(wxGetHomeDir().fn_str()));
+    unsetenv(launchFolderVariable);
+}
+
+// The toolkit's --display takes its value, which is no sound file; FILE is the one argument left.
+TEST(LaunchOptions, TakeASoundFileBesideTheToolkitsOptions) {
+    const char* argv[] = {"synth", "--display", ":7", "sounds/bell.synth"};
+    LaunchRequest request;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(answerLaunchOptions(4, argv, out, err, request), std::nullopt) << err.str();
+    EXPECT_EQ(request.soundFile, "sounds/bell.synth");
+
+    const char* help[] = {"synth", "--help"};
+    EXPECT_EQ(answerLaunchOptions(2, help, out, err, request), 0);
+    EXPECT_NE(out.str().find("FILE"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("--display"), std::string::npos) << out.str();
+}

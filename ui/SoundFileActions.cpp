@@ -1,0 +1,161 @@
+#include "SoundFileActions.h"
+
+#include "LaunchFolder.h"
+#include "ParameterTable.h"
+#include "SoundFileReader.h"
+#include "SoundFileWriter.h"
+
+#include <wx/accel.h>
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <filesystem>
+
+namespace {
+
+constexpr const char* wildcard = "Sound files (*.synth)|*.synth|All files|*";
+
+std::string fromChooser(const wxString& path) {
+    return std::string(path.fn_str());
+}
+
+// The folder and name a chooser starts with: those of the current file, if any.
+void startAt(wxFileDialog& dialog, const std::string& current) {
+    if (current.empty()) {
+        dialog.SetDirectory(wxString(chooserFolderAtStart().c_str(), *wxConvFileName));
+        return;
+    }
+    const std::filesystem::path path(current);
+    dialog.SetDirectory(wxString(path.parent_path().c_str(), *wxConvFileName));
+    dialog.SetFilename(wxString(path.filename().c_str(), *wxConvFileName));
+}
+
+} // namespace
+
+SoundFileActions::SoundFileActions(wxFrame& frame, SynthParams& params,
+                                   const std::array<wxSlider*, 34>& sliders, MessageSink& messages)
+    : frame(frame), params(params), sliders(sliders), messages(messages) {
+    wxAcceleratorEntry keys[] = {
+        {wxACCEL_CTRL, 'O', wxID_OPEN},
+        {wxACCEL_CTRL, 'S', wxID_SAVE},
+        {wxACCEL_CTRL | wxACCEL_SHIFT, 'S', wxID_SAVEAS},
+    };
+    frame.SetAcceleratorTable(wxAcceleratorTable(std::size(keys), keys));
+    frame.Bind(wxEVT_MENU, &SoundFileActions::onMenu, this, wxID_OPEN);
+    frame.Bind(wxEVT_MENU, &SoundFileActions::onMenu, this, wxID_SAVE);
+    frame.Bind(wxEVT_MENU, &SoundFileActions::onMenu, this, wxID_SAVEAS);
+    frame.Bind(wxEVT_CONTEXT_MENU, &SoundFileActions::onContextMenu, this);
+}
+
+SoundFileActions::~SoundFileActions() {
+    frame.Unbind(wxEVT_MENU, &SoundFileActions::onMenu, this, wxID_OPEN);
+    frame.Unbind(wxEVT_MENU, &SoundFileActions::onMenu, this, wxID_SAVE);
+    frame.Unbind(wxEVT_MENU, &SoundFileActions::onMenu, this, wxID_SAVEAS);
+    frame.Unbind(wxEVT_CONTEXT_MENU, &SoundFileActions::onContextMenu, this);
+}
+
+int SoundFileActions::nearestPosition(float value, float scale) {
+    const double position = std::nearbyint(static_cast<double>(value) / static_cast<double>(scale));
+    return static_cast<int>(std::clamp(position, 0.0, static_cast<double>(sliderTopPosition)));
+}
+
+bool SoundFileActions::load(const std::string& path) {
+    std::vector<Setting> settings;
+    try {
+        settings = readSoundFile(path);
+    } catch (const std::exception& error) {
+        messages.showMessage(std::string("The sound was not loaded; nothing changed.\n\n") +
+                                 error.what(),
+                             openFailedCaption);
+        return false;
+    }
+    // Each a whole store, as a slider move is: a playing stream takes the sound up at once.
+    for (const Setting& setting : settings) {
+        parameterField(params, setting.index).store(setting.value);
+        if (wxSlider* slider = sliders[setting.index]) {
+            // SetValue sends no scroll event, so the exact value stays in the block.
+            slider->SetValue(
+                nearestPosition(setting.value, parameterTable[setting.index].sliderScale));
+        }
+    }
+    current = path;
+    return true;
+}
+
+bool SoundFileActions::saveTo(const std::string& path) {
+    try {
+        saveSoundFile(path, params);
+    } catch (const std::exception& error) {
+        messages.showMessage(std::string("The sound was not saved.\n\n") + error.what(),
+                             saveFailedCaption);
+        return false;
+    }
+    current = path;
+    return true;
+}
+
+void SoundFileActions::open() {
+    wxFileDialog dialog(&frame, openTitle, wxEmptyString, wxEmptyString, wildcard,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    startAt(dialog, current);
+    if (dialog.ShowModal() == wxID_OK) load(fromChooser(dialog.GetPath()));
+}
+
+void SoundFileActions::save() {
+    if (current.empty()) {
+        saveAs();
+    } else {
+        saveTo(current);
+    }
+}
+
+void SoundFileActions::saveAs() {
+    wxFileDialog dialog(&frame, saveTitle, wxEmptyString, "sound.synth", wildcard,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    startAt(dialog, current);
+    if (dialog.ShowModal() != wxID_OK) return;
+    std::string path = fromChooser(dialog.GetPath());
+    // A name typed without an extension gets the one the Open chooser looks for; the chooser
+    // asked about replacing the name as typed, so a file under the longer name is asked about here.
+    if (!path.empty() && std::filesystem::path(path).extension().empty() && path.back() != '/') {
+        path += ".synth";
+        if (std::filesystem::exists(std::filesystem::symlink_status(path))) {
+            wxMessageDialog ask(
+                &frame, wxString(path.c_str(), *wxConvFileName) + " already exists. Replace it?",
+                saveTitle, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+            if (ask.ShowModal() != wxID_YES) return;
+        }
+    }
+    saveTo(path);
+}
+
+void SoundFileActions::onMenu(wxCommandEvent& event) {
+    switch (event.GetId()) {
+    case wxID_OPEN:
+        open();
+        break;
+    case wxID_SAVE:
+        save();
+        break;
+    default:
+        saveAs();
+        break;
+    }
+}
+
+void SoundFileActions::onContextMenu(wxContextMenuEvent& event) {
+    // Only the background: the sliders and the other controls keep their own right-click.
+    if (event.GetEventObject() != &frame) {
+        event.Skip();
+        return;
+    }
+    wxMenu menu;
+    menu.Append(wxID_OPEN, "&Open Sound...\tCtrl+O");
+    menu.Append(wxID_SAVE, "&Save Sound\tCtrl+S");
+    menu.Append(wxID_SAVEAS, "Save Sound &As...\tCtrl+Shift+S");
+    frame.PopupMenu(&menu);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "MessageSink.h"
+#include "SynthParams.h"
+
+#include <wx/event.h>
+#include <wx/frame.h>
+#include <wx/slider.h>
+
+#include <array>
+#include <string>
+
+// Opening and saving the window's sound as a sound file, the format synth-render reads: Ctrl+O,
+// Ctrl+S and Ctrl+Shift+S, and the same three in a menu on a right-click of the window's
+// background. A load sets each named value exactly into the parameter block, so values between
+// or beyond slider positions play as written, and moves each slider to its nearest position;
+// values the file does not name stay. A save writes every value of the block.
+class SoundFileActions : public wxEvtHandler {
+  public:
+    // Titles of the file choosers.
+    static constexpr const char* openTitle = "Open Sound";
+    static constexpr const char* saveTitle = "Save Sound";
+    // Captions of the boxes that report a failed load and a failed save.
+    static constexpr const char* openFailedCaption = "Cannot Open Sound";
+    static constexpr const char* saveFailedCaption = "Cannot Save Sound";
+
+    // Acts on frame's params and sliders (in parameter table order); failures go to messages.
+    // Binds the keys and the background menu on frame. All must outlive this object.
+    SoundFileActions(wxFrame& frame, SynthParams& params, const std::array<wxSlider*, 34>& sliders,
+                     MessageSink& messages);
+    ~SoundFileActions() override;
+    SoundFileActions(const SoundFileActions&) = delete;
+    SoundFileActions& operator=(const SoundFileActions&) = delete;
+
+    // Loads the sound file at path, all or nothing: on failure a box names the path, the line
+    // and the reason, and nothing changes. Returns whether it loaded.
+    bool load(const std::string& path);
+    // Saves the block to path and makes it the current file; a box tells a failure. Returns
+    // whether it saved.
+    bool saveTo(const std::string& path);
+    // The file loaded or saved last, which Ctrl+S saves to; empty before either.
+    const std::string& currentFile() const { return current; }
+
+    // A file chooser for *.synth, then load.
+    void open();
+    // To the current file, or as saveAs() when there is none.
+    void save();
+    // A file chooser for the new name, then saveTo().
+    void saveAs();
+
+    // The slider position nearest to value for a slider of this scale, within the slider's range.
+    static int nearestPosition(float value, float scale);
+
+  private:
+    void onMenu(wxCommandEvent& event);
+    void onContextMenu(wxContextMenuEvent& event);
+
+    wxFrame& frame;
+    SynthParams& params;
+    const std::array<wxSlider*, 34>& sliders;
+    MessageSink& messages;
+    std::string current;
+};
