@@ -15,6 +15,7 @@ struct Launch {
     std::optional<int> status;
     std::string out;
     std::string err;
+    LaunchRequest request;
 };
 
 Launch launch(std::vector<std::string> args) {
@@ -24,9 +25,10 @@ Launch launch(std::vector<std::string> args) {
         argv.push_back(a.c_str());
     std::ostringstream out;
     std::ostringstream err;
+    LaunchRequest request;
     const std::optional<int> status =
-        answerLaunchOptions(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {status, out.str(), err.str()};
+        answerLaunchOptions(static_cast<int>(argv.size()), argv.data(), out, err, request);
+    return {status, out.str(), err.str(), request};
 }
 
 } // namespace
@@ -62,4 +64,21 @@ TEST(LaunchOptions, TheToolkitsOptionsGoOnAndHelpAndVersionAnswer) {
     const Launch version = launch({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("synth ", 0), 0u) << version.out;
+}
+
+// A sound file opens with the window, also after the toolkit's options and their values: the
+// value of --display is never taken for the file.
+TEST(LaunchOptions, ASoundFileOpensWithTheWindowWhateverTheToolkitOptionsAround) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string file;
+    };
+    for (const Case& c : {Case{{"bell.synth"}, "bell.synth"},
+                          Case{{"--display", ":1", "sounds/bell.synth"}, "sounds/bell.synth"},
+                          Case{{"--display=:1", "bell.synth", "--sync"}, "bell.synth"},
+                          Case{{"--display", ":1"}, ""}}) {
+        const Launch result = launch(c.args);
+        EXPECT_EQ(result.status, std::nullopt) << c.args[0] << result.err;
+        EXPECT_EQ(result.request.soundFile, c.file) << c.args[0];
+    }
 }
