@@ -15,7 +15,7 @@
 // stk::Stk::setSampleRate must have been called before construction.
 class StkVoice {
   public:
-    // Renders frameCount frames into interleaved stereo output, the same value on both channels.
+    // Renders frameCount frames into interleaved output, the same value on every channel.
     void render(const SynthParams& params, float* output, unsigned long frameCount);
 
   private:

@@ -82,7 +82,7 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
                    "a WAV file path (float32, " + std::to_string(AudioFormat::channelCount) +
                        " channels, " + std::to_string(AudioFormat::sampleRate) +
                        " Hz), or - for raw\n"
-                       "interleaved little-endian float32 stereo frames on standard output")
+                       "interleaved little-endian float32 frames on standard output")
         ->type_name("PATH")
         ->required();
     app.add_option("-b,--block", blockText, "frames per callback")

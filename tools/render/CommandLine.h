@@ -24,7 +24,8 @@ struct RenderRequest {
     // Largest callback, which bounds the render buffer (8 MiB).
     static constexpr std::uint64_t maxBlock = 1 << 20;
     // Most frames a WAV file holds: its data size is a 32-bit count of bytes.
-    static constexpr std::uint64_t maxWavFrames = (0xFFFFFFFFULL - 4096) / 8;
+    static constexpr std::uint64_t maxWavFrames =
+        (0xFFFFFFFFULL - 4096) / AudioFormat::bytesPerFrame;
 
     // Parses the arguments and reads the settings files. Prints the usage to helpOut and returns
     // nothing for --help, likewise the version for --version and the Markdown table of settings

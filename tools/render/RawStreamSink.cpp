@@ -1,5 +1,6 @@
 #include "RawStreamSink.h"
 
+#include "AudioFormat.h"
 #include "StopRequested.h"
 #include "TerminationSignals.h"
 
@@ -19,7 +20,7 @@ std::runtime_error writeError() {
 } // namespace
 
 void RawStreamSink::write(const float* interleaved, std::size_t frames) {
-    const std::size_t count = 2 * frames;
+    const std::size_t count = AudioFormat::channelCount * frames;
     if (std::fwrite(interleaved, sizeof(float), count, stream) != count) {
         // Ctrl-C cuts short a write to a reader that is not reading.
         if (TerminationSignals::stopRequested()) throw StopRequested();

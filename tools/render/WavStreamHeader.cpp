@@ -2,7 +2,10 @@
 
 #include "WavFormat.h"
 
+#include "AudioFormat.h"
+
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -111,7 +114,7 @@ std::runtime_error failure(const std::string& why) {
 
 // Checks that libsndfile reads the header back as frames frames of the format.
 void check(const std::vector<unsigned char>& header, std::uint64_t frames) {
-    HeaderReader file(header, static_cast<sf_count_t>(frames * 8));
+    HeaderReader file(header, static_cast<sf_count_t>(frames * AudioFormat::bytesPerFrame));
     SF_VIRTUAL_IO io = HeaderReader::io();
     SF_INFO info{};
     SNDFILE* sound = sf_open_virtual(&io, SFM_READ, &info, &file);
@@ -135,9 +138,9 @@ std::vector<unsigned char> wavStreamHeader(std::uint64_t frames) {
     sf_command(sound, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     file.endHeader();
     if (frames > 0) {
-        const float lastFrame[2] = {0.0f, 0.0f};
+        const std::array<float, AudioFormat::channelCount> lastFrame{};
         if (sf_seek(sound, static_cast<sf_count_t>(frames - 1), SEEK_SET) < 0 ||
-            sf_writef_float(sound, lastFrame, 1) != 1) {
+            sf_writef_float(sound, lastFrame.data(), 1) != 1) {
             const std::string why = sf_strerror(sound);
             sf_close(sound);
             throw failure(why);
@@ -146,7 +149,8 @@ std::vector<unsigned char> wavStreamHeader(std::uint64_t frames) {
     if (const int closed = sf_close(sound); closed != 0) throw failure(sf_error_number(closed));
     // The samples must follow the header directly: the last frame lies where they say it does.
     const auto dataStart = static_cast<sf_count_t>(file.header().size());
-    if (frames > 0 && file.firstSampleAt() != dataStart + static_cast<sf_count_t>(frames - 1) * 8) {
+    if (frames > 0 && file.firstSampleAt() != dataStart + static_cast<sf_count_t>(frames - 1) *
+                                                              AudioFormat::bytesPerFrame) {
         throw failure("the samples do not follow the header");
     }
     check(file.header(), frames);

@@ -1,5 +1,6 @@
 #include "WavStreamSink.h"
 
+#include "AudioFormat.h"
 #include "StopRequested.h"
 #include "TerminationSignals.h"
 #include "UsageError.h"
@@ -43,7 +44,7 @@ WavStreamSink::~WavStreamSink() {
 
 void WavStreamSink::write(const float* interleaved, std::size_t frames) {
     if (frames > framesLeft) throw std::logic_error("more frames than the WAV header announces");
-    writeAll(interleaved, 2 * frames * sizeof(float));
+    writeAll(interleaved, frames * AudioFormat::bytesPerFrame);
     framesLeft -= frames;
 }
 

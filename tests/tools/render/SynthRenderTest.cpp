@@ -2,7 +2,7 @@
 // output and error, and the files it leaves.
 
 #include "ParameterTable.h"
-#include "RenderAudio.h"
+#include "RenderVoice.h"
 #include "RenderTestSupport.h"
 #include "SignalObjects.h"
 
@@ -48,7 +48,7 @@ std::vector<float> engineRender(const std::vector<std::pair<std::string, float>>
         parameterField(params, *parameterIndex(name)).store(value);
     }
     std::vector<float> out(2 * frames);
-    RenderAudio(nullptr, out.data(), frames, nullptr, 0, &params);
+    renderVoice(params, out.data(), frames);
     return out;
 }
 

@@ -1,8 +1,8 @@
-#include "RenderAudio.h"
+#include "RenderVoice.h"
 
+#include "AudioFormat.h"
 #include "Envelope.h"
 #include "SineOscillator.h"
-#include "SynthParams.h"
 #include "VoiceRules.h"
 
 #include <cstddef>
@@ -114,24 +114,20 @@ void renderFrames(const SynthParams* params, float* out,
     for (unsigned long frame = 0; frame < frameCount; ++frame) {
         reloadBlockAddress(params);
         const float sample = renderFrame<calls>(*params);
-        out[2 * frame] = sample;
-        out[2 * frame + 1] = sample;
+        for (int channel = 0; channel < AudioFormat::channelCount; ++channel) {
+            *out++ = sample;
+        }
     }
 }
 } // namespace
 
-int RenderAudio(const void* /*input*/, void* output, unsigned long frameCount,
-                const PaStreamCallbackTimeInfo* /*timeInfo*/, PaStreamCallbackFlags /*statusFlags*/,
-                void* userData) SYNTH_NONBLOCKING {
-    if (frameCount == 0) return paContinue;
-    const auto* params = static_cast<const SynthParams*>(userData);
-    auto* out = static_cast<float*>(output);
+void renderVoice(const SynthParams& params, float* output,
+                 unsigned long frameCount) SYNTH_NONBLOCKING {
     // Virtual at the boundary, static in the loop: an object's class cannot change while a
     // stream runs, so one check per callback lets the frame loop bind every step statically.
-    if (holdsOnlyEngineClasses(*params)) {
-        renderFrames<SignalCalls::bound>(params, out, frameCount);
+    if (holdsOnlyEngineClasses(params)) {
+        renderFrames<SignalCalls::bound>(&params, output, frameCount);
     } else {
-        renderFrames<SignalCalls::throughSlots>(params, out, frameCount);
+        renderFrames<SignalCalls::throughSlots>(&params, output, frameCount);
     }
-    return paContinue;
 }
