@@ -24,7 +24,6 @@
 #include <unistd.h>
 
 namespace {
-// The audio library asks for this many frames per callback.
 constexpr unsigned long framesPerCallback = AudioFormat::framesPerCallback;
 constexpr stk::StkFloat sampleRate = AudioFormat::sampleRate;
 

@@ -24,7 +24,6 @@ class SineOscillator : public InterpolatingBuffer {
     virtual void init(float sampleRate, float frequency);
     // The next sample at the given frequency; a changed frequency keeps the phase.
     virtual float nextSample(float frequency) SYNTH_NONBLOCKING;
-    // Sets the phase back to 0.
     virtual void resetPhase();
 
     // Sample rate in hertz.
