@@ -21,7 +21,8 @@ class OutputTarget {
         Stream,
     };
 
-    // Looks at path; throws UsageError, naming it, when it is empty or cannot take the sound.
+    // Looks at path; throws UsageError, naming it, when it is empty or cannot take the sound,
+    // and std::runtime_error when the machine fails to tell (an I/O error, no memory).
     static OutputTarget find(const std::string& path);
 
     Kind kind() const { return targetKind; }

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "ExitStatus.h"
 #include "ParameterTable.h"
 #include "SettingsFile.h"
 #include "SettingsReference.h"
@@ -16,6 +17,21 @@ namespace {
 // Thrown by --settings-markdown, which, like --help, needs no output.
 struct MarkdownRequested {};
 
+// The statuses scripts can rely on, one a line.
+std::string exitStatusHelp() {
+    const auto row = [](int status, const char* meaning) {
+        std::string number = std::to_string(status);
+        number.resize(5, ' ');
+        return "  " + number + meaning + "\n";
+    };
+    return "\nExit status:\n" + row(ExitStatus::done, "the sound is complete") +
+           row(ExitStatus::failed,
+               "the system failed, at any stage: a full disk, an I/O error, a failing fsync") +
+           row(ExitStatus::badInput, "a bad argument or settings file; nothing is written") +
+           row(ExitStatus::interrupted, "stopped by SIGINT or SIGTERM") +
+           "Unless the sound is complete, a file named by --output keeps what it held.\n";
+}
+
 std::string settingHelp() {
     return "SETTING is NAME=VALUE (from frame 0) or NAME=VALUE@FRAME (from that frame on; FRAME\n"
            "must lie below --frames). Settings files come first, in the order given, then the\n"
@@ -28,11 +44,8 @@ std::string settingHelp() {
            "positions:\n\n" +
            settingsReferenceText() +
            "\n"
-           "The envelope times carry the numbers of their sliders in the window: envTime34\n"
-           "(decay and climb back) was envTime3, envTime5 (second hold) was envTime4 and\n"
-           "envTime6 (release) was envTime5. The old envTime3 and envTime4 are refused with\n"
-           "their new names; an old envTime5 cannot be told from the new one and sets the\n"
-           "second hold.\n"
+           "The envelope times carry the numbers of their sliders in the window.\n" +
+           exitStatusHelp() +
            "\nExamples: synth-render -n 132300 -o tone.wav oscAmp1=0.5 oscFreq1=440\n"
            "          synth-render -n 132300 -o bell.wav --settings examples/fm-bell.synth\n";
 }

@@ -2,7 +2,6 @@
 
 #include "StopRequested.h"
 #include "TerminationSignals.h"
-#include "UsageError.h"
 #include "WavFormat.h"
 
 #include <stdexcept>
@@ -10,7 +9,8 @@
 WavFileSink::WavFileSink(const OutputTarget& target) : target(target), file(target) {
     SF_INFO info = wavFormat();
     sound = sf_open_fd(file.descriptor(), SFM_WRITE, &info, SF_FALSE);
-    if (sound == nullptr) throw UsageError(target.cannotWrite(sf_strerror(nullptr)));
+    // The file exists by now: what fails here is writing the header.
+    if (sound == nullptr) throw std::runtime_error(target.cannotWrite(sf_strerror(nullptr)));
 }
 
 WavFileSink::~WavFileSink() {

@@ -11,8 +11,8 @@
 // complete new one there.
 class WavFileSink : public FrameSink {
   public:
-    // Creates the file beside the target, a regular file or none; throws UsageError when it
-    // cannot.
+    // Creates the file beside the target, a regular file or none; throws UsageError when the
+    // target's folder cannot take it and std::runtime_error when the machine fails.
     explicit WavFileSink(const OutputTarget& target);
     WavFileSink(const WavFileSink&) = delete;
     WavFileSink& operator=(const WavFileSink&) = delete;

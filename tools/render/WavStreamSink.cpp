@@ -1,6 +1,7 @@
 #include "WavStreamSink.h"
 
 #include "AudioFormat.h"
+#include "FailedCall.h"
 #include "StopRequested.h"
 #include "TerminationSignals.h"
 #include "UsageError.h"
@@ -24,7 +25,10 @@ WavStreamSink::WavStreamSink(const OutputTarget& target, std::uint64_t frames)
     do {
         if (TerminationSignals::stopRequested()) throw StopRequested();
         fd = open(target.path().c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0 && errno != EINTR) throw UsageError(target.cannotWrite(std::strerror(errno)));
+        if (fd < 0) {
+            const int error = errno;
+            if (error != EINTR) throwFailedCall(error, target.cannotWrite(std::strerror(error)));
+        }
     } while (fd < 0);
     // What was a device or FIFO when looked at may have been swapped for a file since; a file
     // written over in place would keep its old tail.
@@ -51,16 +55,18 @@ void WavStreamSink::write(const float* interleaved, std::size_t frames) {
 void WavStreamSink::commit() {
     if (framesLeft != 0) throw std::logic_error("fewer frames than the WAV header announces");
     const int closed = close(fd);
+    const int error = errno;
     fd = -1;
-    if (closed != 0) throw std::runtime_error(target.cannotWrite(std::strerror(errno)));
+    if (closed != 0) throw std::runtime_error(target.cannotWrite(std::strerror(error)));
 }
 
 void WavStreamSink::writeAll(const void* data, std::size_t size) {
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
         const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno != EINTR) {
-            throw std::runtime_error(target.cannotWrite(std::strerror(errno)));
+        if (written < 0) {
+            const int error = errno;
+            if (error != EINTR) throw std::runtime_error(target.cannotWrite(std::strerror(error)));
         }
         // A reader that stopped reading must not keep Ctrl-C waiting.
         if (TerminationSignals::stopRequested()) throw StopRequested();

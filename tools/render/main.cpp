@@ -1,6 +1,7 @@
 // synth-render: renders the synthesizer's voice to a WAV file or to standard output.
 
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "OfflineRenderer.h"
 #include "OutputTarget.h"
 #include "ProgressReporter.h"
@@ -19,10 +20,6 @@
 
 namespace {
 
-constexpr int badInput = 2;
-constexpr int failed = 1;
-constexpr int interruptedStatus = 130;
-
 // Where the WAV file goes: a regular file is replaced whole at the end, a device or FIFO is
 // written through.
 std::unique_ptr<FrameSink> wavSink(const std::string& path, std::uint64_t frames) {
@@ -35,7 +32,7 @@ std::unique_ptr<FrameSink> wavSink(const std::string& path, std::uint64_t frames
 
 int run(int argc, char** argv) {
     const auto request = RenderRequest::parse(argc, argv, std::cout);
-    if (!request) return 0;
+    if (!request) return ExitStatus::done;
 
     // Before any file exists, so that no signal can leave one behind.
     TerminationSignals::install();
@@ -60,10 +57,10 @@ int run(int argc, char** argv) {
     progress.finish();
     if (!complete) {
         std::cerr << "synth-render: interrupted\n";
-        return interruptedStatus;
+        return ExitStatus::interrupted;
     }
     sink->commit();
-    return 0;
+    return ExitStatus::done;
 }
 
 } // namespace
@@ -74,12 +71,12 @@ int main(int argc, char** argv) {
     } catch (const StopRequested&) {
         // Waiting for a FIFO's reader, before rendering.
         std::cerr << "synth-render: interrupted\n";
-        return interruptedStatus;
+        return ExitStatus::interrupted;
     } catch (const UsageError& error) {
         std::cerr << "synth-render: " << error.what() << '\n';
-        return badInput;
+        return ExitStatus::badInput;
     } catch (const std::exception& error) {
         std::cerr << "synth-render: " << error.what() << '\n';
-        return failed;
+        return ExitStatus::failed;
     }
 }

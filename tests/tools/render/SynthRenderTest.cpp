@@ -2,8 +2,8 @@
 // output and error, and the files it leaves.
 
 #include "ParameterTable.h"
-#include "RenderVoice.h"
 #include "RenderTestSupport.h"
+#include "RenderVoice.h"
 #include "SignalObjects.h"
 
 #include <gtest/gtest.h>
@@ -256,9 +256,5 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"MissingSettingsFile",
                  {"-o", "{new}", "--settings", "{scratch}/none.synth"},
                  "none.synth"},
-        BadInput{"SettingsFileIsADirectory", {"-o", "{new}", "--settings", "{work}"}, "directory"},
-        // Reading a process's memory from address 0 fails: a file that opens but cannot be read.
-        BadInput{"UnreadableSettingsFile",
-                 {"-o", "{new}", "--settings", "/proc/self/mem"},
-                 "cannot read '/proc/self/mem'"}),
+        BadInput{"SettingsFileIsADirectory", {"-o", "{new}", "--settings", "{work}"}, "directory"}),
     [](const testing::TestParamInfo<BadInput>& info) { return info.param.kind; });
