@@ -8,7 +8,7 @@
 #include <array>
 
 // The synthesizer's voice as a Synthesis ToolKit user would build it: eight stk::SineWave and
-// one stk::ADSR, driven per frame by the same arithmetic as RenderAudio (AM chain, FM chain,
+// one stk::ADSR, driven per frame by the same arithmetic as renderVoice (AM chain, FM chain,
 // scale rule, range rule, envelope blend, summation). The ADSR stands in for the six-segment
 // envelope: attack, decay to the mid level, a sustain as long as the first hold, climb back and
 // second hold together, then the release; it loops by keyOn once the release has finished.
