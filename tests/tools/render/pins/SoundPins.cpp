@@ -120,6 +120,8 @@ std::vector<SoundCase> soundCases(const fs::path& sourceDir) {
         richCase.arguments.push_back(std::string(parameterTable[i].name) + text);
     }
     cases.push_back(richCase);
+#else
+    cases.push_back({"rich", framesOf("rich"), {}, false});
 #endif
     return cases;
 }
