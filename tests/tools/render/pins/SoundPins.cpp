@@ -134,8 +134,9 @@ std::string renderRaw(const fs::path& synthRender, const fs::path& sourceDir,
     const fs::path out = folder / "out.raw";
     const fs::path err = folder / "err.txt";
 
-    std::vector<std::string> all = {synthRender.string(), "-n", std::to_string(sound.frames), "-o",
-                                    "-"};
+    // Absolute, as the program starts in the source tree.
+    std::vector<std::string> all = {fs::absolute(synthRender).string(), "-n",
+                                    std::to_string(sound.frames), "-o", "-"};
     all.insert(all.end(), sound.arguments.begin(), sound.arguments.end());
     std::vector<char*> argv;
     for (std::string& a : all)
