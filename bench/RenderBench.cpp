@@ -5,7 +5,7 @@
 
 #include "AudioFormat.h"
 #include "BenchSettings.h"
-#include "RenderAudio.h"
+#include "RenderVoice.h"
 #include "SignalObjects.h"
 #include "StkVoice.h"
 
@@ -24,24 +24,21 @@
 #include <unistd.h>
 
 namespace {
-// The audio library asks for this many frames per callback.
 constexpr unsigned long framesPerCallback = AudioFormat::framesPerCallback;
 constexpr stk::StkFloat sampleRate = AudioFormat::sampleRate;
 
 // Counter holding the time per frame (an inverted rate: seconds per frame, shown in ns).
 constexpr const char* timePerFrame = "time/frame";
 
-using CallbackBuffer = std::array<float, 2 * framesPerCallback>;
+using CallbackBuffer = std::array<float, AudioFormat::channelCount * framesPerCallback>;
 
-// Our voice: the nine signal objects and RenderAudio, called as the audio library calls it.
+// Our voice: the nine signal objects and renderVoice, called as the stream's callback calls it.
 struct OurRenderer {
     explicit OurRenderer(BenchSetting setting) {
         applyBenchSetting(params, setting);
         objects.create(params);
     }
-    void render(CallbackBuffer& buffer) {
-        RenderAudio(nullptr, buffer.data(), framesPerCallback, nullptr, 0, &params);
-    }
+    void render(CallbackBuffer& buffer) { renderVoice(params, buffer.data(), framesPerCallback); }
     SynthParams params;
     SignalObjects objects;
 };

@@ -1,5 +1,7 @@
 #include "StkVoice.h"
 
+#include "AudioFormat.h"
+
 #include "Envelope.h"
 #include "VoiceRules.h"
 
@@ -76,7 +78,8 @@ void StkVoice::render(const SynthParams& params, float* output, unsigned long fr
         }
 
         const auto sample = static_cast<float>(sum);
-        output[2 * frame] = sample;
-        output[2 * frame + 1] = sample;
+        for (int channel = 0; channel < AudioFormat::channelCount; ++channel) {
+            *output++ = sample;
+        }
     }
 }

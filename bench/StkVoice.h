@@ -8,14 +8,14 @@
 #include <array>
 
 // The synthesizer's voice as a Synthesis ToolKit user would build it: eight stk::SineWave and
-// one stk::ADSR, driven per frame by the same arithmetic as RenderAudio (AM chain, FM chain,
+// one stk::ADSR, driven per frame by the same arithmetic as renderVoice (AM chain, FM chain,
 // scale rule, range rule, envelope blend, summation). The ADSR stands in for the six-segment
 // envelope: attack, decay to the mid level, a sustain as long as the first hold, climb back and
 // second hold together, then the release; it loops by keyOn once the release has finished.
 // stk::Stk::setSampleRate must have been called before construction.
 class StkVoice {
   public:
-    // Renders frameCount frames into interleaved stereo output, the same value on both channels.
+    // Renders frameCount frames into interleaved output, the same value on every channel.
     void render(const SynthParams& params, float* output, unsigned long frameCount);
 
   private:

@@ -8,6 +8,8 @@ struct AudioFormat {
     static constexpr int sampleRate = 44100;
     // Interleaved channels per frame; the voice writes the same sample to each.
     static constexpr int channelCount = 2;
+    // Bytes of one frame: a 32-bit float per channel.
+    static constexpr int bytesPerFrame = channelCount * static_cast<int>(sizeof(float));
     // Frames the audio library asks the callback for at a time.
     static constexpr int framesPerCallback = 256;
     // The highest frequency the rate carries, in hertz.

@@ -52,13 +52,10 @@ class SampleBuffer {
     // Sets every cell to 0; cursors and flags stay.
     virtual void clear();
 
-    // Number of cells.
     std::uint32_t size() const { return cellCount; }
     // Value of cell index, reduced by the circular index rule.
     float cell(std::int32_t index) const { return cells[cellIndex(index)]; }
-    // Write cursor.
     float writePosition() const { return writePos; }
-    // Read cursor.
     float readPosition() const { return readPos; }
     // Moves the write cursor without writing.
     void setWritePosition(float position) { writePos = position; }

@@ -3,9 +3,10 @@
 #include <cmath>
 
 float SineOscillator::tableValue(std::uint32_t i) {
-    // 1/2048 and 2*pi as single-precision constants; 6.2831855f lies just above 2*pi, which is
-    // why cell 1024 is -8.74e-8 rather than 0.
+    // 1/tableSize and 2*pi as single-precision constants; 6.2831855f lies just above 2*pi,
+    // which is why cell 1024 is -8.74e-8 rather than 0.
     constexpr float cellFraction = 0.00048828125f;
+    static_assert(cellFraction * tableSize == 1.0f);
     constexpr float twoPi = 6.2831855f;
     return static_cast<float>(std::sin(static_cast<double>(i) * cellFraction * twoPi));
 }
@@ -38,7 +39,7 @@ void SineOscillator::init(float rate, float initialFrequency) {
 }
 
 void SineOscillator::deriveIncrementFactor() {
-    incrementPerHertz = 2048.0 / static_cast<double>(sampleRate);
+    incrementPerHertz = static_cast<double>(tableSize) / static_cast<double>(sampleRate);
 }
 
 void SineOscillator::resetPhase() {

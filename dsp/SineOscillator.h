@@ -3,7 +3,7 @@
 #include "AudioFormat.h"
 #include "InterpolatingBuffer.h"
 
-// A sine wave produced sample by sample from a 2048-cell table: each sample is a forward
+// A sine wave produced sample by sample from a table of tableSize cells: each sample is a forward
 // interpolated read at the phase (the read cursor), which then advances by an increment derived
 // from frequency and sample rate. A derived class that replaces a slot the step reaches
 // (updateIncrement, readInterpolated, wrapPosition, interpolate) changes nextSample.
@@ -12,19 +12,18 @@ class SineOscillator : public InterpolatingBuffer {
     // Cells in one period of the table.
     static constexpr std::uint32_t tableSize = 2048;
 
-    // Value of table cell i: the sine of i/2048 of a period, from the two float constants.
+    // Value of table cell i: the sine of i/tableSize of a period, from two float constants.
     static float tableValue(std::uint32_t i);
 
     // An oscillator at phase 0 with a freshly written table.
     SineOscillator(float sampleRate, float frequency);
 
-    // Recomputes increment = 2048 / (sampleRate / frequency).
+    // Recomputes increment = tableSize / (sampleRate / frequency).
     virtual void updateIncrement() SYNTH_NONBLOCKING;
     // Re-initialises in place: new table, phase 0, the given rate and frequency.
     virtual void init(float sampleRate, float frequency);
     // The next sample at the given frequency; a changed frequency keeps the phase.
     virtual float nextSample(float frequency) SYNTH_NONBLOCKING;
-    // Sets the phase back to 0.
     virtual void resetPhase();
 
     // Sample rate in hertz.
@@ -40,9 +39,9 @@ class SineOscillator : public InterpolatingBuffer {
     // the replaced operations.
     float nextSampleBound(float frequency) SYNTH_NONBLOCKING;
 
-    // Sample rate at which frequency * (2048 / rate) rounds to the same float increment as
-    // 2048 / (rate / frequency) for every float frequency: the system's rate, for which a test
-    // checks it exhaustively.
+    // Sample rate at which frequency * (tableSize / rate) rounds to the same float increment
+    // as tableSize / (rate / frequency) for every float frequency: the system's rate, for which a
+    // test checks it exhaustively.
     static constexpr float productExactRate = static_cast<float>(AudioFormat::sampleRate);
 
   private:
@@ -52,7 +51,7 @@ class SineOscillator : public InterpolatingBuffer {
     float sampleRate;
     float frequency;
     float increment = 0.0f;
-    // 2048 / sampleRate, used instead of two divisions where that is exact.
+    // tableSize / sampleRate, used instead of two divisions where that is exact.
     double incrementPerHertz = 0.0;
 };
 
@@ -62,7 +61,8 @@ inline void SineOscillator::updateIncrement() SYNTH_NONBLOCKING {
     // replaces the two divisions, with bit-identical results.
     increment = sampleRate == productExactRate
                     ? static_cast<float>(frequency * incrementPerHertz)
-                    : static_cast<float>(2048.0 / (static_cast<double>(sampleRate) / frequency));
+                    : static_cast<float>(static_cast<double>(tableSize) /
+                                         (static_cast<double>(sampleRate) / frequency));
 }
 
 inline float SineOscillator::nextSample(float newFrequency) SYNTH_NONBLOCKING {

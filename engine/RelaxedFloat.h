@@ -15,7 +15,6 @@ class RelaxedFloat {
     RelaxedFloat(const RelaxedFloat&) = delete;
     RelaxedFloat& operator=(const RelaxedFloat&) = delete;
 
-    // The current value.
     float load() const noexcept { return value.load(std::memory_order_relaxed); }
     // Replaces the value with one whole 32-bit store.
     void store(float newValue) noexcept { value.store(newValue, std::memory_order_relaxed); }

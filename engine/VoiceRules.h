@@ -26,8 +26,8 @@ inline constexpr float fmSampleOffset = 0.001f;
 
 // The frequency a voice oscillator's setting sounds at before frequency modulation.
 inline float baseFrequency(float setting) SYNTH_NONBLOCKING {
-    // One conditional expression: in the benchmark's STK voice, which works in double, the
-    // if-return form cost 7 instructions per frame more with GCC 12.2.
+    // One conditional expression: the if-return form costs the benchmark's STK voice, which
+    // works in double, more instructions (README, Figures).
     return setting > highestVoiceSetting   ? baseForHighSetting
            : setting <= lowestVoiceSetting ? baseForLowSetting
                                            : setting;

@@ -1,5 +1,6 @@
 #include "OutputTarget.h"
 
+#include "FailedCall.h"
 #include "UsageError.h"
 
 #include <unistd.h>
@@ -27,13 +28,21 @@ std::string danglingLinkEnd(const OutputTarget& target, std::string path) {
     for (int hop = 0; hop < maxLinkHops; ++hop) {
         struct stat status {};
         if (lstat(path.c_str(), &status) != 0) {
-            if (errno == ENOENT) return path;
-            throw UsageError(target.cannotWrite(std::strerror(errno)));
+            const int error = errno;
+            if (error == ENOENT) return path;
+            throwFailedCall(error, target.cannotWrite(std::strerror(error)));
         }
         if (!S_ISLNK(status.st_mode)) return path;
         std::string link(PATH_MAX, '\0');
         const ssize_t length = readlink(path.c_str(), link.data(), link.size());
-        if (length < 0) throw UsageError(target.cannotWrite(std::strerror(errno)));
+        if (length < 0) {
+            const int error = errno;
+            throwFailedCall(error, target.cannotWrite(std::strerror(error)));
+        }
+        // A result that fills the buffer may have been cut short.
+        if (static_cast<std::size_t>(length) == link.size()) {
+            throw UsageError(target.cannotWrite(std::strerror(ENAMETOOLONG)));
+        }
         link.resize(static_cast<std::size_t>(length));
         const fs::path next(link);
         path = next.is_absolute() ? link : (fs::path(path).parent_path() / next).string();
@@ -66,7 +75,8 @@ OutputTarget OutputTarget::find(const std::string& path, const OutputRules& rule
 
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
-        if (errno != ENOENT) throw UsageError(target.cannotWrite(std::strerror(errno)));
+        const int error = errno;
+        if (error != ENOENT) throwFailedCall(error, target.cannotWrite(std::strerror(error)));
         // A new file; a dangling link gets its file where it points. Whether the folder exists
         // and takes files shows when the file is created, still before rendering.
         target.resolvedPath = danglingLinkEnd(target, path);
@@ -78,12 +88,16 @@ OutputTarget OutputTarget::find(const std::string& path, const OutputRules& rule
 
     if (S_ISREG(status.st_mode)) {
         if (access(path.c_str(), W_OK) != 0) {
-            throw UsageError(target.cannotWrite(std::strerror(errno)));
+            const int error = errno;
+            throwFailedCall(error, target.cannotWrite(std::strerror(error)));
         }
         // The file itself is replaced, not a link to it: rename works on the resolved name.
         const std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr),
                                                                &std::free);
-        if (!real) throw UsageError(target.cannotWrite(std::strerror(errno)));
+        if (!real) {
+            const int error = errno;
+            throwFailedCall(error, target.cannotWrite(std::strerror(error)));
+        }
         target.resolvedPath = real.get();
         target.existingFile = status;
         return target;

@@ -1,8 +1,8 @@
 #include "ReplacementFile.h"
 
+#include "FailedCall.h"
 #include "SignalBlock.h"
 #include "TerminationSignals.h"
-#include "UsageError.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -69,9 +69,10 @@ void ReplacementFile::openUnnamed(const std::string& folder) {
 #ifdef O_TMPFILE
     fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd >= 0) return;
+    const int error = errno;
     // Kernels and file systems without unnamed files say so in one of these ways.
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-        throw UsageError(target.cannotWrite(std::strerror(errno)));
+    if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) {
+        throwFailedCall(error, target.cannotWrite(std::strerror(error)));
     }
 #else
     static_cast<void>(folder);
@@ -82,7 +83,10 @@ void ReplacementFile::openHidden() {
     std::string pattern = hiddenPattern(target.path());
     const SignalBlock block;
     fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) throw UsageError(target.cannotWrite(std::strerror(errno)));
+    if (fd < 0) {
+        const int error = errno;
+        throwFailedCall(error, target.cannotWrite(std::strerror(error)));
+    }
     temporaryName = pattern;
     TerminationSignals::removeOnSignal(temporaryName);
 }
@@ -91,7 +95,8 @@ void ReplacementFile::copyOwnerAndMode() {
     if (!target.existing()) {
         // mkstemp makes the file private; O_TMPFILE already applied the umask.
         if (!temporaryName.empty() && fchmod(fd, newFileMode()) != 0) {
-            throw UsageError(target.cannotWrite(std::strerror(errno)));
+            const int error = errno;
+            throwFailedCall(error, target.cannotWrite(std::strerror(error)));
         }
         return;
     }
@@ -107,11 +112,18 @@ void ReplacementFile::copyOwnerAndMode() {
     }
     // Set-user-ID and set-group-ID bits only on a file with its old owner.
     const mode_t mode = old.st_mode & (ownerKept ? 07777 : 0777);
-    if (fchmod(fd, mode) != 0) throw UsageError(target.cannotWrite(std::strerror(errno)));
+    if (fchmod(fd, mode) != 0) {
+        const int error = errno;
+        throwFailedCall(error, target.cannotWrite(std::strerror(error)));
+    }
 }
 
 void ReplacementFile::commit() {
-    if (fsync(fd) != 0) throw std::runtime_error(target.cannotWrite(std::strerror(errno)));
+    // From here on every failure is the machine's: the target took the file when it was made.
+    if (fsync(fd) != 0) {
+        const int error = errno;
+        throw std::runtime_error(target.cannotWrite(std::strerror(error)));
+    }
     if (temporaryName.empty()) {
         linkUnnamedInPlace();
     } else {
@@ -135,9 +147,10 @@ void ReplacementFile::linkUnnamedInPlace() {
         return linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
     };
     // A new file gets its name in one step; linkat never replaces anything.
-    if (!target.existing() && linkTo(target.path())) return;
-    if (!target.existing() && errno != EEXIST) {
-        throw std::runtime_error(target.cannotWrite(std::strerror(errno)));
+    if (!target.existing()) {
+        if (linkTo(target.path())) return;
+        const int error = errno;
+        if (error != EEXIST) throw std::runtime_error(target.cannotWrite(std::strerror(error)));
     }
     // An existing file is replaced by rename(), which needs a name to move; the name lives only
     // while signals are held back.
@@ -153,8 +166,9 @@ void ReplacementFile::linkUnnamedInPlace() {
             }
             return;
         }
-        if (errno != EEXIST || attempt == 100) {
-            throw std::runtime_error(target.cannotWrite(std::strerror(errno)));
+        const int error = errno;
+        if (error != EEXIST || attempt == 100) {
+            throw std::runtime_error(target.cannotWrite(std::strerror(error)));
         }
     }
 }
@@ -167,7 +181,8 @@ void ReplacementFile::replaceTarget(const std::string& from) {
             "it was replaced by something other than a file while being written"));
     }
     if (std::rename(from.c_str(), target.path().c_str()) != 0) {
-        throw std::runtime_error(target.cannotWrite(std::strerror(errno)));
+        const int error = errno;
+        throw std::runtime_error(target.cannotWrite(std::strerror(error)));
     }
 }
 

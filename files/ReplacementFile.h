@@ -18,7 +18,8 @@ class ReplacementFile {
         Hidden,
     };
 
-    // Creates the file; throws UsageError when the target's folder cannot take it.
+    // Creates the file; throws UsageError when the target's folder cannot take it and
+    // std::runtime_error when the machine fails (a full disk, an I/O error).
     explicit ReplacementFile(const OutputTarget& target, Naming naming = Naming::Unnamed);
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;

@@ -1,5 +1,6 @@
 #include "SettingsFile.h"
 
+#include "FailedCall.h"
 #include "UsageError.h"
 
 #include <cerrno>
@@ -19,7 +20,7 @@ std::string_view trimmed(std::string_view text) {
 }
 
 [[noreturn]] void unreadable(const std::string& path, int error) {
-    throw UsageError("--settings: cannot read '" + path + "': " + std::strerror(error));
+    throwFailedCall(error, "--settings: cannot read '" + path + "': " + std::strerror(error));
 }
 
 } // namespace

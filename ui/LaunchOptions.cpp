@@ -28,11 +28,13 @@ bool isToolkitOption(std::string_view argument) {
 std::optional<int> answerLaunchOptions(int argc, const char* const* argv, std::ostream& out,
                                        std::ostream& err, LaunchRequest& request) {
     if (argc <= 1) return std::nullopt;
-    CLI::App app{"Brenlow's Realtime Synth: one voice of four sine oscillators with amplitude and\n"
-                 "frequency modulation and a looping envelope, shaped with 34 sliders while it\n"
-                 "sounds. Select an output device in the list, press Start Audio and raise\n"
-                 "\"Osc1 Amp\". The window reads Logo.bmp from the folder it starts in.",
-                 "synth"};
+    CLI::App app{
+        std::string(synthWindowTitle) +
+            ": one voice of four sine oscillators with amplitude and\n"
+            "frequency modulation and a looping envelope, shaped with 34 sliders while it\n"
+            "sounds. Select an output device in the list, press Start Audio and raise\n"
+            "\"Osc1 Amp\". The window reads Logo.bmp from the folder it starts in.",
+        "synth"};
     app.set_version_flag("--version", std::string("synth ") + synthVersion);
     app.add_option("FILE", request.soundFile,
                    "a sound file to open, as the window saves it (Ctrl+S) and synth-render\n"

@@ -3,11 +3,12 @@
 #include "AudioBackend.h"
 #include "MessageSink.h"
 #include "SynthFrame.h"
+#include "SynthVersion.h"
 
 #include <wx/string.h>
 
 // Title, first position and outer size of the main window.
-inline constexpr const char* mainWindowTitle = "Brenlow's Realtime Synth";
+inline constexpr const char* mainWindowTitle = synthWindowTitle;
 inline constexpr int mainWindowX = 100;
 inline constexpr int mainWindowY = 100;
 inline constexpr int mainWindowWidth = 600;

@@ -140,8 +140,8 @@ class SynthFrame : public wxFrame {
     void setParametersFromSliders();
     // Tooltips and screen-reader texts of the sliders, and Tab in reading order.
     void describeControls();
-    // The handlers' one multiplication and one store, for parameter `index` (table order).
-    // A slider handler's whole work: one multiplication, one relaxed store.
+    // A slider handler's whole work: the event's slider position times scale, stored into field
+    // (one multiplication, one relaxed store).
     static void store(RelaxedFloat& field, float scale, const wxScrollEvent& event) {
         field.store(scaledPosition(event.GetPosition(), scale));
     }

@@ -6,6 +6,8 @@
 #include "SoundScratch.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -157,7 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SoundFileReader, ReadsEverySettingInFileOrder) {
     const SoundScratch scratch;
     const std::string head = "# kept\noscAmp1=0.25\n\n  oscFreq1=440 # A\r\noscAmp1=0.5@0\n";
-    const std::string text = head + "#" + std::string(soundFileLimit - head.size() - 2, 'x') + "\n";
+    // Filled to the limit with comment lines, each well within the longest line allowed.
+    std::string text = head;
+    while (text.size() < soundFileLimit) {
+        const std::size_t room = soundFileLimit - text.size();
+        text += "#" + std::string(std::min<std::size_t>(room, 1000) - 2, 'x') + "\n";
+    }
+    ASSERT_EQ(text.size(), soundFileLimit);
     ASSERT_EQ(text.size(), soundFileLimit);
     const std::vector<Setting> settings = readSoundFile(scratch.write("s.synth", text).string());
     ASSERT_EQ(settings.size(), 3u);

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "ExitStatus.h"
 #include "ParameterTable.h"
 #include "SettingsFile.h"
 #include "SettingsReference.h"
@@ -19,6 +20,21 @@ namespace {
 // Thrown by --settings-markdown, which, like --help, needs no output.
 struct MarkdownRequested {};
 
+// The statuses scripts can rely on, one a line.
+std::string exitStatusHelp() {
+    const auto row = [](int status, const char* meaning) {
+        std::string number = std::to_string(status);
+        number.resize(5, ' ');
+        return "  " + number + meaning + "\n";
+    };
+    return "\nExit status:\n" + row(ExitStatus::done, "the sound is complete") +
+           row(ExitStatus::failed,
+               "the system failed, at any stage: a full disk, an I/O error, a failing fsync") +
+           row(ExitStatus::badInput, "a bad argument or settings file; nothing is written") +
+           row(ExitStatus::interrupted, "stopped by SIGINT or SIGTERM") +
+           "Unless the sound is complete, a file named by --output keeps what it held.\n";
+}
+
 std::string settingHelp() {
     return "SETTING is NAME=VALUE (from frame 0) or NAME=VALUE@FRAME (from that frame on; FRAME\n"
            "must lie below --frames). Settings files come first, in the order given, then the\n"
@@ -32,14 +48,11 @@ std::string settingHelp() {
            "positions:\n\n" +
            settingsReferenceText() +
            "\n"
-           "The envelope times carry the numbers of their sliders in the window: envTime34\n"
-           "(decay and climb back) was envTime3, envTime5 (second hold) was envTime4 and\n"
-           "envTime6 (release) was envTime5. The old envTime3 and envTime4 are refused with\n"
-           "their new names; an old envTime5 cannot be told from the new one and sets the\n"
-           "second hold.\n"
+           "The envelope times carry the numbers of their sliders in the window.\n"
            "\nA voice frequency the voice replaces (above 1000 Hz, or 5 Hz and below) and a peak\n"
            "above 1.0, which a sound card clips, are reported as warnings on standard error;\n"
-           "--quiet leaves them out. The samples are the same either way.\n"
+           "--quiet leaves them out. The samples are the same either way.\n" +
+           exitStatusHelp() +
            "\nExamples: synth-render -n 3s -o tone.wav oscAmp1=0.5 oscFreq1=440\n"
            "          synth-render -n 132300 -o bell.wav --settings examples/fm-bell.synth\n";
 }
@@ -131,7 +144,7 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
                        " channels, " + std::to_string(AudioFormat::sampleRate) +
                        " Hz; a path without an\n"
                        "extension, such as a device, gets WAV too), a .flac file (24-bit), or -\n"
-                       "for raw interleaved little-endian float32 stereo frames on standard "
+                       "for raw interleaved little-endian float32 frames on standard "
                        "output")
         ->type_name("PATH")
         ->required();

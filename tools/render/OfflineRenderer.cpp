@@ -1,7 +1,8 @@
 #include "OfflineRenderer.h"
 
+#include "AudioFormat.h"
 #include "ParameterTable.h"
-#include "RenderAudio.h"
+#include "RenderVoice.h"
 
 #include <algorithm>
 #include <numeric>
@@ -22,7 +23,7 @@ OfflineRenderer::OfflineRenderer(const std::vector<Setting>& settings) {
 
 bool OfflineRenderer::render(std::uint64_t frames, std::uint64_t block, FrameSink& sink,
                              const Continue& keepGoing) {
-    std::vector<float> buffer(2 * std::min(block, frames));
+    std::vector<float> buffer(AudioFormat::channelCount * std::min(block, frames));
     auto next = schedule.begin();
     std::uint64_t done = 0;
     while (done < frames) {
@@ -33,7 +34,7 @@ bool OfflineRenderer::render(std::uint64_t frames, std::uint64_t block, FrameSin
         std::uint64_t end = done + std::min(block - done % block, frames - done);
         if (next != schedule.end() && next->frame < end) end = next->frame;
         const std::uint64_t count = end - done;
-        RenderAudio(nullptr, buffer.data(), count, nullptr, 0, &params);
+        renderVoice(params, buffer.data(), count);
         sink.write(buffer.data(), count);
         done = end;
         if (!keepGoing(done)) return false;

@@ -1,5 +1,6 @@
 #include "RawStreamSink.h"
 
+#include "AudioFormat.h"
 #include "StopRequested.h"
 #include "TerminationSignals.h"
 
@@ -13,20 +14,21 @@
 static_assert(std::endian::native == std::endian::little, "raw output assumes little-endian");
 
 namespace {
-std::runtime_error writeError() {
-    return std::runtime_error(std::string("--output -: cannot write: ") + std::strerror(errno));
+std::runtime_error writeError(int error) {
+    return std::runtime_error(std::string("--output -: cannot write: ") + std::strerror(error));
 }
 } // namespace
 
 void RawStreamSink::write(const float* interleaved, std::size_t frames) {
-    const std::size_t count = 2 * frames;
+    const std::size_t count = AudioFormat::channelCount * frames;
     if (std::fwrite(interleaved, sizeof(float), count, stream) != count) {
+        const int error = errno;
         // Ctrl-C cuts short a write to a reader that is not reading.
         if (TerminationSignals::stopRequested()) throw StopRequested();
-        throw writeError();
+        throw writeError(error);
     }
 }
 
 void RawStreamSink::commit() {
-    if (std::fflush(stream) != 0) throw writeError();
+    if (std::fflush(stream) != 0) throw writeError(errno);
 }

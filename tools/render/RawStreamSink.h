@@ -4,7 +4,8 @@
 
 #include <cstdio>
 
-// Raw interleaved little-endian float32 stereo frames on a stream such as standard output.
+// Raw interleaved little-endian float32 frames (AudioFormat::channelCount channels) on a stream
+// such as standard output.
 class RawStreamSink : public FrameSink {
   public:
     // Writes to stream, which stays open.

@@ -1,5 +1,6 @@
 #include "WavFileSink.h"
 
+#include "AudioFormat.h"
 #include "DescriptorWrite.h"
 #include "WavHeader.h"
 
@@ -18,7 +19,7 @@ WavFileSink::WavFileSink(const OutputTarget& target, std::uint64_t frames)
 
 void WavFileSink::write(const float* interleaved, std::size_t frames) {
     if (frames > framesLeft) throw std::logic_error("more frames than the WAV header announces");
-    writeAllTo(file.descriptor(), interleaved, 2 * frames * sizeof(float), target);
+    writeAllTo(file.descriptor(), interleaved, frames * AudioFormat::bytesPerFrame, target);
     framesLeft -= frames;
 }
 

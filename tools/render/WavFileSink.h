@@ -12,7 +12,8 @@
 class WavFileSink : public FrameSink {
   public:
     // Creates the file beside the target, a regular file or none, and writes the header for
-    // frames frames; throws UsageError when it cannot.
+    // frames frames; throws UsageError when the target's folder cannot take it and
+    // std::runtime_error when the machine fails.
     WavFileSink(const OutputTarget& target, std::uint64_t frames);
 
     // Appends frames to the file.

@@ -1,6 +1,8 @@
 #include "WavStreamSink.h"
 
+#include "AudioFormat.h"
 #include "DescriptorWrite.h"
+#include "FailedCall.h"
 #include "StopRequested.h"
 #include "TerminationSignals.h"
 #include "UsageError.h"
@@ -24,7 +26,10 @@ WavStreamSink::WavStreamSink(const OutputTarget& target, std::uint64_t frames)
     do {
         if (TerminationSignals::stopRequested()) throw StopRequested();
         fd = open(target.path().c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0 && errno != EINTR) throw UsageError(target.cannotWrite(std::strerror(errno)));
+        if (fd < 0) {
+            const int error = errno;
+            if (error != EINTR) throwFailedCall(error, target.cannotWrite(std::strerror(error)));
+        }
     } while (fd < 0);
     // What was a device or FIFO when looked at may have been swapped for a file since; a file
     // written over in place would keep its old tail.
@@ -44,15 +49,16 @@ WavStreamSink::~WavStreamSink() {
 
 void WavStreamSink::write(const float* interleaved, std::size_t frames) {
     if (frames > framesLeft) throw std::logic_error("more frames than the WAV header announces");
-    writeAll(interleaved, 2 * frames * sizeof(float));
+    writeAll(interleaved, frames * AudioFormat::bytesPerFrame);
     framesLeft -= frames;
 }
 
 void WavStreamSink::commit() {
     if (framesLeft != 0) throw std::logic_error("fewer frames than the WAV header announces");
     const int closed = close(fd);
+    const int error = errno;
     fd = -1;
-    if (closed != 0) throw std::runtime_error(target.cannotWrite(std::strerror(errno)));
+    if (closed != 0) throw std::runtime_error(target.cannotWrite(std::strerror(error)));
 }
 
 void WavStreamSink::writeAll(const void* data, std::size_t size) {

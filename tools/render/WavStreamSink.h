@@ -11,7 +11,8 @@
 class WavStreamSink : public FrameSink {
   public:
     // Opens the target, waiting for a FIFO's reader, and writes the header for frames frames.
-    // Throws UsageError when it cannot be opened and StopRequested when SIGINT or SIGTERM ends
+    // Throws UsageError when the target cannot be opened, std::runtime_error when the machine
+    // fails (a full disk, an I/O error) and StopRequested when SIGINT or SIGTERM ends
     // the wait.
     WavStreamSink(const OutputTarget& target, std::uint64_t frames);
     WavStreamSink(const WavStreamSink&) = delete;

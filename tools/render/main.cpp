@@ -1,6 +1,7 @@
 // synth-render: renders the synthesizer's voice to a WAV or FLAC file or to standard output.
 
 #include "CommandLine.h"
+#include "ExitStatus.h"
 #include "FlacFileSink.h"
 #include "OfflineRenderer.h"
 #include "OutputTarget.h"
@@ -22,10 +23,6 @@
 #include <memory>
 
 namespace {
-
-constexpr int badInput = 2;
-constexpr int failed = 1;
-constexpr int interruptedStatus = 130;
 
 // Where the sound file goes: a regular file is replaced whole at the end, a device or FIFO is
 // written through (WAV only: a FLAC encoder seeks back to finish its header).
@@ -50,7 +47,7 @@ void warn(const std::string& line) {
 
 int run(int argc, char** argv) {
     const auto request = RenderRequest::parse(argc, argv, std::cout);
-    if (!request) return 0;
+    if (!request) return ExitStatus::done;
 
     // Before any file exists, so that no signal can leave one behind.
     TerminationSignals::install();
@@ -81,13 +78,13 @@ int run(int argc, char** argv) {
     progress.finish();
     if (!complete) {
         std::cerr << "synth-render: interrupted\n";
-        return interruptedStatus;
+        return ExitStatus::interrupted;
     }
     meter.commit();
     if (const auto peak = peakWarning(meter.peak(), request->format); peak && !request->quiet) {
         warn(*peak);
     }
-    return 0;
+    return ExitStatus::done;
 }
 
 } // namespace
@@ -98,12 +95,12 @@ int main(int argc, char** argv) {
     } catch (const StopRequested&) {
         // Waiting for a FIFO's reader, before rendering.
         std::cerr << "synth-render: interrupted\n";
-        return interruptedStatus;
+        return ExitStatus::interrupted;
     } catch (const UsageError& error) {
         std::cerr << "synth-render: " << error.what() << '\n';
-        return badInput;
+        return ExitStatus::badInput;
     } catch (const std::exception& error) {
         std::cerr << "synth-render: " << error.what() << '\n';
-        return failed;
+        return ExitStatus::failed;
     }
 }

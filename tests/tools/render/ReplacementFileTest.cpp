@@ -95,13 +95,21 @@ TEST_P(ReplacementFileSignalled, RemovesTheHiddenFile) {
         int status = 99;
         try {
             TerminationSignals::install();
+            // Held back until the wait below, so that a SIGINT or SIGTERM arriving between the
+            // check and the wait cannot be lost (as it could with pause()).
+            sigset_t stopSignals;
+            sigset_t waitMask;
+            sigemptyset(&stopSignals);
+            sigaddset(&stopSignals, SIGINT);
+            sigaddset(&stopSignals, SIGTERM);
+            sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
             ReplacementFile file(::OutputTarget::find(take, renderOutputRules), Naming::Hidden);
             const std::string megabyte(1 << 20, 'x');
             if (write(file.descriptor(), megabyte.data(), megabyte.size()) > 0 &&
                 write(ready[1], "r", 1) == 1) {
                 // As the render loop does: SIGINT and SIGTERM end it and the file is discarded.
                 while (!TerminationSignals::stopRequested())
-                    pause();
+                    sigsuspend(&waitMask);
                 status = 130;
             }
         } catch (...) {

@@ -6,6 +6,7 @@
 #include "ParameterTable.h"
 #include "RenderTestSupport.h"
 #include "Setting.h"
+#include "UsageError.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -188,13 +190,25 @@ TEST(SettingsFile, APipeIsReadLikeAFile) {
               (std::vector<Applied>{{"oscAmp1", 0.5f, 0}, {"oscFreq1", 440.0f, 3}}));
 }
 
+// Reading a process's memory from address 0 fails with EIO: a file that opens but cannot be
+// read, the machine's fault rather than the argument's (exit status 1, not 2).
+TEST(SettingsFile, AnIoErrorIsTheMachinesFaultNamingTheFile) {
+    try {
+        SettingsFile::read("/proc/self/mem");
+        ADD_FAILURE() << "read /proc/self/mem";
+    } catch (const UsageError& error) {
+        ADD_FAILURE() << "an I/O error taken for bad input: " << error.what();
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "--settings: cannot read '/proc/self/mem': Input/output error");
+    }
+}
+
 TEST(SettingsFile, AFileThatCannotBeReadIsRefusedByName) {
     const ScratchDirectory scratch;
     const fs::path missing = scratch.path() / "missing.synth";
     for (const auto& [path, reason] :
          {std::pair<std::string, std::string>{missing, "File does not exist: " + missing.string()},
-          {scratch.path(), "is actually a directory"},
-          {"/proc/self/mem", "cannot read '/proc/self/mem'"}}) {
+          {scratch.path(), "is actually a directory"}}) {
         const ParsedArguments parsed = parseArguments({"-o", "-", "--settings", path});
         EXPECT_FALSE(parsed.request.has_value()) << path;
         EXPECT_EQ(parsed.error.rfind("--settings: ", 0), 0u) << parsed.error;

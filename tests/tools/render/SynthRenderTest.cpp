@@ -2,8 +2,8 @@
 // output and error, and the files it leaves.
 
 #include "ParameterTable.h"
-#include "RenderAudio.h"
 #include "RenderTestSupport.h"
+#include "RenderVoice.h"
 #include "SignalObjects.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ std::vector<float> engineRender(const std::vector<std::pair<std::string, float>>
         parameterField(params, *parameterIndex(name)).store(value);
     }
     std::vector<float> out(2 * frames);
-    RenderAudio(nullptr, out.data(), frames, nullptr, 0, &params);
+    renderVoice(params, out.data(), frames);
     return out;
 }
 
@@ -262,10 +262,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {"-o", "{new}", "--settings", "{scratch}/none.synth"},
                  "none.synth"},
         BadInput{"SettingsFileIsADirectory", {"-o", "{new}", "--settings", "{work}"}, "directory"},
-        // Reading a process's memory from address 0 fails: a file that opens but cannot be read.
-        BadInput{"UnreadableSettingsFile",
-                 {"-o", "{new}", "--settings", "/proc/self/mem"},
-                 "cannot read '/proc/self/mem'"},
         BadInput{
             "EndlessSettingsFile", {"-o", "{new}", "--settings", "/dev/zero"}, "/dev/zero:1: "},
         BadInput{"TwoFilesAfterOneSettingsOption",

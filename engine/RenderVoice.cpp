@@ -1,8 +1,8 @@
-#include "RenderAudio.h"
+#include "RenderVoice.h"
 
+#include "AudioFormat.h"
 #include "Envelope.h"
 #include "SineOscillator.h"
-#include "SynthParams.h"
 #include "VoiceRules.h"
 
 #include <cstddef>
@@ -54,9 +54,7 @@ bool holdsOnlyEngineClasses(const SynthParams& p) SYNTH_NONBLOCKING {
 // Left alone, GCC hoists the address of each of the 34 atomic fields out of the frame loop,
 // runs out of registers and reloads the addresses from the stack on every frame. An empty asm
 // that "changes" the block pointer each frame keeps every load a single base-plus-offset access.
-// With GCC 12.2 at -O3 it takes the rich setting from 532 to 503 instructions per frame
-// (callgrind) and its time against the STK voice from 0.92-0.95 to 0.88-0.90 (two runs each);
-// clang 22 runs 567 instructions per frame with it or without it, so it is left out there.
+// Clang gains nothing from it. The README's Figures give the measurements.
 inline void reloadBlockAddress(const SynthParams*& block) SYNTH_NONBLOCKING {
 #if defined(__GNUC__) && !defined(__clang__)
     asm("" : "+r"(block));
@@ -90,10 +88,9 @@ template <SignalCalls calls> inline float renderFrame(const SynthParams& p) SYNT
     const float frequencyShift = fmSignal * fmScale(p);
 
     float sum = 0.0f;
-    // Unrolled, the four voices' arithmetic interleaves and the loop bookkeeping disappears:
-    // with GCC 12.2 at -O3, 517 down to 503 instructions per frame of the rich setting
-    // (callgrind); the time it saves is below what this shared machine can resolve. Clang 22
-    // runs more instructions with the loop fully unrolled (579 against 567), so not there.
+    // Unrolled, the four voices' arithmetic interleaves and the loop bookkeeping disappears
+    // with GCC; with Clang full unrolling costs instructions. The README's Figures give the
+    // measurements.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC unroll 4
 #endif
@@ -114,24 +111,20 @@ void renderFrames(const SynthParams* params, float* out,
     for (unsigned long frame = 0; frame < frameCount; ++frame) {
         reloadBlockAddress(params);
         const float sample = renderFrame<calls>(*params);
-        out[2 * frame] = sample;
-        out[2 * frame + 1] = sample;
+        for (int channel = 0; channel < AudioFormat::channelCount; ++channel) {
+            *out++ = sample;
+        }
     }
 }
 } // namespace
 
-int RenderAudio(const void* /*input*/, void* output, unsigned long frameCount,
-                const PaStreamCallbackTimeInfo* /*timeInfo*/, PaStreamCallbackFlags /*statusFlags*/,
-                void* userData) SYNTH_NONBLOCKING {
-    if (frameCount == 0) return paContinue;
-    const auto* params = static_cast<const SynthParams*>(userData);
-    auto* out = static_cast<float*>(output);
+void renderVoice(const SynthParams& params, float* output,
+                 unsigned long frameCount) SYNTH_NONBLOCKING {
     // Virtual at the boundary, static in the loop: an object's class cannot change while a
     // stream runs, so one check per callback lets the frame loop bind every step statically.
-    if (holdsOnlyEngineClasses(*params)) {
-        renderFrames<SignalCalls::bound>(params, out, frameCount);
+    if (holdsOnlyEngineClasses(params)) {
+        renderFrames<SignalCalls::bound>(&params, output, frameCount);
     } else {
-        renderFrames<SignalCalls::throughSlots>(params, out, frameCount);
+        renderFrames<SignalCalls::throughSlots>(&params, output, frameCount);
     }
-    return paContinue;
 }

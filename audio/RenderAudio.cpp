@@ -1,0 +1,12 @@
+#include "RenderAudio.h"
+
+#include "RenderVoice.h"
+
+int RenderAudio(const void* /*input*/, void* output, unsigned long frameCount,
+                const PaStreamCallbackTimeInfo* /*timeInfo*/, PaStreamCallbackFlags /*statusFlags*/,
+                void* userData) SYNTH_NONBLOCKING {
+    if (frameCount == 0) return paContinue;
+    renderVoice(*static_cast<const SynthParams*>(userData), static_cast<float*>(output),
+                frameCount);
+    return paContinue;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Nonblocking.h"
+#include "SynthParams.h"
+
+// The voice: computes frameCount frames of the voice described by params and writes each
+// sample to every channel of the interleaved float32 output (AudioFormat::channelCount per
+// frame). Each of the nine signal objects is advanced exactly once per frame, through its
+// virtual slots when it is of a class derived from SineOscillator or Envelope. A frameCount of
+// 0 touches nothing. Allocates nothing, takes no lock and never waits.
+void renderVoice(const SynthParams& params, float* output,
+                 unsigned long frameCount) SYNTH_NONBLOCKING;
