@@ -1,9 +1,10 @@
 #include "AudioStreamControl.h"
 
-#include "RenderAudio.h"
+#include "BoundedCall.h"
 
-AudioStreamControl::AudioStreamControl(AudioBackend& backend, MessageSink& messages)
-    : backend(backend), messages(messages) {}
+AudioStreamControl::AudioStreamControl(AudioBackend& backend, MessageSink& messages,
+                                       std::chrono::milliseconds callBound)
+    : backend(backend), messages(messages), callBound(callBound) {}
 
 bool AudioStreamControl::initialise() {
     running = false;
@@ -37,6 +38,10 @@ void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params) {
         messages.showMessage(alreadyRunningText, misuseCaption);
         return;
     }
+    if (lost) {
+        tellLoss();
+        return;
+    }
     PaStreamParameters output{};
     output.device = device;
     output.channelCount = channelCount;
@@ -49,9 +54,10 @@ void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params) {
         }
     }
 
+    heartbeat->params = &params;
     PaStream* opened = nullptr;
     if (failedWith(backend.openOutputStream(&opened, output, sampleRate, framesPerBuffer, paNoFlag,
-                                            &RenderAudio, &params))) {
+                                            &RenderAndCount, heartbeat.get()))) {
         failed = true;
         return;
     }
@@ -65,6 +71,7 @@ void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params) {
     }
     failed = false;
     running = true;
+    watchdog.watch(heartbeat->runs.load(std::memory_order_relaxed), Clock::now());
 }
 
 void AudioStreamControl::stop() {
@@ -72,14 +79,35 @@ void AudioStreamControl::stop() {
         messages.showMessage(alreadyStoppedText, misuseCaption);
         return;
     }
-    endStream();
+    if (lost) {
+        // Nothing of a lost stream can be ended; the user only asks for silence, which it is.
+        running = false;
+        return;
+    }
+    if (!endStream()) tellLoss();
 }
 
 void AudioStreamControl::shutdown() {
-    if (!ready) return;
-    if (running) endStream();
-    failedWith(backend.terminate());
+    if (!ready || lost) {
+        ready = false;
+        return;
+    }
+    if (running && !endStream()) {
+        ready = false;
+        return;
+    }
+    AudioBackend& library = backend;
+    callWithin(Clock::now() + callBound, [&library] { return library.terminate(); });
     ready = false;
+}
+
+bool AudioStreamControl::checkStream(Clock::time_point now) {
+    if (!watching()) return false;
+    const auto verdict = watchdog.check(heartbeat->runs.load(std::memory_order_relaxed), now);
+    if (verdict != StreamWatchdog::Verdict::lost) return true;
+    giveUp();
+    tellLoss();
+    return false;
 }
 
 bool AudioStreamControl::failedWith(PaError code) {
@@ -88,8 +116,36 @@ bool AudioStreamControl::failedWith(PaError code) {
     return true;
 }
 
-void AudioStreamControl::endStream() {
-    failedWith(backend.abortStream(currentStream));
-    failedWith(backend.closeStream(currentStream));
+bool AudioStreamControl::endStream() {
+    const Clock::time_point deadline = Clock::now() + callBound;
+    PaStream* const ending = currentStream;
+    AudioBackend& library = backend;
+    watchdog.release();
     running = false;
+    // The close follows whatever the abort returned, but not an abort that never returned: it
+    // would wait on the same thread.
+    const bool ended =
+        callWithin(deadline, [&library, ending] { return library.abortStream(ending); }) &&
+        callWithin(deadline, [&library, ending] { return library.closeStream(ending); });
+    if (!ended) giveUp();
+    return ended;
+}
+
+bool AudioStreamControl::callWithin(Clock::time_point deadline, std::function<PaError()> call) {
+    const std::optional<int> code = callBefore(deadline, std::move(call));
+    if (!code) return false;
+    failedWith(*code);
+    return true;
+}
+
+void AudioStreamControl::giveUp() {
+    lost = true;
+    watchdog.release();
+    heartbeat->abandoned.store(true, std::memory_order_relaxed);
+    // Deliberately never freed: the lost stream's callback may still come.
+    static_cast<void>(heartbeat.release());
+}
+
+void AudioStreamControl::tellLoss() {
+    if (lossHandler) lossHandler();
 }
