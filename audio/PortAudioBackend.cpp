@@ -2,6 +2,8 @@
 
 #include "AudioLibraryChatter.h"
 
+#include <jack/jack.h>
+
 #include <future>
 
 namespace {
@@ -9,6 +11,17 @@ namespace {
 std::future<PaError>& pendingInitialisation() {
     static std::future<PaError> pending;
     return pending;
+}
+
+// True when PortAudio came up with its JACK host and that host's server has gone since. The
+// library's JACK termination asserts that the server still answers, and so aborts the process.
+bool jackServerGone() {
+    if (Pa_HostApiTypeIdToHostApiIndex(paJACK) < 0) return false;
+    jack_status_t status{};
+    jack_client_t* probe = jack_client_open("synth-probe", JackNoStartServer, &status);
+    if (probe == nullptr) return true;
+    jack_client_close(probe);
+    return false;
 }
 } // namespace
 
@@ -26,6 +39,8 @@ PaError PortAudioBackend::initialise() {
 }
 
 PaError PortAudioBackend::terminate() {
+    // Only the process's end terminates the library, so leaving it up is harmless there.
+    if (jackServerGone()) return paNoError;
     return Pa_Terminate();
 }
 

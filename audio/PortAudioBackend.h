@@ -12,7 +12,8 @@ class PortAudioBackend final : public AudioBackend {
 
     // Pa_Initialize, or the result of the one started by initialiseAhead.
     PaError initialise() override;
-    // Pa_Terminate.
+    // Pa_Terminate; skipped (paNoError) when the JACK server that PortAudio joined has gone,
+    // where the library would abort the process.
     PaError terminate() override;
     // Pa_GetDeviceCount.
     PaDeviceIndex deviceCount() override;

@@ -7,7 +7,7 @@
 #include <string>
 
 std::optional<int> answerLaunchOptions(int argc, const char* const* argv, std::ostream& out,
-                                       std::ostream& err) {
+                                       std::ostream& err, LaunchRequest* request) {
     if (argc <= 1) return std::nullopt;
     CLI::App app{"Brenlow's Realtime Synth: one voice of four sine oscillators with amplitude and\n"
                  "frequency modulation and a looping envelope, shaped with 34 sliders while it\n"
@@ -16,6 +16,10 @@ std::optional<int> answerLaunchOptions(int argc, const char* const* argv, std::o
                  "synth"};
     app.set_version_flag("--version", std::string("synth ") + synthVersion);
     app.allow_extras();
+    LaunchRequest wanted;
+    app.add_option("FILE", wanted.soundFile, "Sound file to open the window with");
+    app.add_option("--device", wanted.deviceName,
+                   "Select the output device of this name in the device list");
     app.footer("Render the same voice to a file without a window: synth-render --help");
     try {
         app.parse(argc, argv);
@@ -29,5 +33,6 @@ std::optional<int> answerLaunchOptions(int argc, const char* const* argv, std::o
         err << "synth: " << error.what() << '\n';
         return 2;
     }
+    if (request != nullptr) *request = wanted;
     return std::nullopt;
 }

@@ -9,6 +9,18 @@
 #include <wx/arrstr.h>
 
 #include <ctime>
+#include <utility>
+
+namespace {
+LaunchSound& launchSound() {
+    static LaunchSound sound;
+    return sound;
+}
+} // namespace
+
+void SynthApp::openWith(LaunchSound sound) {
+    launchSound() = std::move(sound);
+}
 
 SynthApp::SynthApp() {
     // The library creates the application object before it connects to the display; probing the
@@ -29,6 +41,7 @@ bool SynthApp::OnInit() {
     const int index = titleIndex(titles.GetCount(), fraction);
 
     SynthFrame* frame = openMainWindow(titles[static_cast<std::size_t>(index)]);
+    launchSound().applyTo(*frame);
     SetTopWindow(frame);
     return true;
 }

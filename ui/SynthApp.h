@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LaunchSound.h"
+
 #include <wx/app.h>
 
 // The application object: picks a status title at random and opens the main window.
@@ -10,6 +12,10 @@ class SynthApp : public wxApp {
     // Nothing of its own to release.
     ~SynthApp() override;
 
-    // Opens the main window with a random title in its status bar; always true.
+    // Opens the main window with a random title in its status bar, and the sound and device row
+    // given to openWith; always true.
     bool OnInit() override;
+
+    // The sound and device row the window opens with; call before the toolkit starts.
+    static void openWith(LaunchSound sound);
 };

@@ -2,6 +2,7 @@
 
 #include "DialogMessageSink.h"
 #include "PortAudioBackend.h"
+#include "StreamLossMonitor.h"
 #include "WindowLayout.h"
 
 #include <wx/arrstr.h>
@@ -62,9 +63,11 @@ SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int heigh
     createDeviceList(devices);
     setParametersFromSliders();
     signals.create(params);
+    lossMonitor = std::make_unique<StreamLossMonitor>(audio, *this);
 }
 
 SynthFrame::~SynthFrame() {
+    lossMonitor.reset();
     // The stream must be stopped before the objects it renders go away.
     audio.shutdown();
     signals.destroy();
@@ -149,10 +152,12 @@ void SynthFrame::OnStartAudio(wxCommandEvent&) {
                      ->id;
     }
     audio.start(device, params);
+    if (lossMonitor) lossMonitor->follow();
 }
 
 void SynthFrame::OnStopAudio(wxCommandEvent&) {
     audio.stop();
+    if (lossMonitor) lossMonitor->follow();
 }
 
 // clang-format off

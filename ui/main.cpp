@@ -1,5 +1,9 @@
+#include "AudioLibraryChatter.h"
 #include "LaunchOptions.h"
+#include "LaunchSound.h"
+#include "StandardErrorFilter.h"
 #include "SynthApp.h"
+#include "UsageError.h"
 
 #include <wx/init.h>
 
@@ -10,8 +14,19 @@
 wxIMPLEMENT_APP_NO_MAIN(SynthApp);
 
 int main(int argc, char** argv) {
-    if (const std::optional<int> status = answerLaunchOptions(argc, argv, std::cout, std::cerr)) {
+    LaunchRequest request;
+    if (const std::optional<int> status =
+            answerLaunchOptions(argc, argv, std::cout, std::cerr, &request)) {
         return *status;
     }
+    try {
+        SynthApp::openWith(LaunchSound::read(request));
+    } catch (const UsageError& error) {
+        std::cerr << "synth: " << error.what() << '\n';
+        return 2;
+    }
+    // From here on the libraries beneath the audio library write to standard error, and one can
+    // loop; asked for their chatter, the user gets all of it.
+    if (!AudioLibraryChatter::debugging()) StandardErrorFilter::install();
     return wxEntry(argc, argv);
 }
