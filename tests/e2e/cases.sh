@@ -370,6 +370,181 @@ case_run_without_display() {
     e2e_log "unreachable DISPLAY: $out"
 }
 
+# Milliseconds since some fixed moment.
+now_ms() {
+    echo $(($(date +%s%N) / 1000000))
+}
+
+# Waits until $2 (milliseconds from now_ms) for a visible window titled exactly $1; prints its id.
+wait_window_until() {
+    local title=$1 until=$2 id
+    while :; do
+        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+        [[ -n "$id" ]] && {
+            echo "$id"
+            return 0
+        }
+        (($(now_ms) < until)) || return 1
+        sleep 0.02
+    done
+}
+
+# Standard error of the program (in $1/synth.log) stays below 100 kB, whatever a library writes.
+stderr_small() {
+    local size
+    size=$(e2e_size "$1/synth.log")
+    ((size < 100000)) || {
+        e2e_fail "the program wrote $size bytes to standard error; the first lines:"
+        head -c 600 "$1/synth.log" >&2
+        return 1
+    }
+    e2e_log "standard error: $size bytes"
+    if ((size > 0)); then sed -n '1,4s/^/    /p' "$1/synth.log"; fi
+}
+
+# The window answers Stop at once: Stop, and a second Stop shows the already-stopped box within
+# two seconds.
+stop_returns() {
+    local until=$(($(now_ms) + 2000))
+    e2e_activate "$synth_window"
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    wait_window_until "$E2E_MISUSE_CAPTION" "$until" >/dev/null || {
+        e2e_fail "Stop Audio did not return within two seconds"
+        return 1
+    }
+    e2e_dismiss_box "$E2E_MISUSE_CAPTION"
+}
+
+# Closing the window ends the program with status 0 within two seconds.
+close_within_two_seconds() {
+    local home=$1 started
+    started=$(now_ms)
+    e2e_close_window "$synth_window"
+    e2e_wait_exit "$synth_pid" 3 || {
+        e2e_fail "the program still runs 3 s after its window was closed"
+        return 1
+    }
+    local took=$(($(now_ms) - started))
+    ((E2E_STATUS == 0)) || {
+        e2e_fail "the program exited with status $E2E_STATUS; its output:"
+        head -c 2000 "$home/synth.log" >&2
+        return 1
+    }
+    ((took <= 2000)) || {
+        e2e_fail "closing took $took ms"
+        return 1
+    }
+    e2e_log "closed: status 0 after $took ms"
+}
+
+# With "Osc1 Amp" up, plays through the device row $2 (HOME $1), then ends the server's process
+# $3 (and $4, its session manager, if given): within two seconds one "PortAudio Error" box says
+# so. Leaves the box open; sets lost_box.
+play_then_end_server() {
+    local home=$1 device=$2 server=$3 manager=${4:-}
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
+    e2e_key End
+    select_device_row "$home" "$device"
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    sleep 1
+    only_main_window_visible
+    local ended
+    ended=$(now_ms)
+    e2e_stop_server "$server"
+    if [[ -n "$manager" ]]; then e2e_stop_server "$manager"; fi
+    lost_box=$(wait_window_until "$E2E_ERROR_CAPTION" $((ended + 2000))) || {
+        e2e_fail "no \"$E2E_ERROR_CAPTION\" box within two seconds of the server's end"
+        return 1
+    }
+    e2e_log "box after $(($(now_ms) - ended)) ms"
+    # Whatever the library does meanwhile, one box only.
+    sleep 2
+    local boxes
+    boxes=$(xdotool search --onlyvisible --name "^${E2E_ERROR_CAPTION}\$" 2>/dev/null | wc -l)
+    ((boxes == 1)) || {
+        e2e_fail "$boxes error boxes are shown"
+        return 1
+    }
+}
+
+# The rest of a lost stream's case: "Not Now" (the default button), Stop returns, standard error
+# stayed small, closing exits 0 within two seconds.
+dismiss_stop_and_close() {
+    local home=$1
+    e2e_dismiss_box "$E2E_ERROR_CAPTION"
+    stop_returns
+    stderr_small "$home"
+    close_within_two_seconds "$home"
+    stderr_small "$home"
+}
+
+# Playing through ALSA's pipewire device (Debian's desktop sound), PipeWire ends: the audio
+# library's ALSA code loops on its thread and writes a line to standard error on each turn.
+case_pipewire_lost() {
+    local home="$E2E_WORK/pipewire-home" plugin
+    plugin=$(e2e_pipewire_alsa_plugin)
+    mkdir -p "$home"
+    e2e_add_pipewire_device "$home" "$plugin"
+    e2e_start_pipewire "$E2E_WORK" "$home"
+    play_then_end_server "$home" pipewire "$pipewire_pid" "$wireplumber_pid"
+    dismiss_stop_and_close "$home"
+}
+
+# Playing through JACK's dummy driver, the JACK server ends.
+case_jack_lost() {
+    local home="$E2E_WORK/jack-home"
+    mkdir -p "$home/.config/pulse"
+    echo "autospawn = no" >"$home/.config/pulse/client.conf"
+    e2e_start_jack "$E2E_WORK"
+    play_then_end_server "$home" system "$jack_pid"
+    dismiss_stop_and_close "$home"
+}
+
+# Playing through ALSA's pulse device, PulseAudio ends: Stop returns and the close exits 0,
+# whether or not the stream is reported lost.
+case_pulse_lost() {
+    local home="$E2E_WORK/pulse-lost-home"
+    mkdir -p "$home"
+    e2e_start_pulse "$E2E_WORK" "$home"
+    local pulse_pid=${e2e_pids[-1]}
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
+    e2e_key End
+    select_device_row "$home" pulse
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    sleep 1
+    only_main_window_visible
+    e2e_stop_server "$pulse_pid"
+    sleep 2
+    if xdotool search --onlyvisible --name "^${E2E_ERROR_CAPTION}\$" >/dev/null 2>&1; then
+        e2e_log "the stream was reported lost"
+        e2e_dismiss_box "$E2E_ERROR_CAPTION"
+    fi
+    stop_returns
+    close_within_two_seconds "$home"
+    stderr_small "$home"
+}
+
+# The JACK server that was there at the launch ends before any Start: Start on its row shows
+# the library's error, and the close exits 0 (the library's JACK termination would abort).
+case_jack_gone_before_start() {
+    local home="$E2E_WORK/jack-gone-home"
+    mkdir -p "$home/.config/pulse"
+    echo "autospawn = no" >"$home/.config/pulse/client.conf"
+    e2e_start_jack "$E2E_WORK"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    local row
+    row=$(HOME="$home" e2e_device_row "$E2E_HELPERS" system)
+    e2e_stop_server "$jack_pid"
+    e2e_select_row "$synth_window" "$row"
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    e2e_dismiss_box "$E2E_ERROR_CAPTION"
+    close_within_two_seconds "$home"
+    stderr_small "$home"
+}
+
 # Every case, in the order they run: the installed program's cases use what case_install puts
 # in place.
 # shellcheck disable=SC2034 # for scripts/test-e2e
@@ -384,4 +559,8 @@ E2E_CASES=(
     case_quiet_launch
     case_first_sound
     case_run_without_display
+    case_pipewire_lost
+    case_jack_lost
+    case_pulse_lost
+    case_jack_gone_before_start
 )
