@@ -545,6 +545,106 @@ case_jack_gone_before_start() {
     stderr_small "$home"
 }
 
+# The window's sliders and device list as a picture, without the status bar's random title:
+# window $1 into file $2.
+controls_picture() {
+    # The pointer away from the window: a button under it is drawn lit.
+    xdotool mousemove 1270 1014
+    sleep 0.2
+    import -window "$1" -crop 600x395+0+0 +repage "$2"
+}
+
+# After PipeWire ended while playing, it comes back and the box's "Restart" is taken: the old
+# program ends with status 0 and a new one shows the same sliders and device row, plays again
+# through PipeWire, and leaves no temporary file behind.
+case_pipewire_restart() {
+    local home="$E2E_WORK/restart-home" plugin
+    plugin=$(e2e_pipewire_alsa_plugin)
+    mkdir -p "$home"
+    e2e_add_pipewire_device "$home" "$plugin"
+    e2e_start_pipewire "$E2E_WORK" "$home"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    e2e_set_rich_setting "$synth_window"
+    select_device_row "$home" pipewire
+    controls_picture "$synth_window" "$E2E_WORK/before.png"
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    sleep 1
+    only_main_window_visible
+    local ended
+    ended=$(now_ms)
+    e2e_stop_server "$pipewire_pid"
+    e2e_stop_server "$wireplumber_pid"
+    local box
+    box=$(wait_window_until "$E2E_ERROR_CAPTION" $((ended + 2000))) || {
+        e2e_fail "no \"$E2E_ERROR_CAPTION\" box within two seconds of the server's end"
+        return 1
+    }
+    # The server comes back, as after an upgrade.
+    e2e_start_pipewire "$E2E_WORK" "$home"
+    e2e_activate "$box"
+    xdotool key alt+r
+    e2e_wait_exit "$synth_pid" 3 || {
+        e2e_fail "the old program still runs 3 s after Restart"
+        return 1
+    }
+    ((E2E_STATUS == 0)) || {
+        e2e_fail "the old program exited with status $E2E_STATUS"
+        return 1
+    }
+    local old_pid=$synth_pid new_pid="" id
+    local deadline=$((SECONDS + 30))
+    while [[ -z "$new_pid" ]]; do
+        for id in $(xdotool search --onlyvisible --name "^${E2E_TITLE}\$" 2>/dev/null); do
+            new_pid=$(xdotool getwindowpid "$id" 2>/dev/null) || continue
+            synth_window=$id
+        done
+        if [[ -z "$new_pid" || "$new_pid" == "$old_pid" ]]; then
+            new_pid=""
+            ((SECONDS < deadline)) || {
+                e2e_fail "no new window within 30 s of Restart"
+                return 1
+            }
+            sleep 0.1
+        fi
+    done
+    e2e_pids+=("$new_pid")
+    e2e_log "restarted as process $new_pid"
+    e2e_activate "$synth_window"
+    sleep 0.5
+    controls_picture "$synth_window" "$E2E_WORK/after.png"
+    local differing
+    differing=$(compare -metric AE "$E2E_WORK/before.png" "$E2E_WORK/after.png" null: 2>&1) || true
+    [[ "$differing" == 0 ]] || {
+        # SYNTH_E2E_KEEP names a folder that keeps the two pictures for a look.
+        if [[ -n "${SYNTH_E2E_KEEP:-}" ]]; then
+            cp "$E2E_WORK/before.png" "$E2E_WORK/after.png" "$SYNTH_E2E_KEEP/"
+        fi
+        e2e_fail "the new window's sliders or device row differ ($differing pixels)"
+        return 1
+    }
+    if compgen -G "$XDG_RUNTIME_DIR/synth-restart-*" >/dev/null; then
+        e2e_fail "the restart left its sound file: $(ls "$XDG_RUNTIME_DIR"/synth-restart-*)"
+        return 1
+    fi
+    # The new program plays on the same row through the server that came back.
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    sleep 1.5
+    synth_pid=$new_pid
+    only_main_window_visible
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    e2e_close_window "$synth_window"
+    deadline=$((SECONDS + 3))
+    while kill -0 "$new_pid" 2>/dev/null; do
+        ((SECONDS < deadline)) || {
+            e2e_fail "the new program still runs 3 s after its window was closed"
+            return 1
+        }
+        sleep 0.05
+    done
+    stderr_small "$home"
+    e2e_log "the new program had the same sound and device, played and closed"
+}
+
 # Every case, in the order they run: the installed program's cases use what case_install puts
 # in place.
 # shellcheck disable=SC2034 # for scripts/test-e2e
@@ -560,6 +660,7 @@ E2E_CASES=(
     case_first_sound
     case_run_without_display
     case_pipewire_lost
+    case_pipewire_restart
     case_jack_lost
     case_pulse_lost
     case_jack_gone_before_start
