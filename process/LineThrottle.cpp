@@ -17,10 +17,12 @@ std::string LineThrottle::take(std::string_view line, Clock::time_point now) {
         }
         return out;
     }
-    out += repeatReport();
     startWindowIfDue(now, out);
     if (linesInWindow < linesPerSecond) {
         ++linesInWindow;
+        // The count belongs to the line above, so it goes before the next one shown; while lines
+        // are held back it waits, or a flood of them would bring a count each.
+        out += repeatReport();
         out += text;
         out += '\n';
         lastLine = std::move(text);

@@ -69,8 +69,8 @@ void forward(int in, int out) {
         pending.erase(0, start);
         // A line without an end that grows past any sensible length is passed on in parts.
         while (pending.size() > LineThrottle::longestLine) {
-            text += throttle.take(std::string_view(pending).substr(0, LineThrottle::longestLine),
-                                  now);
+            text +=
+                throttle.take(std::string_view(pending).substr(0, LineThrottle::longestLine), now);
             pending.erase(0, LineThrottle::longestLine);
         }
         writeAll(out, text);

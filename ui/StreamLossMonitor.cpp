@@ -43,10 +43,9 @@ void StreamLossMonitor::offerRestart() {
     if (!restart) return;
 
     const wxListBox* devices = frame.outputDeviceList();
-    const std::string deviceName =
-        devices != nullptr && devices->GetSelection() != wxNOT_FOUND
-            ? devices->GetStringSelection().ToStdString(wxConvUTF8)
-            : std::string();
+    const std::string deviceName = devices != nullptr && devices->GetSelection() != wxNOT_FOUND
+                                       ? devices->GetStringSelection().ToStdString(wxConvUTF8)
+                                       : std::string();
     const std::string failure = restartProgram(soundFileText(frame.parameters()), deviceName);
     if (!failure.empty()) {
         wxMessageDialog error(&frame,

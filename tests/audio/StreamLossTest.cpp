@@ -65,11 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {9, 1800ms, Verdict::playing},
                    {9, 1900ms, Verdict::lost}}},
         // Said once: afterwards nothing is watched.
-        WatchCase{"LostOnce",
-                  1,
-                  {{1, 1500ms, Verdict::lost},
-                   {1, 3000ms, Verdict::idle},
-                   {2, 3500ms, Verdict::idle}}},
+        WatchCase{
+            "LostOnce",
+            1,
+            {{1, 1500ms, Verdict::lost}, {1, 3000ms, Verdict::idle}, {2, 3500ms, Verdict::idle}}},
         WatchCase{"CountWrapsAround",
                   0xFFFFFFFEu,
                   {{0xFFFFFFFFu, 600ms, Verdict::playing},

@@ -440,7 +440,7 @@ close_within_two_seconds() {
 
 # With "Osc1 Amp" up, plays through the device row $2 (HOME $1), then ends the server's process
 # $3 (and $4, its session manager, if given): within two seconds one "PortAudio Error" box says
-# so. Leaves the box open; sets lost_box.
+# so. Leaves the box open.
 play_then_end_server() {
     local home=$1 device=$2 server=$3 manager=${4:-}
     launch "$E2E_SYNTH_DIR" ./synth "$home"
@@ -454,7 +454,7 @@ play_then_end_server() {
     ended=$(now_ms)
     e2e_stop_server "$server"
     if [[ -n "$manager" ]]; then e2e_stop_server "$manager"; fi
-    lost_box=$(wait_window_until "$E2E_ERROR_CAPTION" $((ended + 2000))) || {
+    wait_window_until "$E2E_ERROR_CAPTION" $((ended + 2000)) >/dev/null || {
         e2e_fail "no \"$E2E_ERROR_CAPTION\" box within two seconds of the server's end"
         return 1
     }
@@ -488,6 +488,7 @@ case_pipewire_lost() {
     mkdir -p "$home"
     e2e_add_pipewire_device "$home" "$plugin"
     e2e_start_pipewire "$E2E_WORK" "$home"
+    # shellcheck disable=SC2154 # both set by e2e_start_pipewire
     play_then_end_server "$home" pipewire "$pipewire_pid" "$wireplumber_pid"
     dismiss_stop_and_close "$home"
 }
@@ -498,6 +499,7 @@ case_jack_lost() {
     mkdir -p "$home/.config/pulse"
     echo "autospawn = no" >"$home/.config/pulse/client.conf"
     e2e_start_jack "$E2E_WORK"
+    # shellcheck disable=SC2154 # set by e2e_start_jack
     play_then_end_server "$home" system "$jack_pid"
     dismiss_stop_and_close "$home"
 }
