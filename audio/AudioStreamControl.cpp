@@ -34,12 +34,13 @@ std::vector<OutputDevice> AudioStreamControl::outputDevices() {
 }
 
 void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params) {
-    if (running) {
-        messages.showMessage(alreadyRunningText, misuseCaption);
-        return;
-    }
+    // A lost stream runs no more, whatever its flag says until Stop.
     if (lost) {
         tellLoss();
+        return;
+    }
+    if (running) {
+        messages.showMessage(alreadyRunningText, misuseCaption);
         return;
     }
     PaStreamParameters output{};

@@ -63,8 +63,9 @@ class AudioStreamControl {
     // is reported and lists nothing; devices without information are skipped.
     std::vector<OutputDevice> outputDevices();
     // Opens a stream on device (paNoDevice when none is chosen) that renders params, and starts
-    // it. A stream that opened but failed to start is closed again at once. After a lost stream
-    // it calls nothing and tells the loss handler again: the library cannot play any more.
+    // it. A stream that opened but failed to start is closed again at once. Once a stream is
+    // lost it calls nothing and tells the loss handler again, even before the lost stream is
+    // stopped: the library cannot play any more.
     void start(PaDeviceIndex device, SynthParams& params);
     // Ends and closes the running stream; afterwards no stream runs, whatever the library said.
     // The stream is aborted, not drained: a drain can wait for ever on a device that stalls

@@ -1,8 +1,7 @@
 #include "PortAudioBackend.h"
 
 #include "AudioLibraryChatter.h"
-
-#include <jack/jack.h>
+#include "JackServerWatch.h"
 
 #include <future>
 
@@ -13,16 +12,6 @@ std::future<PaError>& pendingInitialisation() {
     return pending;
 }
 
-// True when PortAudio came up with its JACK host and that host's server has gone since. The
-// library's JACK termination asserts that the server still answers, and so aborts the process.
-bool jackServerGone() {
-    if (Pa_HostApiTypeIdToHostApiIndex(paJACK) < 0) return false;
-    jack_status_t status{};
-    jack_client_t* probe = jack_client_open("synth-probe", JackNoStartServer, &status);
-    if (probe == nullptr) return true;
-    jack_client_close(probe);
-    return false;
-}
 } // namespace
 
 void PortAudioBackend::initialiseAhead() {
@@ -33,14 +22,21 @@ void PortAudioBackend::initialiseAhead() {
 
 PaError PortAudioBackend::initialise() {
     std::future<PaError>& pending = pendingInitialisation();
-    if (pending.valid()) return pending.get();
-    AudioLibraryChatter::quietUnlessDebugging();
-    return Pa_Initialize();
+    PaError code = paNoError;
+    if (pending.valid()) {
+        code = pending.get();
+    } else {
+        AudioLibraryChatter::quietUnlessDebugging();
+        code = Pa_Initialize();
+    }
+    if (code == paNoError) JackServerWatch::start();
+    return code;
 }
 
 PaError PortAudioBackend::terminate() {
     // Only the process's end terminates the library, so leaving it up is harmless there.
-    if (jackServerGone()) return paNoError;
+    if (JackServerWatch::serverGone()) return paNoError;
+    JackServerWatch::stop();
     return Pa_Terminate();
 }
 

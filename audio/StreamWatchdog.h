@@ -29,8 +29,6 @@ class StreamWatchdog {
     void watch(std::uint32_t runs, Clock::time_point now);
     // The stream has ended; nothing is watched.
     void release() { watching = false; }
-    // True while a stream is watched.
-    bool isWatching() const { return watching; }
 
     // Looks at the count at time now.
     Verdict check(std::uint32_t runs, Clock::time_point now);

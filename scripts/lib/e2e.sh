@@ -369,11 +369,13 @@ e2e_start_pipewire() {
 }
 
 # Starts a JACK server with the dummy driver (paced in real time) under a private name, which
-# it exports as JACK_DEFAULT_SERVER, and waits until it takes clients. Sets jack_pid. Stop it
-# with SIGTERM: a server killed with SIGKILL keeps its slot in /dev/shm.
+# it exports as JACK_DEFAULT_SERVER (the same name when started again), and waits until it
+# takes clients. Sets jack_pid. Stop it with SIGTERM: a server killed with SIGKILL keeps its
+# slot in /dev/shm.
 e2e_start_jack() {
     local work=$1
-    export JACK_DEFAULT_SERVER="e2e-synth-$$-$RANDOM" JACK_NO_AUDIO_RESERVATION=1
+    : "${e2e_jack_name:=e2e-synth-$$-$RANDOM}"
+    export JACK_DEFAULT_SERVER="$e2e_jack_name" JACK_NO_AUDIO_RESERVATION=1
     jackd --no-realtime -d dummy -r 44100 -p 256 >"$work/jackd.log" 2>&1 &
     jack_pid=$!
     e2e_pids+=("$jack_pid")

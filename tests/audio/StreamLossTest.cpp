@@ -144,13 +144,17 @@ TEST_F(StreamLossTest, ASilentStreamIsGivenUpOnceAndNeverCalledAgain) {
     EXPECT_EQ(lossReports, 1) << "the loss is told once";
     EXPECT_TRUE(control.streamLost());
     EXPECT_TRUE(control.audioRunning()) << "until the user stops it";
+    // Start meanwhile repeats that sound needs a restart, not that audio runs.
+    control.start(0, params);
+    EXPECT_EQ(lossReports, 2);
+    EXPECT_TRUE(sink.messages.empty());
 
     // Stop ends the stream at once without a call; Start only repeats that sound needs a
     // restart; the shutdown calls nothing.
     control.stop();
     EXPECT_FALSE(control.audioRunning());
     control.start(0, params);
-    EXPECT_EQ(lossReports, 2);
+    EXPECT_EQ(lossReports, 3);
     EXPECT_FALSE(control.audioRunning());
     control.shutdown();
 

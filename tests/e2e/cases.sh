@@ -647,6 +647,20 @@ case_pipewire_restart() {
     e2e_log "the new program had the same sound and device, played and closed"
 }
 
+# JACK users stop and start their server often: the server that the program joined at its
+# launch is started anew before the close, which exits 0 all the same.
+case_jack_restarted_before_close() {
+    local home="$E2E_WORK/jack-restarted-home"
+    mkdir -p "$home/.config/pulse"
+    echo "autospawn = no" >"$home/.config/pulse/client.conf"
+    e2e_start_jack "$E2E_WORK"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    e2e_stop_server "$jack_pid"
+    e2e_start_jack "$E2E_WORK"
+    close_within_two_seconds "$home"
+    stderr_small "$home"
+}
+
 # Every case, in the order they run: the installed program's cases use what case_install puts
 # in place.
 # shellcheck disable=SC2034 # for scripts/test-e2e
@@ -666,4 +680,5 @@ E2E_CASES=(
     case_jack_lost
     case_pulse_lost
     case_jack_gone_before_start
+    case_jack_restarted_before_close
 )
