@@ -85,7 +85,7 @@ void AudioStreamControl::stop() {
         running = false;
         return;
     }
-    if (!endStream()) tellLoss();
+    if (!endStream(Clock::now() + callBound)) tellLoss();
 }
 
 void AudioStreamControl::shutdown() {
@@ -93,12 +93,14 @@ void AudioStreamControl::shutdown() {
         ready = false;
         return;
     }
-    if (running && !endStream()) {
+    // One bound for the whole close of the window.
+    const Clock::time_point deadline = Clock::now() + callBound;
+    if (running && !endStream(deadline)) {
         ready = false;
         return;
     }
     AudioBackend& library = backend;
-    callWithin(Clock::now() + callBound, [&library] { return library.terminate(); });
+    callWithin(deadline, [&library] { return library.terminate(); });
     ready = false;
 }
 
@@ -117,19 +119,24 @@ bool AudioStreamControl::failedWith(PaError code) {
     return true;
 }
 
-bool AudioStreamControl::endStream() {
-    const Clock::time_point deadline = Clock::now() + callBound;
+bool AudioStreamControl::endStream(Clock::time_point deadline) {
     PaStream* const ending = currentStream;
     AudioBackend& library = backend;
     watchdog.release();
     running = false;
     // The close follows whatever the abort returned, but not an abort that never returned: it
-    // would wait on the same thread.
-    const bool ended =
-        callWithin(deadline, [&library, ending] { return library.abortStream(ending); }) &&
-        callWithin(deadline, [&library, ending] { return library.closeStream(ending); });
-    if (!ended) giveUp();
-    return ended;
+    // would wait on the same thread. Failures are shown once both calls are done, so that the
+    // time a box is open does not count against the close.
+    const std::optional<int> aborted =
+        callBefore(deadline, [&library, ending] { return library.abortStream(ending); });
+    std::optional<int> closed;
+    if (aborted) {
+        closed = callBefore(deadline, [&library, ending] { return library.closeStream(ending); });
+    }
+    if (!closed) giveUp();
+    if (aborted) failedWith(*aborted);
+    if (closed) failedWith(*closed);
+    return closed.has_value();
 }
 
 bool AudioStreamControl::callWithin(Clock::time_point deadline, std::function<PaError()> call) {

@@ -46,8 +46,8 @@ class AudioStreamControl {
     static constexpr const char* alreadyStoppedText =
         "Audio is already stopped, you heathen philistine!";
 
-    // Longest wait for the library calls of one Stop, or of the shutdown, on a stream that may
-    // be lost: together with the rest of a close, well within two seconds.
+    // Longest wait for the library calls of one Stop, or of the whole shutdown, on a stream that
+    // may be lost: together with the rest of a close, well within two seconds.
     static constexpr std::chrono::milliseconds defaultCallBound{1200};
 
     // Uses backend for every library call and messages for every message; both must outlive this.
@@ -98,10 +98,10 @@ class AudioStreamControl {
   private:
     // Reports a failing code and returns true; returns false for paNoError.
     bool failedWith(PaError code);
-    // Aborts and closes the running stream within the bound, reporting each failure; the close
+    // Aborts and closes the running stream before deadline, reporting each failure; the close
     // follows whatever the abort returned, and afterwards no stream runs. Returns false when a
-    // call ran past the bound: the stream is then given up.
-    bool endStream();
+    // call ran past the deadline: the stream is then given up.
+    bool endStream(Clock::time_point deadline);
     // Runs a library call on a helper thread; false when it did not return before deadline.
     // A failure it returns in time is reported.
     bool callWithin(Clock::time_point deadline, std::function<PaError()> call);

@@ -12,8 +12,9 @@ class StreamWatchdog {
     using Clock = std::chrono::steady_clock;
 
     // Without a callback run for this long, a playing stream is lost. Far longer than any
-    // buffer a library queues (a few tens of milliseconds), short enough to answer the user.
-    static constexpr std::chrono::milliseconds silenceLimit{1000};
+    // buffer a library queues (a few tens of milliseconds), short enough that, with the checks'
+    // interval and the box's appearance, the user hears of it within two seconds.
+    static constexpr std::chrono::milliseconds silenceLimit{800};
 
     // What a check finds.
     enum class Verdict {

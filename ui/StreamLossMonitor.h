@@ -12,7 +12,7 @@ class SynthFrame;
 class StreamLossMonitor {
   public:
     // How often a playing stream is looked at.
-    static constexpr int checkIntervalMs = 200;
+    static constexpr int checkIntervalMs = 100;
     // What the box says.
     static constexpr const char* lossText =
         "The audio device stopped responding. Sound needs a restart of the program.\n\n"

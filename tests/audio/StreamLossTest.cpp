@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -34,7 +35,7 @@ struct WatchCase {
 
 class StreamWatchdogDecisions : public testing::TestWithParam<WatchCase> {};
 
-TEST_P(StreamWatchdogDecisions, FindsAStreamLostOnlyAfterASecondWithoutACallback) {
+TEST_P(StreamWatchdogDecisions, FindsAStreamLostOnlyAfterTheSilenceLimitWithoutACallback) {
     const WatchCase& watchCase = GetParam();
     const Clock::time_point begin{};
     StreamWatchdog watchdog;
@@ -55,15 +56,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {7, 500ms, Verdict::playing},
                    {12, 2000ms, Verdict::playing},
                    {15, 4000ms, Verdict::playing}}},
-        // A stream whose first callback is late is still given its second.
-        WatchCase{"NoCallbackYetWithinTheSecond", 5, {{5, 999ms, Verdict::playing}}},
-        WatchCase{"NoCallbackAtAll", 5, {{5, 500ms, Verdict::playing}, {5, 1000ms, Verdict::lost}}},
-        // The second counts from the last change, not from the start.
+        // A stream whose first callback is late is still given the whole limit (800 ms).
+        WatchCase{"NoCallbackYetWithinTheLimit", 5, {{5, 799ms, Verdict::playing}}},
+        WatchCase{"NoCallbackAtAll", 5, {{5, 500ms, Verdict::playing}, {5, 800ms, Verdict::lost}}},
+        // The limit counts from the last change, not from the start.
         WatchCase{"StopsAfterPlaying",
                   0,
                   {{9, 900ms, Verdict::playing},
-                   {9, 1800ms, Verdict::playing},
-                   {9, 1900ms, Verdict::lost}}},
+                   {9, 1600ms, Verdict::playing},
+                   {9, 1700ms, Verdict::lost}}},
         // Said once: afterwards nothing is watched.
         WatchCase{
             "LostOnce",
@@ -190,6 +191,38 @@ TEST_F(StreamLossTest, AStopThatNeverReturnsIsBoundedAndLosesTheStream) {
         EXPECT_EQ(hangingBackend.recordedCalls(), expected) << "no terminate after a lost stream";
         EXPECT_TRUE(messages.messages.empty());
     }
+}
+
+// A sink whose box stays open longer than the bound, as a user reading it does.
+class SlowMessageSink final : public MessageSink {
+  public:
+    int shown = 0;
+    void showMessage(const std::string&, const std::string&) override {
+        ++shown;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+};
+
+// Regression: the box of a failed abort was shown before the close, whose bound then ran out
+// while the user read it, so a healthy stream was given up.
+TEST_F(StreamLossTest, TheTimeABoxIsOpenDoesNotCountAgainstTheClose) {
+    FakeAudioBackend failingBackend;
+    failingBackend.devices = backend.devices;
+    SlowMessageSink slow;
+    AudioStreamControl failing{failingBackend, slow, bound};
+    int reports = 0;
+    failing.onStreamLost([&reports] { ++reports; });
+    failing.initialise();
+    failing.start(0, params);
+    failingBackend.fail("abort", paUnanticipatedHostError);
+    failingBackend.calls.clear();
+
+    failing.stop();
+
+    EXPECT_EQ(failingBackend.calls, (Calls{"abort #1", "close #1"}));
+    EXPECT_EQ(slow.shown, 1);
+    EXPECT_FALSE(failing.streamLost());
+    EXPECT_EQ(reports, 0);
 }
 
 TEST_F(StreamLossTest, AShutdownThatNeverReturnsIsBoundedAndTellsNobody) {
