@@ -2,9 +2,19 @@
 
 #include "BoundedCall.h"
 
+#include <ctime>
+
+AudioStreamControl::CpuTime AudioStreamControl::processCpuTime() {
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return CpuTime(static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9);
+}
+
 AudioStreamControl::AudioStreamControl(AudioBackend& backend, MessageSink& messages,
-                                       std::chrono::milliseconds callBound)
-    : backend(backend), messages(messages), callBound(callBound) {}
+                                       std::chrono::milliseconds callBound,
+                                       std::function<CpuTime()> processCpu)
+    : backend(backend), messages(messages), callBound(callBound),
+      processCpu(std::move(processCpu)) {}
 
 bool AudioStreamControl::initialise() {
     running = false;
@@ -72,7 +82,7 @@ void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params) {
     }
     failed = false;
     running = true;
-    watchdog.watch(heartbeat->runs.load(std::memory_order_relaxed), Clock::now());
+    watchdog.watch(reading(), Clock::now());
 }
 
 void AudioStreamControl::stop() {
@@ -106,7 +116,7 @@ void AudioStreamControl::shutdown() {
 
 bool AudioStreamControl::checkStream(Clock::time_point now) {
     if (!watching()) return false;
-    const auto verdict = watchdog.check(heartbeat->runs.load(std::memory_order_relaxed), now);
+    const auto verdict = watchdog.check(reading(), now);
     if (verdict != StreamWatchdog::Verdict::lost) return true;
     giveUp();
     tellLoss();
@@ -152,6 +162,11 @@ void AudioStreamControl::giveUp() {
     heartbeat->abandoned.store(true, std::memory_order_relaxed);
     // Deliberately never freed: the lost stream's callback may still come.
     static_cast<void>(heartbeat.release());
+}
+
+StreamWatchdog::Reading AudioStreamControl::reading() {
+    return {heartbeat->runs.load(std::memory_order_relaxed), backend.streamActive(currentStream),
+            processCpu()};
 }
 
 void AudioStreamControl::tellLoss() {

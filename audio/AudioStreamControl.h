@@ -27,6 +27,7 @@
 class AudioStreamControl {
   public:
     using Clock = StreamWatchdog::Clock;
+    using CpuTime = StreamWatchdog::CpuTime;
 
     // Stream format: the system's audio format as interleaved float32.
     static constexpr int channelCount = AudioFormat::channelCount;
@@ -50,10 +51,15 @@ class AudioStreamControl {
     // may be lost: together with the rest of a close, well within two seconds.
     static constexpr std::chrono::milliseconds defaultCallBound{1200};
 
+    // The processor time this process has used so far.
+    static CpuTime processCpuTime();
+
     // Uses backend for every library call and messages for every message; both must outlive this.
-    // callBound is the longest wait on the calls that may join the callback thread.
+    // callBound is the longest wait on the calls that may join the callback thread; processCpu
+    // tells the process's processor time (tests give their own).
     AudioStreamControl(AudioBackend& backend, MessageSink& messages,
-                       std::chrono::milliseconds callBound = defaultCallBound);
+                       std::chrono::milliseconds callBound = defaultCallBound,
+                       std::function<CpuTime()> processCpu = &processCpuTime);
     AudioStreamControl(const AudioStreamControl&) = delete;
     AudioStreamControl& operator=(const AudioStreamControl&) = delete;
 
@@ -108,10 +114,13 @@ class AudioStreamControl {
     // Gives the stream and the library up.
     void giveUp();
     void tellLoss();
+    // How the current stream stands, for the watchdog.
+    StreamWatchdog::Reading reading();
 
     AudioBackend& backend;
     MessageSink& messages;
     std::chrono::milliseconds callBound;
+    std::function<CpuTime()> processCpu;
     PaStream* currentStream = nullptr;
     // What the callback of the current stream is handed. Given up with a lost stream and never
     // freed then, since that stream's callback may still come at any time.

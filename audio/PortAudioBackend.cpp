@@ -63,6 +63,10 @@ PaError PortAudioBackend::startStream(PaStream* stream) {
     return Pa_StartStream(stream);
 }
 
+bool PortAudioBackend::streamActive(PaStream* stream) {
+    return Pa_IsStreamActive(stream) == 1;
+}
+
 PaError PortAudioBackend::abortStream(PaStream* stream) {
     return Pa_AbortStream(stream);
 }

@@ -26,6 +26,8 @@ class PortAudioBackend final : public AudioBackend {
                              PaStreamCallback* callback, void* userData) override;
     // Pa_StartStream.
     PaError startStream(PaStream* stream) override;
+    // Pa_IsStreamActive is 1.
+    bool streamActive(PaStream* stream) override;
     // Pa_AbortStream.
     PaError abortStream(PaStream* stream) override;
     // Pa_CloseStream.

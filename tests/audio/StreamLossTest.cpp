@@ -20,9 +20,12 @@ using Calls = std::vector<std::string>;
 using Clock = StreamWatchdog::Clock;
 using Verdict = StreamWatchdog::Verdict;
 
-// One look of the watchdog: the count it sees, how long after the watch began, what it finds.
+// One look of the watchdog: the count it sees, whether the library calls the stream active, the
+// process's processor time, how long after the watch began, what it finds.
 struct Look {
     std::uint32_t runs;
+    bool active;
+    std::chrono::milliseconds cpu;
     std::chrono::milliseconds after;
     Verdict verdict;
 };
@@ -35,54 +38,81 @@ struct WatchCase {
 
 class StreamWatchdogDecisions : public testing::TestWithParam<WatchCase> {};
 
-TEST_P(StreamWatchdogDecisions, FindsAStreamLostOnlyAfterTheSilenceLimitWithoutACallback) {
+TEST_P(StreamWatchdogDecisions, FindsAStreamLostOnlyWhenTheLibraryDropsSpinsOrBlocksIt) {
     const WatchCase& watchCase = GetParam();
     const Clock::time_point begin{};
     StreamWatchdog watchdog;
-    watchdog.watch(watchCase.startRuns, begin);
+    watchdog.watch({watchCase.startRuns, true, StreamWatchdog::CpuTime(0)}, begin);
     for (std::size_t i = 0; i < watchCase.looks.size(); ++i) {
         const Look& look = watchCase.looks[i];
-        EXPECT_EQ(watchdog.check(look.runs, begin + look.after), look.verdict)
+        EXPECT_EQ(watchdog.check({look.runs, look.active, look.cpu}, begin + look.after),
+                  look.verdict)
             << watchCase.name << ", look " << i;
     }
 }
+
+constexpr bool active = true;
+constexpr bool inactive = false;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StreamWatchdogDecisions,
     testing::Values(
         WatchCase{"CountMovesEveryCheck",
                   0,
-                  {{3, 250ms, Verdict::playing},
-                   {7, 500ms, Verdict::playing},
-                   {12, 2000ms, Verdict::playing},
-                   {15, 4000ms, Verdict::playing}}},
-        // A stream whose first callback is late is still given the whole limit (800 ms).
-        WatchCase{"NoCallbackYetWithinTheLimit", 5, {{5, 799ms, Verdict::playing}}},
-        WatchCase{"NoCallbackAtAll", 5, {{5, 500ms, Verdict::playing}, {5, 800ms, Verdict::lost}}},
-        // The limit counts from the last change, not from the start.
-        WatchCase{"StopsAfterPlaying",
-                  0,
-                  {{9, 900ms, Verdict::playing},
-                   {9, 1600ms, Verdict::playing},
-                   {9, 1700ms, Verdict::lost}}},
-        // Said once: afterwards nothing is watched.
+                  {{3, active, 10ms, 250ms, Verdict::playing},
+                   {7, active, 20ms, 500ms, Verdict::playing},
+                   {12, active, 2000ms, 2000ms, Verdict::playing},
+                   {15, active, 4000ms, 6000ms, Verdict::playing}}},
+        // ALSA's pulse device holds a healthy callback back for up to two seconds.
+        WatchCase{"QuietOnAnIdleProcessForTwoSeconds",
+                  8,
+                  {{8, active, 5ms, 900ms, Verdict::playing},
+                   {8, active, 20ms, 2000ms, Verdict::playing},
+                   {9, active, 21ms, 2100ms, Verdict::playing}}},
+        // PortAudio's ALSA code on a vanished PipeWire: no callback, a core busy.
+        WatchCase{"QuietWhileSpinning",
+                  5,
+                  {{5, active, 350ms, 500ms, Verdict::playing},
+                   {5, active, 700ms, 799ms, Verdict::playing},
+                   {5, active, 790ms, 800ms, Verdict::lost}}},
+        WatchCase{"QuietWithHalfACoreBusy", 5, {{5, active, 400ms, 800ms, Verdict::lost}}},
         WatchCase{
-            "LostOnce",
-            1,
-            {{1, 1500ms, Verdict::lost}, {1, 3000ms, Verdict::idle}, {2, 3500ms, Verdict::idle}}},
+            "QuietWithLessThanHalfACoreBusy", 5, {{5, active, 399ms, 800ms, Verdict::playing}}},
+        // The spin is measured from the last callback, not from the start.
+        WatchCase{"SpinAfterPlaying",
+                  0,
+                  {{9, active, 100ms, 900ms, Verdict::playing},
+                   {9, active, 800ms, 1600ms, Verdict::playing},
+                   {9, active, 900ms, 1700ms, Verdict::lost}}},
+        // JACK or PulseAudio gone: the library itself says the stream is no longer active.
+        WatchCase{"TheLibraryDropsTheStream", 5, {{5, inactive, 0ms, 100ms, Verdict::lost}}},
+        WatchCase{"DroppedWhileTheCountStillMoved", 5, {{6, inactive, 0ms, 100ms, Verdict::lost}}},
+        // A library that blocks for good, idle.
+        WatchCase{"BlockedIdle",
+                  1,
+                  {{1, active, 10ms, 3999ms, Verdict::playing},
+                   {1, active, 10ms, 4000ms, Verdict::lost}}},
+        // Said once: afterwards nothing is watched.
+        WatchCase{"LostOnce",
+                  1,
+                  {{1, inactive, 0ms, 100ms, Verdict::lost},
+                   {1, inactive, 0ms, 200ms, Verdict::idle},
+                   {2, active, 0ms, 300ms, Verdict::idle}}},
         WatchCase{"CountWrapsAround",
                   0xFFFFFFFEu,
-                  {{0xFFFFFFFFu, 600ms, Verdict::playing},
-                   {1, 1200ms, Verdict::playing},
-                   {1, 2200ms, Verdict::lost}}}),
+                  {{0xFFFFFFFFu, active, 0ms, 600ms, Verdict::playing},
+                   {1, active, 0ms, 1200ms, Verdict::playing},
+                   {1, active, 0ms, 4000ms, Verdict::playing},
+                   {1, active, 0ms, 5200ms, Verdict::lost}}}),
     [](const testing::TestParamInfo<WatchCase>& info) { return info.param.name; });
 
 TEST(StreamWatchdog, WatchesNothingBeforeAStartAndAfterARelease) {
     StreamWatchdog watchdog;
-    EXPECT_EQ(watchdog.check(0, Clock::time_point{} + 5s), Verdict::idle);
-    watchdog.watch(0, Clock::time_point{});
+    const StreamWatchdog::Reading dropped{0, false, StreamWatchdog::CpuTime(0)};
+    EXPECT_EQ(watchdog.check(dropped, Clock::time_point{} + 5s), Verdict::idle);
+    watchdog.watch({0, true, StreamWatchdog::CpuTime(0)}, Clock::time_point{});
     watchdog.release();
-    EXPECT_EQ(watchdog.check(0, Clock::time_point{} + 5s), Verdict::idle);
+    EXPECT_EQ(watchdog.check(dropped, Clock::time_point{} + 5s), Verdict::idle);
 }
 
 // Device 0 plays; the callback runs on the objects of a real voice.
@@ -111,7 +141,9 @@ class StreamLossTest : public testing::Test {
     RecordingMessageSink sink;
     SynthParams params;
     SignalObjects signals;
-    AudioStreamControl control{backend, sink, bound};
+    // The process's processor time as the control sees it.
+    StreamWatchdog::CpuTime cpu{0};
+    AudioStreamControl control{backend, sink, bound, [this] { return cpu; }};
     std::array<float, 2 * framesPerRun> buffer{};
     int lossReports = 0;
 };
@@ -138,7 +170,10 @@ TEST_F(StreamLossTest, ASilentStreamIsGivenUpOnceAndNeverCalledAgain) {
     runCallback();
     const Clock::time_point start = Clock::now();
 
+    // A core busy without a callback: the library spins.
+    cpu = 500ms;
     EXPECT_TRUE(control.checkStream(start + 500ms));
+    cpu = 1500ms;
     EXPECT_FALSE(control.checkStream(start + 1500ms));
     EXPECT_EQ(lossReports, 1);
     EXPECT_FALSE(control.checkStream(start + 3000ms));
@@ -253,7 +288,8 @@ TEST_F(StreamLossTest, ALateCallbackOfAGivenUpStreamWritesSilenceAndLeavesTheBlo
     runCallback();
     const Clock::time_point start = Clock::now();
     control.checkStream(start + 1s);
-    control.checkStream(start + 3s);
+    backend.active = false;
+    control.checkStream(start + 2s);
     ASSERT_TRUE(control.streamLost());
     // The window's objects may be gone by the time such a callback comes.
     signals.destroy();

@@ -505,7 +505,9 @@ case_jack_lost() {
 }
 
 # Playing through ALSA's pulse device, PulseAudio ends: Stop returns and the close exits 0,
-# whether or not the stream is reported lost.
+# whether or not the stream is reported lost. Before that the healthy stream plays long enough
+# to pass the pause of up to two seconds that the pulse device makes at a start, which must not
+# count as a lost stream.
 case_pulse_lost() {
     local home="$E2E_WORK/pulse-lost-home"
     mkdir -p "$home"
@@ -516,7 +518,7 @@ case_pulse_lost() {
     e2e_key End
     select_device_row "$home" pulse
     e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
-    sleep 1
+    sleep 3
     only_main_window_visible
     e2e_stop_server "$pulse_pid"
     sleep 2

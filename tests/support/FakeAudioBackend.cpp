@@ -88,6 +88,10 @@ PaError FakeAudioBackend::startStream(PaStream* stream) {
     return record("start", handleName(stream));
 }
 
+bool FakeAudioBackend::streamActive(PaStream*) {
+    return active;
+}
+
 PaError FakeAudioBackend::abortStream(PaStream* stream) {
     return record("abort", handleName(stream));
 }

@@ -41,6 +41,8 @@ class FakeAudioBackend final : public AudioBackend {
     std::vector<std::string> calls;
     // Every openOutputStream call, in order.
     std::vector<OpenCall> opens;
+    // What streamActive answers, for every stream; it is not recorded.
+    bool active = true;
     // Runs after a call has been recorded, with its record.
     std::function<void(const std::string&)> onCall;
 
@@ -71,6 +73,8 @@ class FakeAudioBackend final : public AudioBackend {
                              PaStreamCallback* callback, void* userData) override;
     // Records "start #n".
     PaError startStream(PaStream* stream) override;
+    // `active`; not recorded.
+    bool streamActive(PaStream* stream) override;
     // Records "abort #n".
     PaError abortStream(PaStream* stream) override;
     // Records "close #n".
