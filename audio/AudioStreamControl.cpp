@@ -160,8 +160,10 @@ void AudioStreamControl::giveUp() {
     lost = true;
     watchdog.release();
     heartbeat->abandoned.store(true, std::memory_order_relaxed);
-    // Deliberately never freed: the lost stream's callback may still come.
-    static_cast<void>(heartbeat.release());
+    // Never freed, since the lost stream's callback may still come; kept where the process can
+    // still reach it, so that leak checkers see a deliberate keep, not a leak.
+    static auto* abandoned = new std::vector<StreamHeartbeat*>;
+    abandoned->push_back(heartbeat.release());
 }
 
 StreamWatchdog::Reading AudioStreamControl::reading() {
