@@ -28,6 +28,9 @@ class AudioBackend {
                                      void* userData) = 0;
     // Pa_StartStream.
     virtual PaError startStream(PaStream* stream) = 0;
+    // Pa_IsStreamActive: true while the library runs the stream. Only reads a flag: it never
+    // waits, even on a lost stream.
+    virtual bool streamActive(PaStream* stream) = 0;
     // Pa_AbortStream: ends the stream at once, dropping what is queued, once the callback is no
     // longer called.
     virtual PaError abortStream(PaStream* stream) = 0;

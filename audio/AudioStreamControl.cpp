@@ -1,9 +1,20 @@
 #include "AudioStreamControl.h"
 
-#include "RenderAudio.h"
+#include "BoundedCall.h"
 
-AudioStreamControl::AudioStreamControl(AudioBackend& backend, MessageSink& messages)
-    : backend(backend), messages(messages) {}
+#include <ctime>
+
+AudioStreamControl::CpuTime AudioStreamControl::processCpuTime() {
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return CpuTime(static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9);
+}
+
+AudioStreamControl::AudioStreamControl(AudioBackend& backend, MessageSink& messages,
+                                       std::chrono::milliseconds callBound,
+                                       std::function<CpuTime()> processCpu)
+    : backend(backend), messages(messages), callBound(callBound),
+      processCpu(std::move(processCpu)) {}
 
 bool AudioStreamControl::initialise() {
     running = false;
@@ -33,6 +44,11 @@ std::vector<OutputDevice> AudioStreamControl::outputDevices() {
 }
 
 void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params) {
+    // A lost stream runs no more, whatever its flag says until Stop.
+    if (lost) {
+        tellLoss();
+        return;
+    }
     if (running) {
         messages.showMessage(alreadyRunningText, misuseCaption);
         return;
@@ -49,9 +65,10 @@ void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params) {
         }
     }
 
+    heartbeat->params = &params;
     PaStream* opened = nullptr;
     if (failedWith(backend.openOutputStream(&opened, output, sampleRate, framesPerBuffer, paNoFlag,
-                                            &RenderAudio, &params))) {
+                                            &RenderAndCount, heartbeat.get()))) {
         failed = true;
         return;
     }
@@ -65,6 +82,7 @@ void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params) {
     }
     failed = false;
     running = true;
+    watchdog.watch(reading(), Clock::now());
 }
 
 void AudioStreamControl::stop() {
@@ -72,14 +90,37 @@ void AudioStreamControl::stop() {
         messages.showMessage(alreadyStoppedText, misuseCaption);
         return;
     }
-    endStream();
+    if (lost) {
+        // Nothing of a lost stream can be ended; the user only asks for silence, which it is.
+        running = false;
+        return;
+    }
+    if (!endStream(Clock::now() + callBound)) tellLoss();
 }
 
 void AudioStreamControl::shutdown() {
-    if (!ready) return;
-    if (running) endStream();
-    failedWith(backend.terminate());
+    if (!ready || lost) {
+        ready = false;
+        return;
+    }
+    // One bound for the whole close of the window.
+    const Clock::time_point deadline = Clock::now() + callBound;
+    if (running && !endStream(deadline)) {
+        ready = false;
+        return;
+    }
+    AudioBackend& library = backend;
+    callWithin(deadline, [&library] { return library.terminate(); });
     ready = false;
+}
+
+bool AudioStreamControl::checkStream(Clock::time_point now) {
+    if (!watching()) return false;
+    const auto verdict = watchdog.check(reading(), now);
+    if (verdict != StreamWatchdog::Verdict::lost) return true;
+    giveUp();
+    tellLoss();
+    return false;
 }
 
 bool AudioStreamControl::failedWith(PaError code) {
@@ -88,8 +129,48 @@ bool AudioStreamControl::failedWith(PaError code) {
     return true;
 }
 
-void AudioStreamControl::endStream() {
-    failedWith(backend.abortStream(currentStream));
-    failedWith(backend.closeStream(currentStream));
+bool AudioStreamControl::endStream(Clock::time_point deadline) {
+    PaStream* const ending = currentStream;
+    AudioBackend& library = backend;
+    watchdog.release();
     running = false;
+    // The close follows whatever the abort returned, but not an abort that never returned: it
+    // would wait on the same thread. Failures are shown once both calls are done, so that the
+    // time a box is open does not count against the close.
+    const std::optional<int> aborted =
+        callBefore(deadline, [&library, ending] { return library.abortStream(ending); });
+    std::optional<int> closed;
+    if (aborted) {
+        closed = callBefore(deadline, [&library, ending] { return library.closeStream(ending); });
+    }
+    if (!closed) giveUp();
+    if (aborted) failedWith(*aborted);
+    if (closed) failedWith(*closed);
+    return closed.has_value();
+}
+
+bool AudioStreamControl::callWithin(Clock::time_point deadline, std::function<PaError()> call) {
+    const std::optional<int> code = callBefore(deadline, std::move(call));
+    if (!code) return false;
+    failedWith(*code);
+    return true;
+}
+
+void AudioStreamControl::giveUp() {
+    lost = true;
+    watchdog.release();
+    heartbeat->abandoned.store(true, std::memory_order_relaxed);
+    // Never freed, since the lost stream's callback may still come; kept where the process can
+    // still reach it, so that leak checkers see a deliberate keep, not a leak.
+    static auto* abandoned = new std::vector<StreamHeartbeat*>;
+    abandoned->push_back(heartbeat.release());
+}
+
+StreamWatchdog::Reading AudioStreamControl::reading() {
+    return {heartbeat->runs.load(std::memory_order_relaxed), backend.streamActive(currentStream),
+            processCpu()};
+}
+
+void AudioStreamControl::tellLoss() {
+    if (lossHandler) lossHandler();
 }

@@ -4,8 +4,13 @@
 #include "AudioFormat.h"
 #include "MessageSink.h"
 #include "OutputDevice.h"
+#include "StreamHeartbeat.h"
+#include "StreamWatchdog.h"
 #include "SynthParams.h"
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,8 +18,17 @@
 // devices, start and stop on the user's request, and the shutdown when the window goes. Every
 // failing library call is reported through the message sink with the library's own text; misuse
 // (start while running, stop while stopped) gets its own message and changes nothing.
+//
+// A stream can also be lost: its callback stops being called while the library never says so,
+// and the calls that end it (abort, close, terminate) then wait for ever on the library's
+// callback thread. Such calls run on a helper thread with a bound; a stream whose callback has
+// stood still too long, or whose end ran past the bound, is given up, and the library with it:
+// no further call reaches it, and sound needs a restart of the program.
 class AudioStreamControl {
   public:
+    using Clock = StreamWatchdog::Clock;
+    using CpuTime = StreamWatchdog::CpuTime;
+
     // Stream format: the system's audio format as interleaved float32.
     static constexpr int channelCount = AudioFormat::channelCount;
     // Sample rate of every stream, in hertz.
@@ -33,8 +47,19 @@ class AudioStreamControl {
     static constexpr const char* alreadyStoppedText =
         "Audio is already stopped, you heathen philistine!";
 
+    // Longest wait for the library calls of one Stop, or of the whole shutdown, on a stream that
+    // may be lost: together with the rest of a close, well within two seconds.
+    static constexpr std::chrono::milliseconds defaultCallBound{1200};
+
+    // The processor time this process has used so far.
+    static CpuTime processCpuTime();
+
     // Uses backend for every library call and messages for every message; both must outlive this.
-    AudioStreamControl(AudioBackend& backend, MessageSink& messages);
+    // callBound is the longest wait on the calls that may join the callback thread; processCpu
+    // tells the process's processor time (tests give their own).
+    AudioStreamControl(AudioBackend& backend, MessageSink& messages,
+                       std::chrono::milliseconds callBound = defaultCallBound,
+                       std::function<CpuTime()> processCpu = &processCpuTime);
     AudioStreamControl(const AudioStreamControl&) = delete;
     AudioStreamControl& operator=(const AudioStreamControl&) = delete;
 
@@ -44,16 +69,30 @@ class AudioStreamControl {
     // is reported and lists nothing; devices without information are skipped.
     std::vector<OutputDevice> outputDevices();
     // Opens a stream on device (paNoDevice when none is chosen) that renders params, and starts
-    // it. A stream that opened but failed to start is closed again at once.
+    // it. A stream that opened but failed to start is closed again at once. Once a stream is
+    // lost it calls nothing and tells the loss handler again, even before the lost stream is
+    // stopped: the library cannot play any more.
     void start(PaDeviceIndex device, SynthParams& params);
     // Ends and closes the running stream; afterwards no stream runs, whatever the library said.
     // The stream is aborted, not drained: a drain can wait for ever on a device that stalls
     // (PulseAudio after quick Start/Stop clicks), and for a voice that sounds on and on the two
-    // differ only in the few milliseconds already queued.
+    // differ only in the few milliseconds already queued. A lost stream is left as it is; an
+    // end that runs past the bound loses the stream and tells the loss handler.
     void stop();
     // Ends and closes a running stream, then terminates the library, reporting each failure.
-    // Does nothing when the library never came up or was already shut down.
+    // Does nothing when the library never came up or was already shut down, and calls nothing
+    // once a stream is lost: the process is ending, and those calls would never return.
     void shutdown();
+
+    // Called on the caller's thread when a stream is found lost, and at every Start after that.
+    void onStreamLost(std::function<void()> handler) { lossHandler = std::move(handler); }
+    // Looks whether the running stream's callback still runs, at time now; a stream found lost
+    // is given up and the loss handler told. Returns true while a stream should be watched.
+    bool checkStream(Clock::time_point now);
+    // True while a stream runs that has not been found lost: the one that checkStream watches.
+    bool watching() const { return running && !lost; }
+    // True once a stream has been lost: the library is given up.
+    bool streamLost() const { return lost; }
 
     // Handle of the most recent successful open (kept after the stream is closed), or null.
     PaStream* stream() const { return currentStream; }
@@ -65,14 +104,31 @@ class AudioStreamControl {
   private:
     // Reports a failing code and returns true; returns false for paNoError.
     bool failedWith(PaError code);
-    // Aborts and closes the running stream, reporting each failure; the close follows whatever
-    // the abort returned, and afterwards no stream runs.
-    void endStream();
+    // Aborts and closes the running stream before deadline, reporting each failure; the close
+    // follows whatever the abort returned, and afterwards no stream runs. Returns false when a
+    // call ran past the deadline: the stream is then given up.
+    bool endStream(Clock::time_point deadline);
+    // Runs a library call on a helper thread; false when it did not return before deadline.
+    // A failure it returns in time is reported.
+    bool callWithin(Clock::time_point deadline, std::function<PaError()> call);
+    // Gives the stream and the library up.
+    void giveUp();
+    void tellLoss();
+    // How the current stream stands, for the watchdog.
+    StreamWatchdog::Reading reading();
 
     AudioBackend& backend;
     MessageSink& messages;
+    std::chrono::milliseconds callBound;
+    std::function<CpuTime()> processCpu;
     PaStream* currentStream = nullptr;
+    // What the callback of the current stream is handed. Given up with a lost stream and never
+    // freed then, since that stream's callback may still come at any time.
+    std::unique_ptr<StreamHeartbeat> heartbeat = std::make_unique<StreamHeartbeat>();
+    StreamWatchdog watchdog;
+    std::function<void()> lossHandler;
     bool failed = false;
     bool running = false;
     bool ready = false;
+    bool lost = false;
 };

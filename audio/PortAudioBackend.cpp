@@ -1,6 +1,7 @@
 #include "PortAudioBackend.h"
 
 #include "AudioLibraryChatter.h"
+#include "JackServerWatch.h"
 
 #include <future>
 
@@ -10,6 +11,7 @@ std::future<PaError>& pendingInitialisation() {
     static std::future<PaError> pending;
     return pending;
 }
+
 } // namespace
 
 void PortAudioBackend::initialiseAhead() {
@@ -20,12 +22,21 @@ void PortAudioBackend::initialiseAhead() {
 
 PaError PortAudioBackend::initialise() {
     std::future<PaError>& pending = pendingInitialisation();
-    if (pending.valid()) return pending.get();
-    AudioLibraryChatter::quietUnlessDebugging();
-    return Pa_Initialize();
+    PaError code = paNoError;
+    if (pending.valid()) {
+        code = pending.get();
+    } else {
+        AudioLibraryChatter::quietUnlessDebugging();
+        code = Pa_Initialize();
+    }
+    if (code == paNoError) JackServerWatch::start();
+    return code;
 }
 
 PaError PortAudioBackend::terminate() {
+    // Only the process's end terminates the library, so leaving it up is harmless there.
+    if (JackServerWatch::serverGone()) return paNoError;
+    JackServerWatch::stop();
     return Pa_Terminate();
 }
 
@@ -50,6 +61,10 @@ PaError PortAudioBackend::openOutputStream(PaStream** stream, const PaStreamPara
 
 PaError PortAudioBackend::startStream(PaStream* stream) {
     return Pa_StartStream(stream);
+}
+
+bool PortAudioBackend::streamActive(PaStream* stream) {
+    return Pa_IsStreamActive(stream) == 1;
 }
 
 PaError PortAudioBackend::abortStream(PaStream* stream) {

@@ -10,9 +10,11 @@ class PortAudioBackend final : public AudioBackend {
     // initialise() then waits for that result instead of calling the library again.
     static void initialiseAhead();
 
-    // Pa_Initialize, or the result of the one started by initialiseAhead.
+    // Pa_Initialize, or the result of the one started by initialiseAhead; then starts watching
+    // the JACK server that the library joined, if any.
     PaError initialise() override;
-    // Pa_Terminate.
+    // Pa_Terminate; skipped (paNoError) when the JACK server that the library joined has gone
+    // (even if a new one has started), where the library would abort the process.
     PaError terminate() override;
     // Pa_GetDeviceCount.
     PaDeviceIndex deviceCount() override;
@@ -24,6 +26,8 @@ class PortAudioBackend final : public AudioBackend {
                              PaStreamCallback* callback, void* userData) override;
     // Pa_StartStream.
     PaError startStream(PaStream* stream) override;
+    // Pa_IsStreamActive is 1.
+    bool streamActive(PaStream* stream) override;
     // Pa_AbortStream.
     PaError abortStream(PaStream* stream) override;
     // Pa_CloseStream.

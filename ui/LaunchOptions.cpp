@@ -46,6 +46,10 @@ std::optional<int> answerLaunchOptions(int argc, const char* const* argv, std::o
         app.add_option(name, toolkitValue)->group("");
     }
     app.allow_extras();
+    app.add_option("--device", request.deviceName,
+                   "select the output device of this name in the device list");
+    // How a restart after a lost stream hands its sound over; not for users.
+    app.add_option("--restore", request.restoredSound)->group("");
     app.footer("Render the same voice to a file without a window: synth-render --help");
     try {
         app.parse(argc, argv);
@@ -62,7 +66,7 @@ std::optional<int> answerLaunchOptions(int argc, const char* const* argv, std::o
     for (const std::string& argument : app.remaining()) {
         if (argument.size() > 1 && argument[0] == '-' && !isToolkitOption(argument)) {
             err << "synth: unknown option '" << argument << "'\n"
-                << "Usage: synth [--help] [--version] [FILE]\n";
+                << "Usage: synth [--help] [--version] [--device NAME] [FILE]\n";
             return 2;
         }
     }

@@ -12,6 +12,11 @@
 struct LaunchRequest {
     // The sound file to load, as given (FILE on the command line), or empty.
     std::string soundFile;
+    // A sound handed over by a restart (--restore FILE): loaded, but not kept as the file that
+    // Ctrl+S saves to, since it is a temporary file.
+    std::string restoredSound;
+    // Name of the device-list row to select (--device NAME), or empty.
+    std::string deviceName;
 };
 
 // Returns the exit status when the program should end here, or nothing to open the window as

@@ -63,7 +63,22 @@ int SoundFileActions::nearestPosition(float value, float scale) {
     return static_cast<int>(std::clamp(position, 0.0, static_cast<double>(sliderTopPosition)));
 }
 
+int SoundFileActions::positionShowing(std::size_t index, float value) {
+    if (value == startupValue(index)) return parameterTable[index].initialPosition;
+    return nearestPosition(value, parameterTable[index].sliderScale);
+}
+
 bool SoundFileActions::load(const std::string& path) {
+    if (!apply(path)) return false;
+    current = path;
+    return true;
+}
+
+bool SoundFileActions::restore(const std::string& path) {
+    return apply(path);
+}
+
+bool SoundFileActions::apply(const std::string& path) {
     std::vector<Setting> settings;
     try {
         settings = readSoundFile(path);
@@ -78,11 +93,9 @@ bool SoundFileActions::load(const std::string& path) {
         parameterField(params, setting.index).store(setting.value);
         if (wxSlider* slider = sliders[setting.index]) {
             // SetValue sends no scroll event, so the exact value stays in the block.
-            slider->SetValue(
-                nearestPosition(setting.value, parameterTable[setting.index].sliderScale));
+            slider->SetValue(positionShowing(setting.index, setting.value));
         }
     }
-    current = path;
     return true;
 }
 

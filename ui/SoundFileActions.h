@@ -35,6 +35,9 @@ class SoundFileActions : public wxEvtHandler {
     // Loads the sound file at path, all or nothing: on failure a box names the path, the line
     // and the reason, and nothing changes. Returns whether it loaded.
     bool load(const std::string& path);
+    // Loads as load() does, but leaves the current file as it was: for a sound handed over in a
+    // temporary file.
+    bool restore(const std::string& path);
     // Saves the block to path and makes it the current file; a box tells a failure. Returns
     // whether it saved.
     bool saveTo(const std::string& path);
@@ -50,8 +53,12 @@ class SoundFileActions : public wxEvtHandler {
 
     // The slider position nearest to value for a slider of this scale, within the slider's range.
     static int nearestPosition(float value, float scale);
+    // The position a slider shows for value of parameter index: the start-up position for the
+    // start-up value (a voice frequency of 50000, which no position gives), else the nearest.
+    static int positionShowing(std::size_t index, float value);
 
   private:
+    bool apply(const std::string& path);
     void onMenu(wxCommandEvent& event);
     void onContextMenu(wxContextMenuEvent& event);
 

@@ -1,5 +1,6 @@
 #include "SynthApp.h"
 
+#include "LaunchSound.h"
 #include "MainWindow.h"
 #include "PortAudioBackend.h"
 #include "TitlePick.h"
@@ -9,14 +10,17 @@
 #include <wx/arrstr.h>
 
 #include <ctime>
-#include <string>
 
 namespace {
-std::string& soundAtStart() {
-    static std::string path;
-    return path;
+LaunchRequest& launchRequest() {
+    static LaunchRequest request;
+    return request;
 }
 } // namespace
+
+void SynthApp::openWith(const LaunchRequest& request) {
+    launchRequest() = request;
+}
 
 SynthApp::SynthApp() {
     // The library creates the application object before it connects to the display; probing the
@@ -39,12 +43,6 @@ bool SynthApp::OnInit() {
     SynthFrame* frame = openMainWindow(titles[static_cast<std::size_t>(index)]);
     SetTopWindow(frame);
     // After the window shows, so that a box about a bad file has the window behind it.
-    if (!soundAtStart().empty() && frame->soundFiles() != nullptr) {
-        frame->soundFiles()->load(soundAtStart());
-    }
+    LaunchSound{launchRequest()}.applyTo(*frame);
     return true;
-}
-
-void SynthApp::openAtStart(const std::string& path) {
-    soundAtStart() = path;
 }

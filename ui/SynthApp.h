@@ -1,8 +1,8 @@
 #pragma once
 
-#include <wx/app.h>
+#include "LaunchOptions.h"
 
-#include <string>
+#include <wx/app.h>
 
 // The application object: picks a status title at random and opens the main window.
 class SynthApp : public wxApp {
@@ -12,10 +12,10 @@ class SynthApp : public wxApp {
     // Nothing of its own to release.
     ~SynthApp() override;
 
-    // Opens the main window with a random title in its status bar, and the sound file given
-    // to openAtStart, if any; always true.
+    // Opens the main window with a random title in its status bar, and the sound and device row
+    // given to openWith; always true.
     bool OnInit() override;
 
-    // The sound file the window loads when it opens (FILE on the command line); empty for none.
-    static void openAtStart(const std::string& path);
+    // The sound files and device row the window opens with; call before the toolkit starts.
+    static void openWith(const LaunchRequest& request);
 };

@@ -4,6 +4,7 @@
 #include "PortAudioBackend.h"
 #include "ReadingOrderFocus.h"
 #include "SliderReadout.h"
+#include "StreamLossMonitor.h"
 #include "WindowLayout.h"
 
 #include <wx/arrstr.h>
@@ -69,9 +70,11 @@ SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int heigh
     signals.create(params);
     soundFileActions = std::make_unique<SoundFileActions>(*this, params, sliders, messageSink);
     describeControls();
+    lossMonitor = std::make_unique<StreamLossMonitor>(audio, *this);
 }
 
 SynthFrame::~SynthFrame() {
+    lossMonitor.reset();
     // The stream must be stopped before the objects it renders go away.
     audio.shutdown();
     signals.destroy();
@@ -179,10 +182,12 @@ void SynthFrame::OnStartAudio(wxCommandEvent&) {
                      ->id;
     }
     audio.start(device, params);
+    if (lossMonitor) lossMonitor->follow();
 }
 
 void SynthFrame::OnStopAudio(wxCommandEvent&) {
     audio.stop();
+    if (lossMonitor) lossMonitor->follow();
 }
 
 // clang-format off

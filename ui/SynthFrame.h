@@ -23,6 +23,8 @@
 #include <memory>
 #include <vector>
 
+class StreamLossMonitor;
+
 // The synthesizer's one window: 34 labelled sliders, the logo, "Start Audio" and "Stop Audio"
 // and the list of output devices, each at a fixed place. It holds the parameter block that the
 // sliders write and the audio callback reads, owns the nine signal objects and drives the audio
@@ -111,6 +113,10 @@ class SynthFrame : public wxFrame {
 
     // The block the sliders write and the stream renders.
     const SynthParams& parameters() const { return params; }
+    // Stores value into parameter `row` (0 .. 33, table order) as it is; the slider stays.
+    void setParameterValue(std::size_t row, float value) {
+        parameterField(params, row).store(value);
+    }
     // The owner of the nine signal objects.
     const SignalObjects& signalObjects() const { return signals; }
     // The audio library and stream state.
@@ -155,6 +161,8 @@ class SynthFrame : public wxFrame {
     SynthParams params;
     AudioStreamControl audio;
     SignalObjects signals;
+    // Watches the stream while it plays; goes before the stream control does.
+    std::unique_ptr<StreamLossMonitor> lossMonitor;
     std::unique_ptr<wxImage> logoImage;
     std::unique_ptr<wxBitmap> logoBitmap;
     wxStaticBitmap* logo = nullptr;

@@ -1,5 +1,7 @@
+#include "AudioLibraryChatter.h"
 #include "LaunchFolder.h"
 #include "LaunchOptions.h"
+#include "StandardErrorFilter.h"
 #include "SynthApp.h"
 
 #include <wx/init.h>
@@ -16,6 +18,10 @@ int main(int argc, char** argv) {
             answerLaunchOptions(argc, argv, std::cout, std::cerr, request)) {
         return *status;
     }
-    SynthApp::openAtStart(pathFromLaunchFolder(request.soundFile));
+    request.soundFile = pathFromLaunchFolder(request.soundFile);
+    SynthApp::openWith(request);
+    // From here on the libraries beneath the audio library write to standard error, and one can
+    // loop; asked for their chatter, the user gets all of it.
+    if (!AudioLibraryChatter::debugging()) StandardErrorFilter::install();
     return wxEntry(argc, argv);
 }

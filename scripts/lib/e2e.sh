@@ -305,3 +305,105 @@ e2e_make_decimal_comma_locale() {
     }
     echo "$folder"
 }
+
+# Prints the path of PipeWire's ALSA plugin. Debian's pipewire-alsa conflicts with pulseaudio,
+# which other cases need, so the package is not installed: it is fetched once and unpacked into
+# a cache folder (SYNTH_E2E_CACHE, default ~/.cache/brenlow-synth-e2e).
+e2e_pipewire_alsa_plugin() {
+    local cache=${SYNTH_E2E_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/brenlow-synth-e2e}
+    local plugin
+    plugin=$(find "$cache/pipewire-alsa" -name libasound_module_pcm_pipewire.so 2>/dev/null |
+        head -n 1)
+    if [[ -z "$plugin" ]]; then
+        mkdir -p "$cache/download"
+        (cd "$cache/download" && apt-get download pipewire-alsa >/dev/null 2>&1) || {
+            e2e_fail "could not fetch the pipewire-alsa package"
+            return 1
+        }
+        dpkg-deb -x "$cache"/download/pipewire-alsa_*.deb "$cache/pipewire-alsa" || return 1
+        plugin=$(find "$cache/pipewire-alsa" -name libasound_module_pcm_pipewire.so | head -n 1)
+    fi
+    [[ -n "$plugin" ]] || {
+        e2e_fail "the pipewire-alsa package holds no ALSA plugin"
+        return 1
+    }
+    echo "$plugin"
+}
+
+# Adds ALSA's "pipewire" device, through the plugin $2, to the ALSA configuration of home $1.
+e2e_add_pipewire_device() {
+    local home=$1 plugin=$2
+    mkdir -p "$home/.config/pulse"
+    echo "autospawn = no" >"$home/.config/pulse/client.conf"
+    cat >>"$home/.asoundrc" <<ASOUND
+pcm_type.pipewire { lib "$plugin" }
+pcm.pipewire { type pipewire }
+ASOUND
+}
+
+# Starts a private PipeWire with its session manager and a null sink, paced in real time, for
+# clients whose HOME is $2, its runtime folder under $1 (kept when it is started again);
+# exports XDG_RUNTIME_DIR. Sets pipewire_pid.
+e2e_start_pipewire() {
+    local work=$1 home=$2
+    local runtime="$work/pipewire-runtime"
+    mkdir -p "$runtime"
+    chmod 700 "$runtime"
+    export XDG_RUNTIME_DIR="$runtime"
+    # The socket of a server that was ended before.
+    rm -f "$runtime/pipewire-0"
+    # A D-Bus session of its own, kept when the servers start again: the session manager ends
+    # without one, and the desktop's (if any) must not learn of these servers.
+    local deadline=$((SECONDS + 20))
+    if [[ ! -S "$runtime/bus" ]]; then
+        dbus-daemon --session --nofork --address="unix:path=$runtime/bus" >"$work/dbus.log" 2>&1 &
+        e2e_pids+=($!)
+    fi
+    until [[ -S "$runtime/bus" ]]; do
+        ((SECONDS < deadline)) || {
+            e2e_fail "dbus-daemon did not start: $(cat "$work/dbus.log")"
+            return 1
+        }
+        sleep 0.05
+    done
+    local bus="unix:path=$runtime/bus"
+    HOME="$home" DBUS_SESSION_BUS_ADDRESS="$bus" pipewire >"$work/pipewire.log" 2>&1 &
+    pipewire_pid=$!
+    e2e_pids+=("$pipewire_pid")
+    until [[ -S "$runtime/pipewire-0" ]]; do
+        ((SECONDS < deadline)) || {
+            e2e_fail "PipeWire did not start: $(cat "$work/pipewire.log")"
+            return 1
+        }
+        sleep 0.05
+    done
+    HOME="$home" DBUS_SESSION_BUS_ADDRESS="$bus" wireplumber >"$work/wireplumber.log" 2>&1 &
+    wireplumber_pid=$!
+    e2e_pids+=("$wireplumber_pid")
+    HOME="$home" pw-cli create-node adapter '{ factory.name=support.null-audio-sink
+        node.name=e2e_null media.class=Audio/Sink object.linger=1
+        audio.position=[FL FR] }' >/dev/null
+}
+
+# Starts a JACK server with the dummy driver (paced in real time) under a private name, which
+# it exports as JACK_DEFAULT_SERVER (the same name when started again), and waits until it
+# takes clients. Sets jack_pid. Stop it with SIGTERM: a server killed with SIGKILL keeps its
+# slot in /dev/shm.
+e2e_start_jack() {
+    local work=$1
+    : "${e2e_jack_name:=e2e-synth-$$-$RANDOM}"
+    export JACK_DEFAULT_SERVER="$e2e_jack_name" JACK_NO_AUDIO_RESERVATION=1
+    jackd --no-realtime -d dummy -r 44100 -p 256 >"$work/jackd.log" 2>&1 &
+    jack_pid=$!
+    e2e_pids+=("$jack_pid")
+    jack_wait -w -t 20 >/dev/null 2>&1 || {
+        e2e_fail "jackd did not start: $(cat "$work/jackd.log")"
+        return 1
+    }
+}
+
+# Ends the server with process id $1 (a child of this shell) with SIGTERM and waits for it.
+e2e_stop_server() {
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}

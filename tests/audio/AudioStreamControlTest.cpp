@@ -2,6 +2,7 @@
 #include "FakeAudioBackend.h"
 #include "RecordingMessageSink.h"
 #include "RenderAudio.h"
+#include "StreamHeartbeat.h"
 
 #include <gtest/gtest.h>
 
@@ -317,8 +318,10 @@ TEST_F(AudioStreamControlTest, OpensStereoFloatOutputThatRendersTheBlock) {
     EXPECT_EQ(open.sampleRate, 44100.0);
     EXPECT_EQ(open.framesPerBuffer, 256u);
     EXPECT_EQ(open.flags, paNoFlag);
-    EXPECT_EQ(open.callback, &RenderAudio);
-    EXPECT_EQ(open.userData, &params);
+    // RenderAudio on the block, counting its runs for the watchdog.
+    EXPECT_EQ(open.callback, &RenderAndCount);
+    ASSERT_NE(open.userData, nullptr);
+    EXPECT_EQ(static_cast<const StreamHeartbeat*>(open.userData)->params, &params);
     EXPECT_EQ(FakeAudioBackend::handleName(control.stream()), "#1");
 }
 

@@ -669,6 +669,299 @@ case_decimal_comma_locale() {
     e2e_log "de_DE.UTF-8: loaded, played and saved with decimal points"
 }
 
+# Milliseconds since some fixed moment.
+now_ms() {
+    echo $(($(date +%s%N) / 1000000))
+}
+
+# Waits until $2 (milliseconds from now_ms) for a visible window titled exactly $1; prints its id.
+wait_window_until() {
+    local title=$1 until=$2 id
+    while :; do
+        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+        [[ -n "$id" ]] && {
+            echo "$id"
+            return 0
+        }
+        (($(now_ms) < until)) || return 1
+        sleep 0.02
+    done
+}
+
+# Standard error of the program (in $1/synth.log) stays below 100 kB, whatever a library writes.
+stderr_small() {
+    local size
+    size=$(e2e_size "$1/synth.log")
+    ((size < 100000)) || {
+        e2e_fail "the program wrote $size bytes to standard error; the first lines:"
+        head -c 600 "$1/synth.log" >&2
+        return 1
+    }
+    e2e_log "standard error: $size bytes"
+    if ((size > 0)); then sed -n '1,4s/^/    /p' "$1/synth.log"; fi
+}
+
+# The window answers Stop at once: Stop, and a second Stop shows the already-stopped box within
+# two seconds.
+stop_returns() {
+    local until=$(($(now_ms) + 2000))
+    e2e_activate "$synth_window"
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    wait_window_until "$E2E_MISUSE_CAPTION" "$until" >/dev/null || {
+        e2e_fail "Stop Audio did not return within two seconds"
+        return 1
+    }
+    e2e_dismiss_box "$E2E_MISUSE_CAPTION"
+}
+
+# Closing the window ends the program with status 0 within two seconds.
+close_within_two_seconds() {
+    local home=$1 started
+    started=$(now_ms)
+    e2e_close_window "$synth_window"
+    e2e_wait_exit "$synth_pid" 3 || {
+        e2e_fail "the program still runs 3 s after its window was closed"
+        return 1
+    }
+    local took=$(($(now_ms) - started))
+    ((E2E_STATUS == 0)) || {
+        e2e_fail "the program exited with status $E2E_STATUS; its output:"
+        head -c 2000 "$home/synth.log" >&2
+        return 1
+    }
+    ((took <= 2000)) || {
+        e2e_fail "closing took $took ms"
+        return 1
+    }
+    e2e_log "closed: status 0 after $took ms"
+}
+
+# With "Osc1 Amp" up, plays through the device row $2 (HOME $1), then ends the server's process
+# $3 (and $4, its session manager, if given): within two seconds one "PortAudio Error" box says
+# so. Leaves the box open.
+play_then_end_server() {
+    local home=$1 device=$2 server=$3 manager=${4:-}
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
+    e2e_key End
+    select_device_row "$home" "$device"
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    sleep 1
+    only_main_window_visible
+    local ended
+    ended=$(now_ms)
+    e2e_stop_server "$server"
+    if [[ -n "$manager" ]]; then e2e_stop_server "$manager"; fi
+    wait_window_until "$E2E_ERROR_CAPTION" $((ended + 2000)) >/dev/null || {
+        e2e_fail "no \"$E2E_ERROR_CAPTION\" box within two seconds of the server's end"
+        return 1
+    }
+    e2e_log "box after $(($(now_ms) - ended)) ms"
+    # Whatever the library does meanwhile, one box only.
+    sleep 2
+    local boxes
+    boxes=$(xdotool search --onlyvisible --name "^${E2E_ERROR_CAPTION}\$" 2>/dev/null | wc -l)
+    ((boxes == 1)) || {
+        e2e_fail "$boxes error boxes are shown"
+        return 1
+    }
+}
+
+# The rest of a lost stream's case: "Not Now" (the default button), Stop returns, standard error
+# stayed small, closing exits 0 within two seconds.
+dismiss_stop_and_close() {
+    local home=$1
+    e2e_dismiss_box "$E2E_ERROR_CAPTION"
+    stop_returns
+    stderr_small "$home"
+    close_within_two_seconds "$home"
+    stderr_small "$home"
+}
+
+# Playing through ALSA's pipewire device (Debian's desktop sound), PipeWire ends: the audio
+# library's ALSA code loops on its thread and writes a line to standard error on each turn.
+case_pipewire_lost() {
+    local home="$E2E_WORK/pipewire-home" plugin
+    plugin=$(e2e_pipewire_alsa_plugin)
+    mkdir -p "$home"
+    e2e_add_pipewire_device "$home" "$plugin"
+    e2e_start_pipewire "$E2E_WORK" "$home"
+    # shellcheck disable=SC2154 # both set by e2e_start_pipewire
+    play_then_end_server "$home" pipewire "$pipewire_pid" "$wireplumber_pid"
+    dismiss_stop_and_close "$home"
+}
+
+# Playing through JACK's dummy driver, the JACK server ends.
+case_jack_lost() {
+    local home="$E2E_WORK/jack-home"
+    mkdir -p "$home/.config/pulse"
+    echo "autospawn = no" >"$home/.config/pulse/client.conf"
+    e2e_start_jack "$E2E_WORK"
+    # shellcheck disable=SC2154 # set by e2e_start_jack
+    play_then_end_server "$home" system "$jack_pid"
+    dismiss_stop_and_close "$home"
+}
+
+# Playing through ALSA's pulse device, PulseAudio ends: Stop returns and the close exits 0,
+# whether or not the stream is reported lost. Before that the healthy stream plays long enough
+# to pass the pause of up to two seconds that the pulse device makes at a start, which must not
+# count as a lost stream.
+case_pulse_lost() {
+    local home="$E2E_WORK/pulse-lost-home"
+    mkdir -p "$home"
+    e2e_start_pulse "$E2E_WORK" "$home"
+    local pulse_pid=${e2e_pids[-1]}
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
+    e2e_key End
+    select_device_row "$home" pulse
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    sleep 3
+    only_main_window_visible
+    e2e_stop_server "$pulse_pid"
+    sleep 2
+    if xdotool search --onlyvisible --name "^${E2E_ERROR_CAPTION}\$" >/dev/null 2>&1; then
+        e2e_log "the stream was reported lost"
+        e2e_dismiss_box "$E2E_ERROR_CAPTION"
+    fi
+    stop_returns
+    close_within_two_seconds "$home"
+    stderr_small "$home"
+}
+
+# The JACK server that was there at the launch ends before any Start: Start on its row shows
+# the library's error, and the close exits 0 (the library's JACK termination would abort).
+case_jack_gone_before_start() {
+    local home="$E2E_WORK/jack-gone-home"
+    mkdir -p "$home/.config/pulse"
+    echo "autospawn = no" >"$home/.config/pulse/client.conf"
+    e2e_start_jack "$E2E_WORK"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    local row
+    row=$(HOME="$home" e2e_device_row "$E2E_HELPERS" system)
+    e2e_stop_server "$jack_pid"
+    e2e_select_row "$synth_window" "$row"
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    e2e_dismiss_box "$E2E_ERROR_CAPTION"
+    close_within_two_seconds "$home"
+    stderr_small "$home"
+}
+
+# The window's sliders and device list as a picture, without the status bar's random title:
+# window $1 into file $2.
+controls_picture() {
+    # The pointer away from the window: a button under it is drawn lit.
+    xdotool mousemove 1270 1014
+    sleep 0.2
+    import -window "$1" -crop 600x395+0+0 +repage "$2"
+}
+
+# After PipeWire ended while playing, it comes back and the box's "Restart" is taken: the old
+# program ends with status 0 and a new one shows the same sliders and device row, plays again
+# through PipeWire, and leaves no temporary file behind.
+case_pipewire_restart() {
+    local home="$E2E_WORK/restart-home" plugin
+    plugin=$(e2e_pipewire_alsa_plugin)
+    mkdir -p "$home"
+    e2e_add_pipewire_device "$home" "$plugin"
+    e2e_start_pipewire "$E2E_WORK" "$home"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    e2e_set_rich_setting "$synth_window"
+    select_device_row "$home" pipewire
+    controls_picture "$synth_window" "$E2E_WORK/before.png"
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    sleep 1
+    only_main_window_visible
+    local ended
+    ended=$(now_ms)
+    e2e_stop_server "$pipewire_pid"
+    e2e_stop_server "$wireplumber_pid"
+    local box
+    box=$(wait_window_until "$E2E_ERROR_CAPTION" $((ended + 2000))) || {
+        e2e_fail "no \"$E2E_ERROR_CAPTION\" box within two seconds of the server's end"
+        return 1
+    }
+    # The server comes back, as after an upgrade.
+    e2e_start_pipewire "$E2E_WORK" "$home"
+    e2e_activate "$box"
+    xdotool key alt+r
+    e2e_wait_exit "$synth_pid" 3 || {
+        e2e_fail "the old program still runs 3 s after Restart"
+        return 1
+    }
+    ((E2E_STATUS == 0)) || {
+        e2e_fail "the old program exited with status $E2E_STATUS"
+        return 1
+    }
+    local old_pid=$synth_pid new_pid="" id
+    local deadline=$((SECONDS + 30))
+    while [[ -z "$new_pid" ]]; do
+        for id in $(xdotool search --onlyvisible --name "^${E2E_TITLE}\$" 2>/dev/null); do
+            new_pid=$(xdotool getwindowpid "$id" 2>/dev/null) || continue
+            synth_window=$id
+        done
+        if [[ -z "$new_pid" || "$new_pid" == "$old_pid" ]]; then
+            new_pid=""
+            ((SECONDS < deadline)) || {
+                e2e_fail "no new window within 30 s of Restart"
+                return 1
+            }
+            sleep 0.1
+        fi
+    done
+    e2e_pids+=("$new_pid")
+    e2e_log "restarted as process $new_pid"
+    e2e_activate "$synth_window"
+    sleep 0.5
+    controls_picture "$synth_window" "$E2E_WORK/after.png"
+    local differing
+    differing=$(compare -metric AE "$E2E_WORK/before.png" "$E2E_WORK/after.png" null: 2>&1) || true
+    [[ "$differing" == 0 ]] || {
+        # SYNTH_E2E_KEEP names a folder that keeps the two pictures for a look.
+        if [[ -n "${SYNTH_E2E_KEEP:-}" ]]; then
+            cp "$E2E_WORK/before.png" "$E2E_WORK/after.png" "$SYNTH_E2E_KEEP/"
+        fi
+        e2e_fail "the new window's sliders or device row differ ($differing pixels)"
+        return 1
+    }
+    if compgen -G "$XDG_RUNTIME_DIR/synth-restart-*" >/dev/null; then
+        e2e_fail "the restart left its sound file: $(ls "$XDG_RUNTIME_DIR"/synth-restart-*)"
+        return 1
+    fi
+    # The new program plays on the same row through the server that came back.
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    sleep 1.5
+    synth_pid=$new_pid
+    only_main_window_visible
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    e2e_close_window "$synth_window"
+    deadline=$((SECONDS + 3))
+    while kill -0 "$new_pid" 2>/dev/null; do
+        ((SECONDS < deadline)) || {
+            e2e_fail "the new program still runs 3 s after its window was closed"
+            return 1
+        }
+        sleep 0.05
+    done
+    stderr_small "$home"
+    e2e_log "the new program had the same sound and device, played and closed"
+}
+
+# JACK users stop and start their server often: the server that the program joined at its
+# launch is started anew before the close, which exits 0 all the same.
+case_jack_restarted_before_close() {
+    local home="$E2E_WORK/jack-restarted-home"
+    mkdir -p "$home/.config/pulse"
+    echo "autospawn = no" >"$home/.config/pulse/client.conf"
+    e2e_start_jack "$E2E_WORK"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    e2e_stop_server "$jack_pid"
+    e2e_start_jack "$E2E_WORK"
+    close_within_two_seconds "$home"
+    stderr_small "$home"
+}
+
 # Every case, in the order they run: the installed program's cases use what case_install puts
 # in place.
 # shellcheck disable=SC2034 # for scripts/test-e2e
@@ -688,4 +981,10 @@ E2E_CASES=(
     case_background_menu
     case_bad_sound_files
     case_decimal_comma_locale
+    case_pipewire_lost
+    case_pipewire_restart
+    case_jack_lost
+    case_pulse_lost
+    case_jack_gone_before_start
+    case_jack_restarted_before_close
 )

@@ -1,6 +1,24 @@
 #include "FakeAudioBackend.h"
 
+FakeAudioBackend::~FakeAudioBackend() {
+    std::unique_lock lock(mutex);
+    released = true;
+    changed.notify_all();
+    changed.wait(lock, [this] { return hungCalls == 0; });
+}
+
+void FakeAudioBackend::hang(const std::string& call) {
+    const std::lock_guard lock(mutex);
+    hanging.insert(call);
+}
+
+std::vector<std::string> FakeAudioBackend::recordedCalls() {
+    const std::lock_guard lock(mutex);
+    return calls;
+}
+
 void FakeAudioBackend::fail(const std::string& call, PaError code) {
+    const std::lock_guard lock(mutex);
     failures[call] = code;
 }
 
@@ -18,10 +36,20 @@ std::string FakeAudioBackend::textFor(PaError code) {
 
 PaError FakeAudioBackend::record(const std::string& call, const std::string& detail) {
     const std::string entry = detail.empty() ? call : call + " " + detail;
+    std::unique_lock lock(mutex);
     calls.push_back(entry);
-    if (onCall) onCall(entry);
+    if (hanging.count(call) != 0) {
+        ++hungCalls;
+        changed.wait(lock, [this] { return released; });
+        --hungCalls;
+        changed.notify_all();
+        return paNoError;
+    }
     const auto it = failures.find(call);
-    return it == failures.end() ? paNoError : it->second;
+    const PaError code = it == failures.end() ? paNoError : it->second;
+    lock.unlock();
+    if (onCall) onCall(entry);
+    return code;
 }
 
 PaError FakeAudioBackend::initialise() {
@@ -61,6 +89,10 @@ PaError FakeAudioBackend::openOutputStream(PaStream** stream, const PaStreamPara
 
 PaError FakeAudioBackend::startStream(PaStream* stream) {
     return record("start", handleName(stream));
+}
+
+bool FakeAudioBackend::streamActive(PaStream*) {
+    return active;
 }
 
 PaError FakeAudioBackend::abortStream(PaStream* stream) {

@@ -42,7 +42,7 @@ TEST(LaunchOptions, AnUnknownOptionExitsWithStatus2AndAUsageLine) {
         EXPECT_EQ(result.status, 2) << option;
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, "synth: unknown option '" + std::string(option) +
-                                  "'\nUsage: synth [--help] [--version] [FILE]\n");
+                                  "'\nUsage: synth [--help] [--version] [--device NAME] [FILE]\n");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "FrameTest.h"
 #include "RenderAudio.h"
+#include "StreamHeartbeat.h"
 
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -29,8 +30,10 @@ TEST_F(FrameTest, StartPlaysTheDeviceOfTheSelectedRowWithTheFramesBlock) {
     EXPECT_EQ(backend.calls, (Calls{"deviceInfo 3", "open", "start #1"}));
     ASSERT_EQ(backend.opens.size(), 1u);
     EXPECT_EQ(backend.opens[0].output.device, 3);
-    EXPECT_EQ(backend.opens[0].callback, &RenderAudio);
-    EXPECT_EQ(backend.opens[0].userData, &frame->parameters());
+    EXPECT_EQ(backend.opens[0].callback, &RenderAndCount);
+    ASSERT_NE(backend.opens[0].userData, nullptr);
+    EXPECT_EQ(static_cast<const StreamHeartbeat*>(backend.opens[0].userData)->params,
+              &frame->parameters());
     EXPECT_TRUE(frame->audioControl().audioRunning());
     EXPECT_TRUE(sink.messages.empty());
 

@@ -1,0 +1,21 @@
+#include "StreamHeartbeat.h"
+
+#include "AudioFormat.h"
+#include "RenderAudio.h"
+
+#include <algorithm>
+
+int RenderAndCount(const void* input, void* output, unsigned long frameCount,
+                   const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags statusFlags,
+                   void* userData) SYNTH_NONBLOCKING {
+    auto* heartbeat = static_cast<StreamHeartbeat*>(userData);
+    if (heartbeat->abandoned.load(std::memory_order_relaxed)) {
+        auto* out = static_cast<float*>(output);
+        std::fill(out, out + frameCount * AudioFormat::channelCount, 0.0f);
+        return paAbort;
+    }
+    const int result =
+        RenderAudio(input, output, frameCount, timeInfo, statusFlags, heartbeat->params);
+    heartbeat->runs.fetch_add(1, std::memory_order_relaxed);
+    return result;
+}

@@ -1,0 +1,75 @@
+#include "LaunchSound.h"
+#include "FrameTest.h"
+#include "ParameterTable.h"
+#include "SoundFileActions.h"
+
+#include <fstream>
+
+namespace {
+
+std::size_t indexOf(std::string_view name) {
+    return *parameterIndex(name);
+}
+
+// A restart hands its sound over in a temporary file: every value lands exactly, each slider
+// shows it, the device row is selected, and Ctrl+S does not save to the temporary file.
+TEST_F(FrameTest, ARestoredSoundSetsExactValuesTheirSlidersAndTheDeviceRow) {
+    makeFrame();
+    std::ofstream("restart.synth") << "# a sound\n"
+                                      "oscAmp1=0.37\n"
+                                      "oscFreq1=440\n"
+                                      "amOscFreq1=3.7\n"
+                                      "oscFreq2=50000\n"
+                                      "oscFreq3=443.21\n";
+
+    LaunchSound{{"", "restart.synth", "Speakers"}}.applyTo(*frame);
+
+    struct Expected {
+        std::string_view name;
+        float value;
+        int position;
+    };
+    // The start-up 50000 keeps its start-up position; a value between positions is kept
+    // exactly with its slider at the nearest one.
+    for (const Expected& expected : {Expected{"oscAmp1", 0.37f, 37},
+                                     {"oscFreq1", 440.0f, 44},
+                                     {"amOscFreq1", 3.7f, 37},
+                                     {"oscFreq2", 50000.0f, 50},
+                                     {"oscFreq3", 443.21f, 44}}) {
+        const std::size_t index = indexOf(expected.name);
+        EXPECT_EQ(parameterField(frame->parameters(), index).load(), expected.value)
+            << expected.name;
+        EXPECT_EQ(frame->sliderAt(index)->GetValue(), expected.position) << expected.name;
+    }
+    EXPECT_EQ(frame->outputDeviceList()->GetStringSelection(), "Speakers");
+    EXPECT_EQ(frame->soundFiles()->currentFile(), "");
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+// The user's own file becomes the file that Ctrl+S saves to.
+TEST_F(FrameTest, TheUsersSoundFileBecomesTheCurrentFile) {
+    makeFrame();
+    std::ofstream("mine.synth") << "oscAmp2=0.5\n";
+    LaunchSound{{"mine.synth", "", ""}}.applyTo(*frame);
+    EXPECT_EQ(frame->parameters().oscAmp[1].load(), 0.5f);
+    EXPECT_EQ(frame->soundFiles()->currentFile(), "mine.synth");
+}
+
+TEST_F(FrameTest, ALaunchForADeviceNoLongerListedSelectsNoRow) {
+    makeFrame();
+    LaunchSound{{"", "", "gone"}}.applyTo(*frame);
+    EXPECT_EQ(frame->outputDeviceList()->GetSelection(), wxNOT_FOUND);
+}
+
+// A file that cannot serve changes nothing and is told in one box naming its line.
+TEST_F(FrameTest, ALaunchFileThatCannotServeIsToldWithItsLine) {
+    makeFrame();
+    std::ofstream("bad.synth") << "oscAmp1=0.5\noscAmp2=7\n";
+    LaunchSound{{"bad.synth", "", ""}}.applyTo(*frame);
+    EXPECT_EQ(frame->parameters().oscAmp[0].load(), 0.0f);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_NE(sink.messages[0].first.find("bad.synth:2:"), std::string::npos)
+        << sink.messages[0].first;
+}
+
+} // namespace

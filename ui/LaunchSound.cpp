@@ -1,0 +1,16 @@
+#include "LaunchSound.h"
+
+#include "SoundFileActions.h"
+#include "SynthFrame.h"
+
+void LaunchSound::applyTo(SynthFrame& frame) const {
+    // A window without the audio library has no controls to set.
+    SoundFileActions* sounds = frame.soundFiles();
+    if (sounds == nullptr) return;
+    if (wxListBox* devices = frame.outputDeviceList(); devices && !request.deviceName.empty()) {
+        const int row = devices->FindString(wxString::FromUTF8(request.deviceName), true);
+        if (row != wxNOT_FOUND) devices->SetSelection(row);
+    }
+    if (!request.restoredSound.empty()) sounds->restore(request.restoredSound);
+    if (!request.soundFile.empty()) sounds->load(request.soundFile);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "LaunchOptions.h"
+
+class SynthFrame;
+
+// What the command line asks the window to open with: the user's sound file, a sound that a
+// restart after a lost stream hands over, and the device row to select.
+struct LaunchSound {
+    LaunchRequest request;
+
+    // Selects the row named deviceName when the list has it, then loads the restored sound and
+    // the user's sound file; a file that cannot be loaded is told in the window's box and
+    // changes nothing.
+    void applyTo(SynthFrame& frame) const;
+};

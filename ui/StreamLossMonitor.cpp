@@ -1,0 +1,58 @@
+#include "StreamLossMonitor.h"
+
+#include "ProgramRestart.h"
+#include "SoundFileWriter.h"
+#include "SynthFrame.h"
+
+#include <wx/msgdlg.h>
+
+StreamLossMonitor::StreamLossMonitor(AudioStreamControl& audio, SynthFrame& frame)
+    : audio(audio), frame(frame) {
+    timer.Bind(wxEVT_TIMER, &StreamLossMonitor::onTick, this);
+    audio.onStreamLost([this] { offerRestart(); });
+}
+
+StreamLossMonitor::~StreamLossMonitor() {
+    timer.Stop();
+    audio.onStreamLost(nullptr);
+}
+
+void StreamLossMonitor::follow() {
+    if (audio.watching()) {
+        if (!timer.IsRunning()) timer.Start(checkIntervalMs);
+    } else {
+        timer.Stop();
+    }
+}
+
+void StreamLossMonitor::onTick(wxTimerEvent&) {
+    audio.checkStream(AudioStreamControl::Clock::now());
+    follow();
+}
+
+void StreamLossMonitor::offerRestart() {
+    // One box at a time: a Start pressed behind it cannot reach here, the watch has ended.
+    if (offering) return;
+    offering = true;
+    timer.Stop();
+    wxMessageDialog box(&frame, lossText, AudioStreamControl::errorCaption,
+                        wxYES_NO | wxNO_DEFAULT | wxCENTRE);
+    box.SetYesNoLabels("&Restart", "&Not Now");
+    const bool restart = box.ShowModal() == wxID_YES;
+    offering = false;
+    if (!restart) return;
+
+    const wxListBox* devices = frame.outputDeviceList();
+    const std::string deviceName = devices != nullptr && devices->GetSelection() != wxNOT_FOUND
+                                       ? devices->GetStringSelection().ToStdString(wxConvUTF8)
+                                       : std::string();
+    const std::string failure = restartProgram(soundFileText(frame.parameters()), deviceName);
+    if (!failure.empty()) {
+        wxMessageDialog error(&frame,
+                              wxString::FromUTF8("The program could not be restarted: " + failure),
+                              AudioStreamControl::errorCaption, wxOK | wxCENTRE);
+        error.ShowModal();
+        return;
+    }
+    frame.Close(true);
+}

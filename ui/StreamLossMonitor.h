@@ -1,0 +1,39 @@
+#pragma once
+
+#include "AudioStreamControl.h"
+
+#include <wx/timer.h>
+
+class SynthFrame;
+
+// Watches the window's stream a few times a second while it should be playing, and when the
+// stream is lost says so in one "PortAudio Error" box that offers to start the program anew,
+// with the current sound and the same device row, so that sound comes back and nothing is lost.
+class StreamLossMonitor {
+  public:
+    // How often a playing stream is looked at.
+    static constexpr int checkIntervalMs = 100;
+    // What the box says.
+    static constexpr const char* lossText =
+        "The audio device stopped responding. Sound needs a restart of the program.\n\n"
+        "Restart now? The current sound and the selected device are kept.";
+
+    // Watches audio, the stream control of frame; both must outlive this.
+    StreamLossMonitor(AudioStreamControl& audio, SynthFrame& frame);
+    StreamLossMonitor(const StreamLossMonitor&) = delete;
+    StreamLossMonitor& operator=(const StreamLossMonitor&) = delete;
+    ~StreamLossMonitor();
+
+    // Watches while a stream plays and rests otherwise; call after every Start and Stop.
+    void follow();
+
+  private:
+    void onTick(wxTimerEvent& event);
+    // The box; on "Restart", the new program and the window's close.
+    void offerRestart();
+
+    AudioStreamControl& audio;
+    SynthFrame& frame;
+    wxTimer timer;
+    bool offering = false;
+};
