@@ -62,6 +62,10 @@ SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int heigh
     createDeviceList(devices);
     setParametersFromSliders();
     signals.create(params);
+    // Only the program's own frame (no services passed in) listens to the machine's MIDI.
+    midi = std::make_unique<MidiSliderControl>(*this, sliders,
+                                               messages != nullptr ? *messages : *ownedMessages,
+                                               MidiMapFile::defaultPath(), audioBackend == nullptr);
 }
 
 SynthFrame::~SynthFrame() {

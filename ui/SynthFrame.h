@@ -3,6 +3,7 @@
 #include "AudioBackend.h"
 #include "AudioStreamControl.h"
 #include "MessageSink.h"
+#include "MidiSliderControl.h"
 #include "ParameterTable.h"
 #include "SignalObjects.h"
 #include "SynthParams.h"
@@ -125,6 +126,8 @@ class SynthFrame : public wxFrame {
     wxButton* stopAudioButton() const { return stopButton; }
     // The output devices, or null.
     wxListBox* outputDeviceList() const { return deviceList; }
+    // MIDI control of the sliders, or null when the window has no sliders.
+    MidiSliderControl* midiControl() const { return midi.get(); }
 
   private:
     void createSliders();
@@ -153,6 +156,8 @@ class SynthFrame : public wxFrame {
     wxListBox* deviceList = nullptr;
     std::array<wxSlider*, 34> sliders{};
     std::array<wxStaticText*, 34> labels{};
+    // Destroyed before the sliders: it closes the MIDI inputs that move them.
+    std::unique_ptr<MidiSliderControl> midi;
 
     wxDECLARE_EVENT_TABLE();
 };
