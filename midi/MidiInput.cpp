@@ -21,6 +21,9 @@ struct MidiInput::Port {
     MidiInput* owner = nullptr;
     std::unique_ptr<RtMidiIn> in;
     MidiByteParser parser;
+    // RtMidi reported an error (not a warning) while the port was being opened. Its own
+    // isPortOpen() cannot tell: it is false for every virtual port.
+    bool failedToOpen = false;
 
     // RtMidi's thread: one message, as RtMidi delivers it (normally whole; parsed all the same).
     static void received(double, std::vector<unsigned char>* bytes, void* user) {
@@ -34,10 +37,13 @@ struct MidiInput::Port {
     }
     // Kept instead of printed. RtMidi calls this on the GUI thread while ports are being
     // opened, and from its own threads only for warnings, which are dropped there.
-    static void failed(RtMidiError::Type, const std::string& text, void* user) {
+    static void failed(RtMidiError::Type type, const std::string& text, void* user) {
         auto* port = static_cast<Port*>(user);
         if (!port->owner->collecting.load()) return;
         port->owner->messages.push_back(text);
+        if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING) {
+            port->failedToOpen = true;
+        }
     }
 };
 
@@ -78,6 +84,8 @@ MidiInput::Port* MidiInput::addPort(int api) {
     try {
         port->in = std::make_unique<RtMidiIn>(static_cast<RtMidi::Api>(api), clientName);
         port->in->setErrorCallback(&Port::failed, port.get());
+        // Set before the port opens, so that no message can arrive without it.
+        port->in->setCallback(&Port::received, port.get());
     } catch (const std::exception& failure) {
         messages.emplace_back(failure.what());
         return nullptr;
@@ -93,10 +101,7 @@ void MidiInput::openAlsa() {
         Port* listener = addPort(RtMidi::LINUX_ALSA);
         if (listener == nullptr) return;
         listener->in->openVirtualPort(alsaPortName);
-        if (listener->in->isPortOpen()) {
-            listener->in->setCallback(&Port::received, listener);
-            opened = true;
-        }
+        opened = !listener->failedToOpen;
         // One more input per controller present now, each connected to it. RtMidi lists the
         // readable ports of every client; ours and ALSA's loopback are not controllers.
         const unsigned int count = listener->in->getPortCount();
@@ -110,7 +115,6 @@ void MidiInput::openAlsa() {
             Port* port = addPort(RtMidi::LINUX_ALSA);
             if (port == nullptr) continue;
             port->in->openPort(i, alsaPortName);
-            if (port->in->isPortOpen()) port->in->setCallback(&Port::received, port);
         }
     } catch (const std::exception& failure) {
         messages.emplace_back(failure.what());
@@ -124,9 +128,7 @@ void MidiInput::openJack() {
         Port* port = addPort(RtMidi::UNIX_JACK);
         if (port == nullptr) return;
         port->in->openVirtualPort(jackPortName);
-        if (!port->in->isPortOpen()) return;
-        port->in->setCallback(&Port::received, port);
-        openBackEnds.emplace_back("JACK");
+        if (!port->failedToOpen) openBackEnds.emplace_back("JACK");
     } catch (const std::exception& failure) {
         messages.emplace_back(failure.what());
     }

@@ -37,7 +37,7 @@ class MidiInput {
     void open();
 
     // True when at least one port is open.
-    bool isOpen() const { return !ports.empty(); }
+    bool isOpen() const { return !openBackEnds.empty(); }
     // "ALSA sequencer" and or "JACK", for the user.
     const std::vector<std::string>& backEnds() const { return openBackEnds; }
     // What RtMidi reported while opening, for diagnosis; never shown unasked.

@@ -370,6 +370,131 @@ case_run_without_display() {
     e2e_log "unreachable DISPLAY: $out"
 }
 
+# The synthesizer's JACK MIDI input, as the sender connects to it.
+midi_port="Brenlow Synth:midi_in"
+
+# Runs the JACK MIDI sender with one command per argument (see tests/e2e/JackMidiSender.cpp).
+midi_send() {
+    printf '%s\n' "$@" | "$E2E_HELPERS/jack-midi-sender" >>"$E2E_WORK/midi-sender.log" || {
+        e2e_fail "the MIDI sender failed: $(tail -n 3 "$E2E_WORK/midi-sender.log")"
+        return 1
+    }
+}
+
+# With the window $synth_window playing into the capture file $1: CC $3 on channel $2 at 127,
+# then at 0; after Stop the capture must be silence, the start-up voice of setting $4 at
+# amplitude 1 exactly as synth-render computes it (at the same place in the stream), then
+# silence.
+play_control_and_check() {
+    local capture=$1 channel=$2 controller=$3 setting=$4
+    select_device_row "$home" "$E2E_CAPTURE_DEVICE"
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    wait_playing "$capture"
+    midi_send "connect $midi_port" "sleep 50" "cc $channel $controller 127" "sleep 100" \
+        "cc $channel $controller 0" "sleep 100"
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    check_stopped "$capture"
+    local frames=$(($(e2e_size "$capture") / 8))
+    "$E2E_RENDER" -n "$frames" -o - "$setting=1" >"$E2E_WORK/render.raw"
+    "$E2E_HELPERS/capture-check" gated "$capture" "$E2E_WORK/render.raw"
+    rm -f "$capture" "$E2E_WORK/render.raw"
+}
+
+# A JACK server is running, so the synthesizer opens its JACK MIDI port without a word on the
+# terminal; CC 14 (Osc1 Amp by default) at 127 while it plays makes the captured sound the
+# start-up voice at amplitude 1, CC 14 at 0 silences it.
+case_midi_control() {
+    local home="$E2E_WORK/midi-home" capture="$E2E_WORK/midi.raw"
+    e2e_make_capture_home "$home" "$capture"
+    e2e_start_jack "$E2E_WORK"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    play_control_and_check "$capture" 1 14 oscAmp1
+    close_and_expect_exit "$home"
+    e2e_stop_jack
+    [[ ! -s "$home/synth.log" ]] || {
+        e2e_fail "the program wrote to the terminal: $(head -n 5 "$home/synth.log")"
+        return 1
+    }
+    [[ ! -e "$home/.config/brenlow-synth/midi-map" ]] || {
+        e2e_fail "the MIDI map was written though no binding changed"
+        return 1
+    }
+}
+
+# Right-click "Osc2 Amp", choose "Learn MIDI control" with the keyboard and move CC 40 on
+# channel 2: the map file holds the binding, CC 40 plays and silences voice 2, and it still
+# does after a restart.
+case_midi_learn() {
+    local home="$E2E_WORK/learn-home" capture="$E2E_WORK/learn.raw"
+    local map="$home/.config/brenlow-synth/midi-map"
+    e2e_make_capture_home "$home" "$capture"
+    e2e_start_jack "$E2E_WORK"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    xdotool mousemove --window "$synth_window" "${E2E_OSC2_AMP[@]}" click 3
+    sleep 0.5
+    # The first line shows the binding and cannot be chosen; Down reaches "Learn MIDI control".
+    e2e_key Down Return
+    midi_send "connect $midi_port" "sleep 50" "cc 2 40 0" "sleep 100"
+    grep -q -x "oscAmp2 cc 40 channel 2" "$map" || {
+        e2e_fail "the map file holds no \"oscAmp2 cc 40 channel 2\": $(cat "$map" 2>&1)"
+        return 1
+    }
+    play_control_and_check "$capture" 2 40 oscAmp2
+    close_and_expect_exit "$home"
+
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    play_control_and_check "$capture" 2 40 oscAmp2
+    close_and_expect_exit "$home"
+    e2e_stop_jack
+    e2e_log "learnt CC 40 on channel 2 for Osc2 Amp; still bound after a restart"
+}
+
+# 10,000 control changes a second for 10 s on every default control, playing through JACK:
+# meanwhile the window opens a slider's menu at once; afterwards the last values sent (a
+# 440 Hz sine on voice 1 at amplitude 1, the other voices silent) are what sounds, and the window
+# closes normally.
+case_midi_flood() {
+    local home="$E2E_WORK/flood-home" record="$E2E_WORK/flood.raw"
+    mkdir -p "$home/.config/pulse"
+    echo "autospawn = no" >"$home/.config/pulse/client.conf"
+    e2e_start_jack "$E2E_WORK"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    select_device_row "$home" system
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    # The last values: Osc1 Amp 127 (1), Osc2-4 Amp 0, Osc1 Freq 56 (position 44, 440 Hz), Osc1's
+    # AM, FM and envelope depths 0; the rest anything.
+    local last=("cc 1 14 127" "cc 1 15 0" "cc 1 16 0" "cc 1 17 0" "cc 1 18 56" "cc 1 22 0"
+        "cc 1 26 0" "cc 1 30 0")
+    midi_send "record-from PortAudio" "connect $midi_port" "flood 10000 10" "${last[@]}" \
+        "sleep 500" "save $record" &
+    local sender=$!
+    sleep 5
+    # Halfway through the flood the window still answers a right-click with its menu.
+    local before after
+    before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
+    local opened=$SECONDS
+    xdotool mousemove --window "$synth_window" "${E2E_OSC1_AMP[@]}" click 3
+    until after=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l) && ((after > before)); do
+        ((SECONDS - opened < 3)) || {
+            e2e_fail "no menu within 3 s of a right-click during the flood"
+            return 1
+        }
+        sleep 0.05
+    done
+    e2e_key Escape
+    e2e_log "during the flood a right-click opened the menu"
+    wait "$sender" || {
+        e2e_fail "the MIDI sender failed: $(tail -n 3 "$E2E_WORK/midi-sender.log")"
+        return 1
+    }
+    grep '^flood:' "$E2E_WORK/midi-sender.log" | tail -n 1
+    "$E2E_HELPERS/capture-check" tone "$record" 440 1 0.3
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    close_and_expect_exit "$home"
+    e2e_stop_jack
+    rm -f "$record"
+}
+
 # Every case, in the order they run: the installed program's cases use what case_install puts
 # in place.
 # shellcheck disable=SC2034 # for scripts/test-e2e
@@ -384,4 +509,7 @@ E2E_CASES=(
     case_quiet_launch
     case_first_sound
     case_run_without_display
+    case_midi_control
+    case_midi_learn
+    case_midi_flood
 )
