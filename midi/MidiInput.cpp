@@ -35,11 +35,11 @@ struct MidiInput::Port {
             }
         }
     }
-    // Kept instead of printed. RtMidi calls this on the GUI thread while ports are being
-    // opened, and from its own threads only for warnings, which are dropped there.
+    // Kept instead of printed. RtMidi calls this on the opening thread while ports are being
+    // opened, and later from its own threads only for warnings, which are dropped there.
     static void failed(RtMidiError::Type type, const std::string& text, void* user) {
         auto* port = static_cast<Port*>(user);
-        if (!port->owner->collecting.load()) return;
+        if (port->owner->openingThread.load() != std::this_thread::get_id()) return;
         port->owner->messages.push_back(text);
         if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING) {
             port->failedToOpen = true;
@@ -72,10 +72,10 @@ MidiInput::~MidiInput() {
 }
 
 void MidiInput::open() {
-    collecting = true;
+    openingThread = std::this_thread::get_id();
     openAlsa();
     openJack();
-    collecting = false;
+    openingThread = std::thread::id();
 }
 
 MidiInput::Port* MidiInput::addPort(int api) {

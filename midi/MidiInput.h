@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class RtMidiIn;
@@ -54,8 +55,9 @@ class MidiInput {
     std::vector<std::unique_ptr<Port>> ports;
     std::vector<std::string> openBackEnds;
     std::vector<std::string> messages;
-    // Only open() keeps RtMidi's messages; later ones come from RtMidi's threads.
-    std::atomic<bool> collecting{false};
+    // The thread in open(), whose RtMidi messages are kept; none outside open(). Messages from
+    // RtMidi's own threads are dropped, so that only one thread touches `messages`.
+    std::atomic<std::thread::id> openingThread{};
 };
 
 // True when a JACK server answers, asked without starting one and without a word on stderr.
