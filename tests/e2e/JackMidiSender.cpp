@@ -207,7 +207,9 @@ void latency(int count, int milliseconds) {
         queueMessage(1, 14, on ? 127 : 0);
         waitSent();
         const std::size_t sentAt = lastSentFrame.load(std::memory_order_relaxed);
-        const std::size_t answer = answerFrame(sentAt, on, static_cast<std::size_t>(rate));
+        // Five seconds: a machine busy with other work may hold the window back that long, and
+        // the measurement should show it rather than stop.
+        const std::size_t answer = answerFrame(sentAt, on, static_cast<std::size_t>(5 * rate));
         const double ms = 1000.0 * static_cast<double>(answer - sentAt) / rate;
         delays.push_back(ms);
         std::printf("message %d (CC 14 = %d): %.2f ms\n", i + 1, on ? 127 : 0, ms);
