@@ -450,9 +450,10 @@ case_midi_learn() {
 }
 
 # 10,000 control changes a second for 10 s on every default control, playing through JACK:
-# meanwhile the window opens a slider's menu at once; afterwards the last values sent (a
-# 440 Hz sine on voice 1 at amplitude 1, the other voices silent) are what sounds, and the window
-# closes normally.
+# meanwhile the window opens a slider's menu at once. Afterwards the last values sent (a 440 Hz
+# sine on voice 1 at amplitude 1, the other voices silent) are what sounds, every slider stands
+# at the last value sent to it (sending them all again changes no pixel of the window, while
+# one other value does), and the window closes normally.
 case_midi_flood() {
     local home="$E2E_WORK/flood-home" record="$E2E_WORK/flood.raw"
     mkdir -p "$home/.config/pulse"
@@ -461,10 +462,20 @@ case_midi_flood() {
     launch "$E2E_SYNTH_DIR" ./synth "$home"
     select_device_row "$home" system
     e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
-    # The last values: Osc1 Amp 127 (1), Osc2-4 Amp 0, Osc1 Freq 56 (position 44, 440 Hz), Osc1's
-    # AM, FM and envelope depths 0; the rest anything.
-    local last=("cc 1 14 127" "cc 1 15 0" "cc 1 16 0" "cc 1 17 0" "cc 1 18 56" "cc 1 22 0"
-        "cc 1 26 0" "cc 1 30 0")
+    # The last values, one per slider on its default control: Osc1 Amp 127 (1), Osc2-4 Amp 0,
+    # Osc1 Freq 56 (position 44, 440 Hz), Osc1's AM, FM and envelope depths 0; the rest spread
+    # over the range.
+    local last=() slot controller value
+    for ((slot = 0; slot < 34; slot++)); do
+        controller=$((slot < 18 ? 14 + slot : 102 + slot - 18))
+        case $slot in
+            0) value=127 ;;
+            4) value=56 ;;
+            1 | 2 | 3 | 8 | 12 | 16) value=0 ;;
+            *) value=$(((slot * 29) % 128)) ;;
+        esac
+        last+=("cc 1 $controller $value")
+    done
     midi_send "record-from PortAudio" "connect $midi_port" "flood 10000 10" "${last[@]}" \
         "sleep 500" "save $record" &
     local sender=$!
@@ -489,6 +500,28 @@ case_midi_flood() {
     }
     grep '^flood:' "$E2E_WORK/midi-sender.log" | tail -n 1
     "$E2E_HELPERS/capture-check" tone "$record" 440 1 0.3
+
+    xdotool mousemove --window "$synth_window" 1 1
+    sleep 0.3
+    import -window "$synth_window" "$E2E_WORK/flood-after.png"
+    midi_send "connect $midi_port" "${last[@]}" "sleep 300"
+    import -window "$synth_window" "$E2E_WORK/flood-again.png"
+    local differing
+    differing=$(compare -metric AE "$E2E_WORK/flood-after.png" "$E2E_WORK/flood-again.png" \
+        null: 2>&1) || true
+    [[ "$differing" == 0 ]] || {
+        e2e_fail "sending the last values again moved sliders ($differing pixels differ)"
+        return 1
+    }
+    midi_send "connect $midi_port" "cc 1 117 $(((33 * 29 + 64) % 128))" "sleep 300"
+    import -window "$synth_window" "$E2E_WORK/flood-moved.png"
+    differing=$(compare -metric AE "$E2E_WORK/flood-after.png" "$E2E_WORK/flood-moved.png" \
+        null: 2>&1) || true
+    [[ "$differing" != 0 ]] || {
+        e2e_fail "another value for Env Mid Level changed nothing on the screen: the check is blind"
+        return 1
+    }
+    e2e_log "every slider stood at the last value sent to it"
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
     close_and_expect_exit "$home"
     e2e_stop_jack
