@@ -381,6 +381,22 @@ midi_send() {
     }
 }
 
+# Right-clicks the slider at client point ($1, $2) of the window and waits up to $3 seconds for
+# its menu to show (one more visible window).
+open_slider_menu() {
+    local x=$1 y=$2 timeout=$3
+    local before after started=$SECONDS
+    before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
+    xdotool mousemove --window "$synth_window" "$x" "$y" click 3
+    until after=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l) && ((after > before)); do
+        ((SECONDS - started < timeout)) || {
+            e2e_fail "no menu within $timeout s of a right-click on the slider at ($x, $y)"
+            return 1
+        }
+        sleep 0.05
+    done
+}
+
 # With the window $synth_window playing into the capture file $1: CC $3 on channel $2 at 127,
 # then at 0; after Stop the capture must be silence, the start-up voice of setting $4 at
 # amplitude 1 exactly as synth-render computes it (at the same place in the stream), then
@@ -430,8 +446,7 @@ case_midi_learn() {
     e2e_make_capture_home "$home" "$capture"
     e2e_start_jack "$E2E_WORK"
     launch "$E2E_SYNTH_DIR" ./synth "$home"
-    xdotool mousemove --window "$synth_window" "${E2E_OSC2_AMP[@]}" click 3
-    sleep 0.5
+    open_slider_menu "${E2E_OSC2_AMP[@]}" 10
     # The first line shows the binding and cannot be chosen; Down reaches "Learn MIDI control".
     e2e_key Down Return
     midi_send "connect $midi_port" "sleep 50" "cc 2 40 0" "sleep 100"
@@ -481,17 +496,7 @@ case_midi_flood() {
     local sender=$!
     sleep 5
     # Halfway through the flood the window still answers a right-click with its menu.
-    local before after
-    before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
-    local opened=$SECONDS
-    xdotool mousemove --window "$synth_window" "${E2E_OSC1_AMP[@]}" click 3
-    until after=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l) && ((after > before)); do
-        ((SECONDS - opened < 3)) || {
-            e2e_fail "no menu within 3 s of a right-click during the flood"
-            return 1
-        }
-        sleep 0.05
-    done
+    open_slider_menu "${E2E_OSC1_AMP[@]}" 3
     e2e_key Escape
     e2e_log "during the flood a right-click opened the menu"
     wait "$sender" || {
