@@ -1,5 +1,6 @@
 #include "MidiInput.h"
 
+#include <alsa/asoundlib.h>
 #include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 #include <unistd.h>
@@ -12,7 +13,7 @@ constexpr const char* alsaPortName = "MIDI in";
 constexpr const char* jackPortName = "midi_in";
 // The sequencer's device: without it ALSA has no MIDI, and asking makes RtMidi throw.
 constexpr const char* sequencerDevice = "/dev/snd/seq";
-// ALSA's own loopback client, present on every system; connecting it would only echo.
+// ALSA's own loopback client, a kernel client like the controllers' drivers.
 constexpr const char* throughClient = "Midi Through";
 
 } // namespace
@@ -46,6 +47,45 @@ struct MidiInput::Port {
         }
     }
 };
+
+bool MidiInput::isAmong(std::string_view rtMidiName, const std::vector<std::string>& addresses) {
+    for (const std::string& address : addresses) {
+        const std::string suffix = " " + address;
+        if (rtMidiName.size() > suffix.size() &&
+            rtMidiName.substr(rtMidiName.size() - suffix.size()) == suffix) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> MidiInput::controllerAddresses() {
+    // Controllers are the ports of kernel clients (the drivers of USB, PCI and serial MIDI
+    // devices) that others may read from, except ALSA's own loopback, itself a kernel client.
+    std::vector<std::string> addresses;
+    snd_seq_t* seq = nullptr;
+    if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_INPUT, 0) < 0) return addresses;
+    snd_seq_client_info_t* client = nullptr;
+    snd_seq_port_info_t* port = nullptr;
+    snd_seq_client_info_alloca(&client);
+    snd_seq_port_info_alloca(&port);
+    snd_seq_client_info_set_client(client, -1);
+    while (snd_seq_query_next_client(seq, client) >= 0) {
+        if (snd_seq_client_info_get_type(client) != SND_SEQ_KERNEL_CLIENT) continue;
+        if (std::string_view(snd_seq_client_info_get_name(client)) == throughClient) continue;
+        const int id = snd_seq_client_info_get_client(client);
+        snd_seq_port_info_set_client(port, id);
+        snd_seq_port_info_set_port(port, -1);
+        while (snd_seq_query_next_port(seq, port) >= 0) {
+            constexpr unsigned int readable = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
+            if ((snd_seq_port_info_get_capability(port) & readable) != readable) continue;
+            addresses.push_back(std::to_string(id) + ":" +
+                                std::to_string(snd_seq_port_info_get_port(port)));
+        }
+    }
+    snd_seq_close(seq);
+    return addresses;
+}
 
 bool jackServerRunning() {
     // libjack reports a missing server on stderr unless its error function is replaced, which
@@ -102,16 +142,15 @@ void MidiInput::openAlsa() {
         if (listener == nullptr) return;
         listener->in->openVirtualPort(alsaPortName);
         opened = !listener->failedToOpen;
-        // One more input per controller present now, each connected to it. RtMidi lists the
-        // readable ports of every client; ours and ALSA's loopback are not controllers.
+        // One more input per controller present now, each connected to it; RtMidi opens ports
+        // by its own index, so its names are matched to the controllers' addresses.
+        const std::vector<std::string> controllers = controllerAddresses();
         const unsigned int count = listener->in->getPortCount();
         std::vector<std::string> names;
         for (unsigned int i = 0; i < count; ++i)
             names.push_back(listener->in->getPortName(i));
         for (unsigned int i = 0; i < names.size(); ++i) {
-            if (names[i].rfind(clientName, 0) == 0 || names[i].rfind(throughClient, 0) == 0) {
-                continue;
-            }
+            if (!isAmong(names[i], controllers)) continue;
             Port* port = addPort(RtMidi::LINUX_ALSA);
             if (port == nullptr) continue;
             port->in->openPort(i, alsaPortName);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -33,6 +34,12 @@ class MidiInput {
     ~MidiInput();
     MidiInput(const MidiInput&) = delete;
     MidiInput& operator=(const MidiInput&) = delete;
+
+    // The sequencer addresses ("client:port") of the controllers present: readable ports of
+    // the kernel's MIDI drivers, without ALSA's loopback. Empty without a sequencer.
+    static std::vector<std::string> controllerAddresses();
+    // Whether a port as RtMidi names it ("Client:Port 20:0") has one of these addresses.
+    static bool isAmong(std::string_view rtMidiName, const std::vector<std::string>& addresses);
 
     // Opens what the machine offers; safe to call once.
     void open();

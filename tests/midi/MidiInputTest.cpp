@@ -56,3 +56,22 @@ TEST(MidiInput, NoSequencerAndNoJackServerOpensNothingAndSaysNothing) {
     EXPECT_EQ(delivered, 0);
     unsetenv("JACK_DEFAULT_SERVER");
 }
+
+// RtMidi opens ALSA ports by its own index; a controller's port is found by its address at
+// the end of RtMidi's name, never by a part of a name.
+TEST(MidiInput, FindsControllersAmongRtMidisPortsByAddress) {
+    const std::vector<std::string> controllers = {"20:0", "24:1"};
+    const std::pair<const char*, bool> table[] = {
+        {"nanoKONTROL2:nanoKONTROL2 MIDI 1 20:0", true},
+        {"Launch Control XL:Launch Control XL MIDI 2 24:1", true},
+        {"Launch Control XL:Launch Control XL MIDI 1 24:0", false},
+        {"Midi Through:Midi Through Port-0 14:0", false},
+        {"VMPK Output:out 120:0", false},
+        {"Odd:name ending 120:0 20:01", false},
+        {"20:0", false},
+    };
+    for (const auto& [name, found] : table) {
+        EXPECT_EQ(MidiInput::isAmong(name, controllers), found) << name;
+    }
+    EXPECT_FALSE(MidiInput::isAmong("nanoKONTROL2:nanoKONTROL2 MIDI 1 20:0", {}));
+}
