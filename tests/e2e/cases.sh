@@ -439,15 +439,25 @@ case_midi_control() {
 
 # Right-click "Osc2 Amp", choose "Learn MIDI control" with the keyboard and move CC 40 on
 # channel 2: the map file holds the binding, CC 40 plays and silences voice 2, and it still
-# does after a restart.
+# does after a restart. A learn cancelled with Escape first binds nothing.
 case_midi_learn() {
     local home="$E2E_WORK/learn-home" capture="$E2E_WORK/learn.raw"
     local map="$home/.config/brenlow-synth/midi-map"
     e2e_make_capture_home "$home" "$capture"
     e2e_start_jack "$E2E_WORK"
     launch "$E2E_SYNTH_DIR" ./synth "$home"
+    # A learn cancelled with Escape binds nothing and writes nothing. The menu's first line
+    # shows the binding and cannot be chosen; Down reaches "Learn MIDI control".
     open_slider_menu "${E2E_OSC2_AMP[@]}" 10
-    # The first line shows the binding and cannot be chosen; Down reaches "Learn MIDI control".
+    e2e_key Down Return
+    sleep 0.2
+    e2e_key Escape
+    midi_send "connect $midi_port" "sleep 50" "cc 2 41 0" "sleep 100"
+    [[ ! -e "$map" ]] || {
+        e2e_fail "a cancelled learn wrote the map: $(cat "$map")"
+        return 1
+    }
+    open_slider_menu "${E2E_OSC2_AMP[@]}" 10
     e2e_key Down Return
     midi_send "connect $midi_port" "sleep 50" "cc 2 40 0" "sleep 100"
     grep -q -x "oscAmp2 cc 40 channel 2" "$map" || {
