@@ -75,7 +75,7 @@ void writeAll(int fd, const std::string& text) {
 
 std::string MidiMapFile::defaultPath() {
     namespace fs = std::filesystem;
-    // The base directory specification: a relative XDG_CONFIG_HOME is to be ignored.
+    // By the XDG base directory rules a relative XDG_CONFIG_HOME is ignored.
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config != nullptr && fs::path(config).is_absolute()) {
         return (fs::path(config) / folderName / fileName).string();
