@@ -8,14 +8,14 @@ constexpr std::uint8_t firstSystem = 0xF0;
 constexpr std::uint8_t controlChange = 0xB0;
 
 // Data bytes a channel message takes: program change and channel pressure one, the rest two.
-int dataBytesOf(std::uint8_t status) {
+int dataBytesOf(std::uint8_t status) SYNTH_NONBLOCKING {
     const std::uint8_t kind = status & 0xF0;
     return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
 }
 
 } // namespace
 
-std::optional<ControlChange> MidiByteParser::feed(std::uint8_t byte) {
+std::optional<ControlChange> MidiByteParser::feed(std::uint8_t byte) SYNTH_NONBLOCKING {
     if (byte >= firstRealTime) {
         // Real-time bytes may come anywhere, even inside another message, and change nothing.
         return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControlChange.h"
+#include "Nonblocking.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,7 +15,7 @@
 class MidiByteParser {
   public:
     // Takes the next byte; returns the control change that this byte completes, if any.
-    std::optional<ControlChange> feed(std::uint8_t byte);
+    std::optional<ControlChange> feed(std::uint8_t byte) SYNTH_NONBLOCKING;
 
   private:
     // The status that data bytes continue (a channel message's), or 0 when none does.

@@ -21,7 +21,7 @@ void MidiControlHandoff::publish(const MidiControlMap& map) {
     }
 }
 
-void MidiControlHandoff::receive(const ControlChange& change) {
+void MidiControlHandoff::receive(const ControlChange& change) SYNTH_NONBLOCKING {
     if (change.channel >= midiChannelCount || change.controller >= midiControllerCount ||
         change.value > midiTopValue) {
         return;

@@ -2,6 +2,7 @@
 
 #include "ControlChange.h"
 #include "MidiControlMap.h"
+#include "Nonblocking.h"
 #include "ParameterTable.h"
 
 #include <array>
@@ -23,7 +24,7 @@ class MidiControlHandoff {
     void publish(const MidiControlMap& map);
 
     // Input thread: a control change has arrived.
-    void receive(const ControlChange& change);
+    void receive(const ControlChange& change) SYNTH_NONBLOCKING;
 
     // GUI thread: the newest slider position sent for setting `index` since the last call.
     std::optional<int> takePosition(std::size_t index);

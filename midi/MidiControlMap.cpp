@@ -38,9 +38,3 @@ std::optional<std::size_t> MidiControlMap::settingFor(const ControlChange& chang
     }
     return std::nullopt;
 }
-
-int sliderPositionForValue(int value) {
-    // Twice the quotient plus one, halved: round half up in integers. No value but 0 and 127
-    // lands on a half, so the direction of rounding at halves never matters.
-    return (2 * value * sliderTopPosition + midiTopValue) / (2 * midiTopValue);
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MidiBinding.h"
+#include "Nonblocking.h"
 #include "ParameterTable.h"
 
 #include <array>
@@ -39,4 +40,8 @@ class MidiControlMap {
 
 // The slider position a controller value gives: 0 .. 127 spread over the whole slider, so that
 // 0 and 127 reach its ends (round(value x 100 / 127)).
-int sliderPositionForValue(int value);
+inline int sliderPositionForValue(int value) SYNTH_NONBLOCKING {
+    // Twice the quotient plus one, halved: round half up in integers. No value but 0 and 127
+    // lands on a half, so the direction of rounding at halves never matters.
+    return (2 * value * sliderTopPosition + midiTopValue) / (2 * midiTopValue);
+}
