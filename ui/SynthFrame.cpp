@@ -71,6 +71,10 @@ SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int heigh
     soundFileActions = std::make_unique<SoundFileActions>(*this, params, sliders, messageSink);
     describeControls();
     lossMonitor = std::make_unique<StreamLossMonitor>(audio, *this);
+    // Only the program's own frame (no services passed in) listens to the machine's MIDI.
+    midi = std::make_unique<MidiSliderControl>(*this, sliders,
+                                               messageSink,
+                                               MidiMapFile::defaultPath(), audioBackend == nullptr);
 }
 
 SynthFrame::~SynthFrame() {

@@ -4,6 +4,7 @@
 #include "AudioStreamControl.h"
 #include "LayoutScale.h"
 #include "MessageSink.h"
+#include "MidiSliderControl.h"
 #include "ParameterTable.h"
 #include "SignalObjects.h"
 #include "SoundFileActions.h"
@@ -137,6 +138,8 @@ class SynthFrame : public wxFrame {
     const LayoutScale& layoutScale() const { return scale; }
     // Open and save of the sound, or null when the audio library failed to initialise.
     SoundFileActions* soundFiles() const { return soundFileActions.get(); }
+    // MIDI control of the sliders, or null when the window has no sliders.
+    MidiSliderControl* midiControl() const { return midi.get(); }
 
   private:
     void createSliders();
@@ -172,6 +175,8 @@ class SynthFrame : public wxFrame {
     std::array<wxSlider*, 34> sliders{};
     std::array<wxStaticText*, 34> labels{};
     std::unique_ptr<SoundFileActions> soundFileActions;
+    // Destroyed before the sliders: it closes the MIDI inputs that move them.
+    std::unique_ptr<MidiSliderControl> midi;
 
     wxDECLARE_EVENT_TABLE();
 };

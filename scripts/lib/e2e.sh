@@ -24,14 +24,16 @@ e2e_fail() {
 }
 
 # Kills what this script started, newest first, each by its own process id: asked to end first,
-# forced after two seconds.
+# forced after two seconds (a JACK server after ten: forced, it would keep its slot in /dev/shm).
 e2e_cleanup() {
-    local i pid tries
+    local i pid tries patience
     for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
         pid=${e2e_pids[i]}
         kill -0 "$pid" 2>/dev/null || continue
         kill "$pid" 2>/dev/null || true
-        for ((tries = 0; tries < 100; tries++)); do
+        patience=100
+        [[ "$pid" != "${e2e_jack_pid:-}" ]] || patience=500
+        for ((tries = 0; tries < patience; tries++)); do
             kill -0 "$pid" 2>/dev/null || break
             sleep 0.02
         done
@@ -41,15 +43,16 @@ e2e_cleanup() {
     e2e_pids=()
 }
 
-# Builds the helper programs (capture-check, pa-probe, shell-layout) in the CMake build folder
-# $1 and links them into folder $2.
+# Builds the helper programs (capture-check, pa-probe, shell-layout, jack-midi-sender) in the
+# CMake build folder $1 and links them into folder $2.
 e2e_build_helpers() {
     local build=$1 out=$2
     cmake --build "$build" -j "$(nproc)" --target capture-check pa-probe shell-layout \
-        >/dev/null || return 1
+        jack-midi-sender >/dev/null || return 1
     local helpers
     helpers=$(cd "$build/tests/e2e" && pwd) || return 1
-    ln -sf "$helpers/capture-check" "$helpers/pa-probe" "$helpers/shell-layout" "$out/"
+    ln -sf "$helpers/capture-check" "$helpers/pa-probe" "$helpers/shell-layout" \
+        "$helpers/jack-midi-sender" "$out/"
 }
 
 # Defines the window's click points and the benchmark's rich setting as slider positions
@@ -395,6 +398,8 @@ e2e_start_jack() {
     export JACK_DEFAULT_SERVER="$e2e_jack_name" JACK_NO_AUDIO_RESERVATION=1
     jackd --no-realtime -d dummy -r 44100 -p 256 >"$work/jackd.log" 2>&1 &
     jack_pid=$!
+    # The name the MIDI cases stop it by (e2e_stop_jack).
+    e2e_jack_pid=$jack_pid
     e2e_pids+=("$jack_pid")
     jack_wait -w -t 20 >/dev/null 2>&1 || {
         e2e_fail "jackd did not start: $(cat "$work/jackd.log")"
@@ -406,4 +411,21 @@ e2e_start_jack() {
 e2e_stop_server() {
     kill "$1" 2>/dev/null || true
     wait "$1" 2>/dev/null || true
+}
+
+# Stops the server of e2e_start_jack with SIGTERM and waits for it: one killed outright keeps
+# its slot in /dev/shm, and after eight such slots no server starts on the machine.
+e2e_stop_jack() {
+    [[ -n "${e2e_jack_pid:-}" ]] || return 0
+    kill -TERM "$e2e_jack_pid" 2>/dev/null || true
+    local deadline=$((SECONDS + 10))
+    while kill -0 "$e2e_jack_pid" 2>/dev/null; do
+        ((SECONDS < deadline)) || {
+            e2e_fail "the JACK server still runs 10 s after SIGTERM"
+            return 1
+        }
+        sleep 0.05
+    done
+    wait "$e2e_jack_pid" 2>/dev/null || true
+    e2e_jack_pid=
 }

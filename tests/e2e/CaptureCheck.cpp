@@ -3,11 +3,16 @@
 //   capture-check match  CAPTURE RENDER
 //   capture-check change CAPTURE RENDER BEFORE_HZ AFTER_HZ
 //   capture-check sound  CAPTURE
+//   capture-check gated  CAPTURE RENDER
+//   capture-check tone   CAPTURE HZ PEAK SECONDS
 //
 // Both files are raw interleaved little-endian float32 stereo. "match": every captured frame
 // equals the render. "change": the capture equals the render up to some frame and from there on
-// sounds at another pitch. "sound": the capture is audible. Prints what it found; exits 1 when
-// a check fails, 2 on bad input.
+// sounds at another pitch. "sound": the capture is audible. "gated": the capture is silence, then
+// one stretch of the render's own frames (at the same place in the stream, wherever the device's
+// priming puts it), then silence again: the render's voice switched on and off while it played.
+// "tone": the last SECONDS of the capture are a sine of HZ whose peak is PEAK. Prints what it
+// found; exits 1 when a check fails, 2 on bad input.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -249,6 +254,66 @@ int runSound(const Stereo& capture) {
 
 } // namespace
 
+// One past the last frame with a non-zero sample in either channel, or 0 if there is none.
+std::size_t endOfSound(const Stereo& s) {
+    for (std::size_t i = s.frames(); i > 0; --i) {
+        if (s.left(i - 1) != 0.0f || s.right(i - 1) != 0.0f) return i;
+    }
+    return 0;
+}
+
+int runGated(const Stereo& capture, const Stereo& render) {
+    checkChannelsEqual(capture);
+    const std::size_t first = firstSounding(capture);
+    const std::size_t end = endOfSound(capture);
+    check(first < end, "the capture holds sound");
+    if (first >= end) return 1;
+    if (render.frames() < capture.frames()) badInput("the render is shorter than the capture");
+    std::printf("sound from capture frame %zu to %zu, then %zu silent frames\n", first, end,
+                capture.frames() - end);
+    check(end - first >= minimumFrames, std::to_string(end - first) +
+                                            " sounding frames, at least " +
+                                            std::to_string(minimumFrames));
+    check(capture.frames() - end >= minimumFrames,
+          "silence after the sound for at least " + std::to_string(minimumFrames) + " frames");
+    // The device's priming shifts the stream by some frames; every shift is tried, cheapest test
+    // first, and only one that matches the whole stretch counts.
+    for (std::size_t priming = 0; priming <= first; ++priming) {
+        const std::size_t at = first - priming;
+        if (!sameBits(capture.left(first), render.left(at))) continue;
+        bool same = true;
+        for (std::size_t i = first; i < end && same; ++i) {
+            same = sameBits(capture.left(i), render.left(i - priming)) &&
+                   sameBits(capture.right(i), render.right(i - priming));
+        }
+        if (!same) continue;
+        std::printf("the sounding frames are render frames %zu to %zu\n", at, end - priming);
+        std::printf("render-start=%zu\nrender-end=%zu\n", at, end - priming);
+        check(true, "every sounding frame equals the render at the same place in the stream");
+        return failures == 0 ? 0 : 1;
+    }
+    check(false, "the sounding frames equal the render at the same place in the stream");
+    return 1;
+}
+
+int runTone(const Stereo& capture, double hertz, float peak, double seconds) {
+    const auto frames = static_cast<std::size_t>(seconds * sampleRate);
+    if (capture.frames() < frames)
+        badInput("the capture is shorter than " + std::to_string(seconds) + " s");
+    checkChannelsEqual(capture);
+    const std::size_t begin = capture.frames() - frames;
+    checkPitch(capture, begin, capture.frames(), hertz,
+               "the last " + std::to_string(seconds) + " s");
+    float highest = 0.0f;
+    for (std::size_t i = begin; i < capture.frames(); ++i)
+        highest = std::fmax(highest, std::fabs(capture.left(i)));
+    char text[128];
+    std::snprintf(text, sizeof text, "peak %.6f, expected %.6f within 0.1 %%",
+                  static_cast<double>(highest), static_cast<double>(peak));
+    check(std::fabs(highest - peak) <= 0.001f * peak, text);
+    return failures == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "match" && argc == 4) {
@@ -258,11 +323,20 @@ int main(int argc, char** argv) {
         return runChange(readStereo(argv[2]), readStereo(argv[3]), std::atof(argv[4]),
                          std::atof(argv[5]));
     }
+    if (mode == "gated" && argc == 4) {
+        return runGated(readStereo(argv[2]), readStereo(argv[3]));
+    }
+    if (mode == "tone" && argc == 6) {
+        return runTone(readStereo(argv[2]), std::atof(argv[3]),
+                       static_cast<float>(std::atof(argv[4])), std::atof(argv[5]));
+    }
     if (mode == "sound" && argc == 3) {
         return runSound(readStereo(argv[2]));
     }
     std::fprintf(stderr, "usage: capture-check match CAPTURE RENDER\n"
                          "       capture-check change CAPTURE RENDER BEFORE_HZ AFTER_HZ\n"
-                         "       capture-check sound CAPTURE\n");
+                         "       capture-check sound CAPTURE\n"
+                         "       capture-check gated CAPTURE RENDER\n"
+                         "       capture-check tone CAPTURE HZ PEAK SECONDS\n");
     return 2;
 }

@@ -962,6 +962,179 @@ case_jack_restarted_before_close() {
     stderr_small "$home"
 }
 
+# The synthesizer's JACK MIDI input, as the sender connects to it.
+midi_port="Brenlow Synth:midi_in"
+
+# Runs the JACK MIDI sender with one command per argument (see tests/e2e/JackMidiSender.cpp).
+midi_send() {
+    printf '%s\n' "$@" | "$E2E_HELPERS/jack-midi-sender" >>"$E2E_WORK/midi-sender.log" || {
+        e2e_fail "the MIDI sender failed: $(tail -n 3 "$E2E_WORK/midi-sender.log")"
+        return 1
+    }
+}
+
+# Right-clicks the slider at client point ($1, $2) of the window and waits up to $3 seconds for
+# its menu to show (one more visible window).
+open_slider_menu() {
+    local x=$1 y=$2 timeout=$3
+    local before after started=$SECONDS
+    before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
+    xdotool mousemove --window "$synth_window" "$x" "$y" click 3
+    until after=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l) && ((after > before)); do
+        ((SECONDS - started < timeout)) || {
+            e2e_fail "no menu within $timeout s of a right-click on the slider at ($x, $y)"
+            return 1
+        }
+        sleep 0.05
+    done
+}
+
+# With the window $synth_window playing into the capture file $1: CC $3 on channel $2 at 127,
+# then at 0; after Stop the capture must be silence, the start-up voice of setting $4 at
+# amplitude 1 exactly as synth-render computes it (at the same place in the stream), then
+# silence.
+play_control_and_check() {
+    local capture=$1 channel=$2 controller=$3 setting=$4
+    select_device_row "$home" "$E2E_CAPTURE_DEVICE"
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    wait_playing "$capture"
+    midi_send "connect $midi_port" "sleep 50" "cc $channel $controller 127" "sleep 100" \
+        "cc $channel $controller 0" "sleep 100"
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    check_stopped "$capture"
+    local frames=$(($(e2e_size "$capture") / 8))
+    "$E2E_RENDER" -n "$frames" -o - "$setting=1" >"$E2E_WORK/render.raw"
+    "$E2E_HELPERS/capture-check" gated "$capture" "$E2E_WORK/render.raw"
+    rm -f "$capture" "$E2E_WORK/render.raw"
+}
+
+# A JACK server is running, so the synthesizer opens its JACK MIDI port without a word on the
+# terminal; CC 14 (Osc1 Amp by default) at 127 while it plays makes the captured sound the
+# start-up voice at amplitude 1, CC 14 at 0 silences it.
+case_midi_control() {
+    local home="$E2E_WORK/midi-home" capture="$E2E_WORK/midi.raw"
+    e2e_make_capture_home "$home" "$capture"
+    e2e_start_jack "$E2E_WORK"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    play_control_and_check "$capture" 1 14 oscAmp1
+    close_and_expect_exit "$home"
+    e2e_stop_jack
+    [[ ! -s "$home/synth.log" ]] || {
+        e2e_fail "the program wrote to the terminal: $(head -n 5 "$home/synth.log")"
+        return 1
+    }
+    [[ ! -e "$home/.config/brenlow-synth/midi-map" ]] || {
+        e2e_fail "the MIDI map was written though no binding changed"
+        return 1
+    }
+}
+
+# Right-click "Osc2 Amp", choose "Learn MIDI control" with the keyboard and move CC 40 on
+# channel 2: the map file holds the binding, CC 40 plays and silences voice 2, and it still
+# does after a restart. A learn cancelled with Escape first binds nothing.
+case_midi_learn() {
+    local home="$E2E_WORK/learn-home" capture="$E2E_WORK/learn.raw"
+    local map="$home/.config/brenlow-synth/midi-map"
+    e2e_make_capture_home "$home" "$capture"
+    e2e_start_jack "$E2E_WORK"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    # A learn cancelled with Escape binds nothing and writes nothing. The menu's first line
+    # shows the binding and cannot be chosen; Down reaches "Learn MIDI control".
+    open_slider_menu "${E2E_OSC2_AMP[@]}" 10
+    e2e_key Down Return
+    sleep 0.2
+    e2e_key Escape
+    midi_send "connect $midi_port" "sleep 50" "cc 2 41 0" "sleep 100"
+    [[ ! -e "$map" ]] || {
+        e2e_fail "a cancelled learn wrote the map: $(cat "$map")"
+        return 1
+    }
+    open_slider_menu "${E2E_OSC2_AMP[@]}" 10
+    e2e_key Down Return
+    midi_send "connect $midi_port" "sleep 50" "cc 2 40 0" "sleep 100"
+    grep -q -x "oscAmp2 cc 40 channel 2" "$map" || {
+        e2e_fail "the map file holds no \"oscAmp2 cc 40 channel 2\": $(cat "$map" 2>&1)"
+        return 1
+    }
+    play_control_and_check "$capture" 2 40 oscAmp2
+    close_and_expect_exit "$home"
+
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    play_control_and_check "$capture" 2 40 oscAmp2
+    close_and_expect_exit "$home"
+    e2e_stop_jack
+    e2e_log "learnt CC 40 on channel 2 for Osc2 Amp; still bound after a restart"
+}
+
+# 10,000 control changes a second for 10 s on every default control, playing through JACK:
+# meanwhile the window opens a slider's menu at once. Afterwards the last values sent (a 440 Hz
+# sine on voice 1 at amplitude 1, the other voices silent) are what sounds, every slider stands
+# at the last value sent to it (sending them all again changes no pixel of the window, while
+# one other value does), and the window closes normally.
+case_midi_flood() {
+    local home="$E2E_WORK/flood-home" record="$E2E_WORK/flood.raw"
+    mkdir -p "$home/.config/pulse"
+    echo "autospawn = no" >"$home/.config/pulse/client.conf"
+    e2e_start_jack "$E2E_WORK"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    select_device_row "$home" system
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    # The last values, one per slider on its default control: Osc1 Amp 127 (1), Osc2-4 Amp 0,
+    # Osc1 Freq 56 (position 44, 440 Hz), Osc1's AM, FM and envelope depths 0; the rest spread
+    # over the range.
+    local last=() slot controller value
+    for ((slot = 0; slot < 34; slot++)); do
+        controller=$((slot < 18 ? 14 + slot : 102 + slot - 18))
+        case $slot in
+            0) value=127 ;;
+            4) value=56 ;;
+            1 | 2 | 3 | 8 | 12 | 16) value=0 ;;
+            *) value=$(((slot * 29) % 128)) ;;
+        esac
+        last+=("cc 1 $controller $value")
+    done
+    midi_send "record-from PortAudio" "connect $midi_port" "flood 10000 10" "${last[@]}" \
+        "sleep 500" "save $record" &
+    local sender=$!
+    sleep 5
+    # Halfway through the flood the window still answers a right-click with its menu.
+    open_slider_menu "${E2E_OSC1_AMP[@]}" 3
+    e2e_key Escape
+    e2e_log "during the flood a right-click opened the menu"
+    wait "$sender" || {
+        e2e_fail "the MIDI sender failed: $(tail -n 3 "$E2E_WORK/midi-sender.log")"
+        return 1
+    }
+    grep '^flood:' "$E2E_WORK/midi-sender.log" | tail -n 1
+    "$E2E_HELPERS/capture-check" tone "$record" 440 1 0.3
+
+    xdotool mousemove --window "$synth_window" 1 1
+    sleep 0.3
+    import -window "$synth_window" "$E2E_WORK/flood-after.png"
+    midi_send "connect $midi_port" "${last[@]}" "sleep 300"
+    import -window "$synth_window" "$E2E_WORK/flood-again.png"
+    local differing
+    differing=$(compare -metric AE "$E2E_WORK/flood-after.png" "$E2E_WORK/flood-again.png" \
+        null: 2>&1) || true
+    [[ "$differing" == 0 ]] || {
+        e2e_fail "sending the last values again moved sliders ($differing pixels differ)"
+        return 1
+    }
+    midi_send "connect $midi_port" "cc 1 117 $(((33 * 29 + 64) % 128))" "sleep 300"
+    import -window "$synth_window" "$E2E_WORK/flood-moved.png"
+    differing=$(compare -metric AE "$E2E_WORK/flood-after.png" "$E2E_WORK/flood-moved.png" \
+        null: 2>&1) || true
+    [[ "$differing" != 0 ]] || {
+        e2e_fail "another value for Env Mid Level changed nothing on the screen: the check is blind"
+        return 1
+    }
+    e2e_log "every slider stood at the last value sent to it"
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    close_and_expect_exit "$home"
+    e2e_stop_jack
+    rm -f "$record"
+}
+
 # Every case, in the order they run: the installed program's cases use what case_install puts
 # in place.
 # shellcheck disable=SC2034 # for scripts/test-e2e
@@ -987,4 +1160,7 @@ E2E_CASES=(
     case_pulse_lost
     case_jack_gone_before_start
     case_jack_restarted_before_close
+    case_midi_control
+    case_midi_learn
+    case_midi_flood
 )

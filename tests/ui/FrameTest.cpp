@@ -20,6 +20,10 @@ void FrameTest::SetUp() {
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     workDirectory = pattern;
     std::filesystem::current_path(workDirectory);
+    // The frame reads the user's MIDI map; each test gets a configuration folder of its own.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    previousConfigHome = config != nullptr ? std::optional<std::string>(config) : std::nullopt;
+    setenv("XDG_CONFIG_HOME", configHome().c_str(), 1);
     ASSERT_TRUE(BmpFile::write("Logo.bmp", LogoPainter::paint()));
     WxTestEnvironment::log().records.clear();
 }
@@ -28,12 +32,21 @@ void FrameTest::TearDown() {
     if (workDirectory.empty()) return;
     destroyFrame();
     std::filesystem::current_path(previousDirectory);
+    if (previousConfigHome) {
+        setenv("XDG_CONFIG_HOME", previousConfigHome->c_str(), 1);
+    } else {
+        unsetenv("XDG_CONFIG_HOME");
+    }
     std::filesystem::remove_all(workDirectory);
 }
 
 SynthFrame* FrameTest::makeFrame() {
     frame = new SynthFrame("Brenlow's Realtime Synth", 100, 100, 600, 450, &backend, &sink);
     return frame;
+}
+
+std::filesystem::path FrameTest::configHome() const {
+    return workDirectory / "config";
 }
 
 void FrameTest::destroyFrame() {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // Runs each test in a fresh working directory holding our drawn "Logo.bmp", with a fake audio
@@ -25,6 +26,8 @@ class FrameTest : public testing::Test {
     void writeLogo(const std::string& bytes) const;
     // Takes "Logo.bmp" away, whatever it is.
     void removeLogo() const;
+    // XDG_CONFIG_HOME while the test runs: a folder inside the working directory, not made yet.
+    std::filesystem::path configHome() const;
 
     FakeAudioBackend backend;
     RecordingMessageSink sink;
@@ -33,4 +36,5 @@ class FrameTest : public testing::Test {
   private:
     std::filesystem::path previousDirectory;
     std::filesystem::path workDirectory;
+    std::optional<std::string> previousConfigHome;
 };

@@ -1,0 +1,45 @@
+#include "MidiByteParser.h"
+
+namespace {
+
+constexpr std::uint8_t statusBit = 0x80;
+constexpr std::uint8_t firstRealTime = 0xF8;
+constexpr std::uint8_t firstSystem = 0xF0;
+constexpr std::uint8_t controlChange = 0xB0;
+
+// Data bytes a channel message takes: program change and channel pressure one, the rest two.
+int dataBytesOf(std::uint8_t status) SYNTH_NONBLOCKING {
+    const std::uint8_t kind = status & 0xF0;
+    return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+}
+
+} // namespace
+
+std::optional<ControlChange> MidiByteParser::feed(std::uint8_t byte) SYNTH_NONBLOCKING {
+    if (byte >= firstRealTime) {
+        // Real-time bytes may come anywhere, even inside another message, and change nothing.
+        return std::nullopt;
+    }
+    if ((byte & statusBit) != 0) {
+        // A status byte ends whatever came before, complete or not.
+        collected = 0;
+        if (byte >= firstSystem) {
+            // System exclusive and system common messages cancel running status; their data
+            // (and an exclusive dump's, however long) are passed over up to the next status.
+            runningStatus = 0;
+            ignoringData = true;
+            return std::nullopt;
+        }
+        runningStatus = byte;
+        needed = dataBytesOf(byte);
+        ignoringData = false;
+        return std::nullopt;
+    }
+    if (ignoringData || runningStatus == 0) return std::nullopt;
+    data[collected++] = byte;
+    if (collected < needed) return std::nullopt;
+    // Complete; the next data bytes start another message of the same status.
+    collected = 0;
+    if ((runningStatus & 0xF0) != controlChange) return std::nullopt;
+    return ControlChange{static_cast<std::uint8_t>(runningStatus & 0x0F), data[0], data[1]};
+}

@@ -1,0 +1,174 @@
+#include "MidiInput.h"
+
+#include <alsa/asoundlib.h>
+#include <jack/jack.h>
+#include <rtmidi/RtMidi.h>
+#include <unistd.h>
+
+#include <exception>
+
+namespace {
+
+constexpr const char* alsaPortName = "MIDI in";
+constexpr const char* jackPortName = "midi_in";
+// The sequencer's device: without it ALSA has no MIDI, and asking makes RtMidi throw.
+constexpr const char* sequencerDevice = "/dev/snd/seq";
+// ALSA's own loopback client, a kernel client like the controllers' drivers.
+constexpr const char* throughClient = "Midi Through";
+
+} // namespace
+
+struct MidiInput::Port {
+    MidiInput* owner = nullptr;
+    std::unique_ptr<RtMidiIn> in;
+    MidiByteParser parser;
+    // RtMidi reported an error (not a warning) while the port was being opened. Its own
+    // isPortOpen() cannot tell: it is false for every virtual port.
+    bool failedToOpen = false;
+
+    // RtMidi's thread: one message, as RtMidi delivers it (normally whole; parsed all the same).
+    static void received(double, std::vector<unsigned char>* bytes, void* user) {
+        auto* port = static_cast<Port*>(user);
+        if (bytes == nullptr) return;
+        for (unsigned char byte : *bytes) {
+            if (const std::optional<ControlChange> change = port->parser.feed(byte)) {
+                port->owner->deliver(*change);
+            }
+        }
+    }
+    // Kept instead of printed. RtMidi calls this on the opening thread while ports are being
+    // opened, and later from its own threads only for warnings, which are dropped there.
+    static void failed(RtMidiError::Type type, const std::string& text, void* user) {
+        auto* port = static_cast<Port*>(user);
+        if (port->owner->openingThread.load() != std::this_thread::get_id()) return;
+        port->owner->messages.push_back(text);
+        if (type != RtMidiError::WARNING && type != RtMidiError::DEBUG_WARNING) {
+            port->failedToOpen = true;
+        }
+    }
+};
+
+bool MidiInput::isAmong(std::string_view rtMidiName, const std::vector<std::string>& addresses) {
+    for (const std::string& address : addresses) {
+        const std::string suffix = " " + address;
+        if (rtMidiName.size() > suffix.size() &&
+            rtMidiName.substr(rtMidiName.size() - suffix.size()) == suffix) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> MidiInput::controllerAddresses() {
+    // Controllers are the ports of kernel clients (the drivers of USB, PCI and serial MIDI
+    // devices) that others may read from, except ALSA's own loopback, itself a kernel client.
+    std::vector<std::string> addresses;
+    snd_seq_t* seq = nullptr;
+    if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_INPUT, 0) < 0) return addresses;
+    snd_seq_client_info_t* client = nullptr;
+    snd_seq_port_info_t* port = nullptr;
+    snd_seq_client_info_alloca(&client);
+    snd_seq_port_info_alloca(&port);
+    snd_seq_client_info_set_client(client, -1);
+    while (snd_seq_query_next_client(seq, client) >= 0) {
+        if (snd_seq_client_info_get_type(client) != SND_SEQ_KERNEL_CLIENT) continue;
+        if (std::string_view(snd_seq_client_info_get_name(client)) == throughClient) continue;
+        const int id = snd_seq_client_info_get_client(client);
+        snd_seq_port_info_set_client(port, id);
+        snd_seq_port_info_set_port(port, -1);
+        while (snd_seq_query_next_port(seq, port) >= 0) {
+            constexpr unsigned int readable = SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ;
+            if ((snd_seq_port_info_get_capability(port) & readable) != readable) continue;
+            addresses.push_back(std::to_string(id) + ":" +
+                                std::to_string(snd_seq_port_info_get_port(port)));
+        }
+    }
+    snd_seq_close(seq);
+    return addresses;
+}
+
+bool jackServerRunning() {
+    // libjack reports a missing server on stderr unless its error function is replaced, which
+    // is process wide and so the program's choice, made before this is asked.
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open("Brenlow Synth probe", JackNoStartServer, &status);
+    if (client == nullptr) return false;
+    jack_client_close(client);
+    return true;
+}
+
+MidiInput::MidiInput(Deliver deliver) : deliver(std::move(deliver)) {}
+
+MidiInput::~MidiInput() {
+    for (const std::unique_ptr<Port>& port : ports) {
+        try {
+            port->in->cancelCallback();
+            port->in->closePort();
+        } catch (const std::exception&) {
+            // Closing anyway: the object's destruction releases what is left.
+        }
+    }
+    ports.clear();
+}
+
+void MidiInput::open() {
+    openingThread = std::this_thread::get_id();
+    openAlsa();
+    openJack();
+    openingThread = std::thread::id();
+}
+
+MidiInput::Port* MidiInput::addPort(int api) {
+    auto port = std::make_unique<Port>();
+    port->owner = this;
+    try {
+        port->in = std::make_unique<RtMidiIn>(static_cast<RtMidi::Api>(api), clientName);
+        port->in->setErrorCallback(&Port::failed, port.get());
+        // Set before the port opens, so that no message can arrive without it.
+        port->in->setCallback(&Port::received, port.get());
+    } catch (const std::exception& failure) {
+        messages.emplace_back(failure.what());
+        return nullptr;
+    }
+    ports.push_back(std::move(port));
+    return ports.back().get();
+}
+
+void MidiInput::openAlsa() {
+    if (access(sequencerDevice, R_OK | W_OK) != 0) return;
+    bool opened = false;
+    try {
+        Port* listener = addPort(RtMidi::LINUX_ALSA);
+        if (listener == nullptr) return;
+        listener->in->openVirtualPort(alsaPortName);
+        opened = !listener->failedToOpen;
+        // One more input per controller present now, each connected to it; RtMidi opens ports
+        // by its own index, so its names are matched to the controllers' addresses.
+        const std::vector<std::string> controllers = controllerAddresses();
+        const unsigned int count = listener->in->getPortCount();
+        std::vector<std::string> names;
+        for (unsigned int i = 0; i < count; ++i)
+            names.push_back(listener->in->getPortName(i));
+        for (unsigned int i = 0; i < names.size(); ++i) {
+            if (!isAmong(names[i], controllers)) continue;
+            Port* port = addPort(RtMidi::LINUX_ALSA);
+            if (port == nullptr) continue;
+            port->in->openPort(i, alsaPortName);
+        }
+    } catch (const std::exception& failure) {
+        messages.emplace_back(failure.what());
+    }
+    if (opened) openBackEnds.emplace_back("ALSA sequencer");
+}
+
+void MidiInput::openJack() {
+    if (!jackServerRunning()) return;
+    try {
+        Port* port = addPort(RtMidi::UNIX_JACK);
+        if (port == nullptr) return;
+        port->in->openVirtualPort(jackPortName);
+        if (!port->failedToOpen) openBackEnds.emplace_back("JACK");
+    } catch (const std::exception& failure) {
+        messages.emplace_back(failure.what());
+    }
+}

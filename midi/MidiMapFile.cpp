@@ -1,0 +1,145 @@
+#include "MidiMapFile.h"
+
+#include "MidiMapText.h"
+#include "OutputTarget.h"
+#include "ReplacementFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* folderName = "brenlow-synth";
+constexpr const char* fileName = "midi-map";
+// The map is a few kilobytes; anything far larger is not one, and is not read into memory.
+constexpr off_t largestMap = 1 << 20;
+
+std::string errorText(int error) {
+    return std::strerror(error);
+}
+
+// Reads the whole of a regular file; an error text when it cannot. A FIFO or a device is not
+// opened at all: reading one could wait for ever or never end.
+std::optional<std::string> readWhole(const std::string& path, std::string& text) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) return errorText(errno);
+    if (!S_ISREG(status.st_mode)) return "not a regular file";
+    if (status.st_size > largestMap) return "larger than a MIDI map can be";
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errorText(errno);
+    text.clear();
+    char buffer[4096];
+    while (true) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int error = errno;
+            close(fd);
+            return errorText(error);
+        }
+        if (got == 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > static_cast<std::size_t>(largestMap)) {
+            close(fd);
+            return "larger than a MIDI map can be";
+        }
+    }
+    close(fd);
+    return std::nullopt;
+}
+
+void writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0) throw std::runtime_error(errorText(errno));
+        done += static_cast<std::size_t>(wrote);
+    }
+}
+
+} // namespace
+
+std::string MidiMapFile::defaultPath() {
+    namespace fs = std::filesystem;
+    // By the XDG base directory rules a relative XDG_CONFIG_HOME is ignored.
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && fs::path(config).is_absolute()) {
+        return (fs::path(config) / folderName / fileName).string();
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') return {};
+    return (fs::path(home) / ".config" / folderName / fileName).string();
+}
+
+MidiControlMap MidiMapFile::load() {
+    loadProblems.clear();
+    mustKeepAside = false;
+    if (filePath.empty()) return MidiControlMap::defaults();
+    struct stat status {};
+    if (stat(filePath.c_str(), &status) != 0 && errno == ENOENT) {
+        return MidiControlMap::defaults();
+    }
+    std::string text;
+    if (const std::optional<std::string> why = readWhole(filePath, text)) {
+        loadProblems.push_back(filePath + ": cannot read: " + *why);
+        mustKeepAside = true;
+        return MidiControlMap::defaults();
+    }
+    MidiMapReading reading = readMidiMapText(text, filePath);
+    loadProblems = std::move(reading.problems);
+    mustKeepAside = !loadProblems.empty();
+    return reading.map;
+}
+
+std::optional<std::string> MidiMapFile::save(const MidiControlMap& map) {
+    if (filePath.empty()) return "no folder for settings: neither XDG_CONFIG_HOME nor HOME is set";
+    const std::filesystem::path folder = std::filesystem::path(filePath).parent_path();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return folder.string() + ": " + error.message();
+    try {
+        // Streams are let through here only to be told apart and left alone below.
+        const OutputTarget target =
+            OutputTarget::find(filePath, OutputRules{"", true, "the map is a regular file"});
+        if (target.kind() != OutputTarget::Kind::File) {
+            return filePath + ": not a regular file; left as it is";
+        }
+        if (mustKeepAside && target.existing()) {
+            if (std::optional<std::string> why = keepAside(target.path())) return why;
+        }
+        ReplacementFile replacement(target);
+        writeAll(replacement.descriptor(), midiMapText(map));
+        replacement.commit();
+    } catch (const std::exception& failure) {
+        return failure.what();
+    }
+    mustKeepAside = false;
+    return std::nullopt;
+}
+
+std::optional<std::string> MidiMapFile::keepAside(const std::string& resolved) {
+    // A second name for the same file: the original stays where it is until the replacement
+    // is complete, and the kept copy is the user's very file, whether it can be read or not.
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const std::string aside =
+            resolved + ".bad" + (attempt == 1 ? std::string() : "." + std::to_string(attempt));
+        if (link(resolved.c_str(), aside.c_str()) == 0) {
+            keptAsidePath = aside;
+            mustKeepAside = false;
+            return std::nullopt;
+        }
+        if (errno != EEXIST) {
+            return resolved + ": could not keep the old file aside as " + aside + ": " +
+                   errorText(errno) + "; left as it is";
+        }
+    }
+    return resolved + ": could not keep the old file aside; left as it is";
+}

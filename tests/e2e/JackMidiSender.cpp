@@ -1,0 +1,303 @@
+// A JACK client that plays a MIDI controller for the end-to-end runs and the latency
+// measurement, and records what a program plays into JACK.
+//
+//   jack-midi-sender [--record SECONDS]  < commands
+//
+// Commands, one a line, run in order:
+//   connect PORT               waits up to 10 s for PORT and connects our MIDI output to it
+//   record-from PREFIX         waits up to 10 s for two audio outputs whose names start with
+//                              PREFIX and connects them to our inputs (left, right)
+//   cc CHANNEL CONTROLLER VALUE  sends a control change (channel 1-16) and waits until it left
+//   sleep MILLISECONDS
+//   flood RATE SECONDS         sends RATE control changes a second for SECONDS, cycling over
+//                              the 34 default controllers, channels and values
+//   latency COUNT MILLISECONDS sends CC 14 on channel 1 COUNT times, 127 and 0 by turns, one
+//                              every MILLISECONDS, and measures each time from the cycle that
+//                              carried it to the first recorded frame that answers it (sound
+//                              for 127, lasting silence for 0); prints each and the median and
+//                              the worst
+//   save FILE                  writes what was recorded, float32 stereo interleaved
+// Prints one line per finished step; exits 1 when a step fails, 2 on a bad command.
+#include <jack/jack.h>
+#include <jack/midiport.h>
+#include <jack/ringbuffer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One queued message: three MIDI bytes and one spare.
+constexpr std::size_t messageBytes = 4;
+constexpr std::size_t queueBytes = 1 << 18;
+// Frames at the start of a stretch of silence that count as "the sound stopped": a 220 Hz
+// sine crosses zero at single frames, never for this long.
+constexpr std::size_t silentRun = 64;
+
+jack_client_t* client = nullptr;
+jack_port_t* midiOut = nullptr;
+jack_port_t* audioIn[2] = {nullptr, nullptr};
+jack_ringbuffer_t* queue = nullptr;
+
+// Recording: interleaved stereo from the first cycle on, preallocated.
+std::vector<float> recording;
+std::atomic<std::size_t> recordedFrames{0};
+// Messages that have left, and the recorded frame at which the cycle that carried the last one
+// began.
+std::atomic<std::uint64_t> sentCount{0};
+std::atomic<std::size_t> lastSentFrame{0};
+std::uint64_t queuedCount = 0;
+
+int process(jack_nframes_t frames, void*) {
+    void* out = jack_port_get_buffer(midiOut, frames);
+    jack_midi_clear_buffer(out);
+    const std::size_t cycleStart = recordedFrames.load(std::memory_order_relaxed);
+    std::uint64_t sent = 0;
+    unsigned char message[messageBytes];
+    while (jack_ringbuffer_read_space(queue) >= messageBytes) {
+        jack_ringbuffer_peek(queue, reinterpret_cast<char*>(message), messageBytes);
+        if (jack_midi_event_write(out, 0, message, 3) != 0) break; // full: next cycle
+        jack_ringbuffer_read_advance(queue, messageBytes);
+        ++sent;
+    }
+    if (sent > 0) {
+        lastSentFrame.store(cycleStart, std::memory_order_relaxed);
+        sentCount.fetch_add(sent, std::memory_order_release);
+    }
+    const std::size_t room = recording.size() / 2 - cycleStart;
+    const std::size_t kept = std::min<std::size_t>(frames, room);
+    const auto* left = static_cast<const float*>(jack_port_get_buffer(audioIn[0], frames));
+    const auto* right = static_cast<const float*>(jack_port_get_buffer(audioIn[1], frames));
+    for (std::size_t i = 0; i < kept; ++i) {
+        recording[2 * (cycleStart + i)] = left[i];
+        recording[2 * (cycleStart + i) + 1] = right[i];
+    }
+    recordedFrames.store(cycleStart + kept, std::memory_order_release);
+    return 0;
+}
+
+[[noreturn]] void fail(const std::string& message, int status = 1) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "jack-midi-sender: %s\n", message.c_str());
+    // The process thread uses the recording: it stops before anything is torn down.
+    if (client != nullptr) jack_client_close(client);
+    std::_Exit(status);
+}
+
+void queueMessage(int channel, int controller, int value) {
+    const unsigned char message[messageBytes] = {
+        static_cast<unsigned char>(0xB0 | ((channel - 1) & 0x0F)),
+        static_cast<unsigned char>(controller & 0x7F), static_cast<unsigned char>(value & 0x7F), 0};
+    while (jack_ringbuffer_write_space(queue) < messageBytes)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    jack_ringbuffer_write(queue, reinterpret_cast<const char*>(message), messageBytes);
+    ++queuedCount;
+}
+
+void waitSent() {
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (sentCount.load(std::memory_order_acquire) < queuedCount) {
+        if (Clock::now() > deadline) fail("messages did not leave within 10 s");
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+std::vector<std::string> portsNamed(const std::string& prefix, unsigned long flags) {
+    std::vector<std::string> names;
+    const char** ports = jack_get_ports(client, nullptr, nullptr, flags);
+    if (ports == nullptr) return names;
+    for (const char** p = ports; *p != nullptr; ++p) {
+        if (std::string(*p).rfind(prefix, 0) == 0) names.emplace_back(*p);
+    }
+    jack_free(ports);
+    return names;
+}
+
+void connectMidi(const std::string& port) {
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (portsNamed(port, JackPortIsInput).empty()) {
+        if (Clock::now() > deadline) fail("no port " + port + " within 10 s");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (jack_connect(client, jack_port_name(midiOut), port.c_str()) != 0) {
+        fail("cannot connect to " + port);
+    }
+    std::printf("connected %s\n", port.c_str());
+}
+
+void recordFrom(const std::string& prefix) {
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    std::vector<std::string> outputs;
+    while ((outputs = portsNamed(prefix, JackPortIsOutput | 0)).size() < 2 ||
+           jack_port_by_name(client, outputs[0].c_str()) == nullptr ||
+           std::string(jack_port_type(jack_port_by_name(client, outputs[0].c_str()))) !=
+               JACK_DEFAULT_AUDIO_TYPE) {
+        if (Clock::now() > deadline) fail("no two audio outputs named " + prefix + "* in 10 s");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (jack_connect(client, outputs[i].c_str(), jack_port_name(audioIn[i])) != 0) {
+            fail("cannot connect " + outputs[i]);
+        }
+    }
+    std::printf("recording %s %s\n", outputs[0].c_str(), outputs[1].c_str());
+}
+
+void flood(double rate, double seconds) {
+    // Every default controller (14-31, 102-117) in turn, on every channel, with changing values.
+    const auto start = Clock::now();
+    const auto total = static_cast<std::uint64_t>(rate * seconds);
+    for (std::uint64_t k = 0; k < total; ++k) {
+        const int slot = static_cast<int>(k % 34);
+        const int controller = slot < 18 ? 14 + slot : 102 + slot - 18;
+        queueMessage(static_cast<int>(k % 16) + 1, controller, static_cast<int>((k * 37) % 128));
+        const auto due = start + std::chrono::duration<double>(static_cast<double>(k + 1) / rate);
+        if (k % 10 == 9) std::this_thread::sleep_until(due);
+    }
+    waitSent();
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("flood: %llu messages in %.2f s\n", static_cast<unsigned long long>(total), took);
+}
+
+bool sounding(std::size_t frame) {
+    return recording[2 * frame] != 0.0f || recording[2 * frame + 1] != 0.0f;
+}
+
+// First recorded frame at or after `from` that answers: sound, or the start of lasting silence.
+// Waits for the recording to reach it, up to `limit` frames.
+std::size_t answerFrame(std::size_t from, bool wantSound, std::size_t limit) {
+    std::size_t frame = from;
+    std::size_t quiet = 0;
+    while (frame < from + limit) {
+        const std::size_t have = recordedFrames.load(std::memory_order_acquire);
+        if (frame >= have) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if (wantSound) {
+            if (sounding(frame)) return frame;
+        } else {
+            quiet = sounding(frame) ? 0 : quiet + 1;
+            if (quiet == silentRun) return frame + 1 - silentRun;
+        }
+        ++frame;
+    }
+    fail("no answer within " + std::to_string(limit) + " frames of the message at frame " +
+         std::to_string(from));
+}
+
+void latency(int count, int milliseconds) {
+    const double rate = jack_get_sample_rate(client);
+    std::vector<double> delays;
+    for (int i = 0; i < count; ++i) {
+        const bool on = i % 2 == 0;
+        queueMessage(1, 14, on ? 127 : 0);
+        waitSent();
+        const std::size_t sentAt = lastSentFrame.load(std::memory_order_relaxed);
+        // Five seconds: a machine busy with other work may hold the window back that long, and
+        // the measurement should show it rather than stop.
+        const std::size_t answer = answerFrame(sentAt, on, static_cast<std::size_t>(5 * rate));
+        const double ms = 1000.0 * static_cast<double>(answer - sentAt) / rate;
+        delays.push_back(ms);
+        std::printf("message %d (CC 14 = %d): %.2f ms\n", i + 1, on ? 127 : 0, ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+    std::vector<double> sorted = delays;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted.size() % 2 == 1
+                              ? sorted[sorted.size() / 2]
+                              : (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
+    std::printf("latency over %d messages: median %.2f ms, worst %.2f ms, best %.2f ms\n", count,
+                median, sorted.back(), sorted.front());
+}
+
+void save(const std::string& path) {
+    const std::size_t frames = recordedFrames.load(std::memory_order_acquire);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(recording.data()),
+              static_cast<std::streamsize>(frames * 2 * sizeof(float)));
+    if (!out) fail("cannot write " + path);
+    std::printf("saved %zu frames to %s\n", frames, path.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    double recordSeconds = 60;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--record") == 0 && i + 1 < argc) {
+            recordSeconds = std::atof(argv[++i]);
+        } else {
+            fail("usage: jack-midi-sender [--record SECONDS] < commands", 2);
+        }
+    }
+    jack_status_t status{};
+    client = jack_client_open("e2e-midi-sender", JackNoStartServer, &status);
+    if (client == nullptr) fail("no JACK server");
+    recording.assign(static_cast<std::size_t>(recordSeconds * jack_get_sample_rate(client)) * 2,
+                     0.0f);
+    queue = jack_ringbuffer_create(queueBytes);
+    midiOut = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    audioIn[0] = jack_port_register(client, "in_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    audioIn[1] = jack_port_register(client, "in_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    if (midiOut == nullptr || audioIn[0] == nullptr || audioIn[1] == nullptr) {
+        fail("cannot register ports");
+    }
+    jack_set_process_callback(client, process, nullptr);
+    if (jack_activate(client) != 0) fail("cannot activate");
+
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream words(line);
+        std::string command;
+        if (!(words >> command) || command[0] == '#') continue;
+        // Port names may hold spaces: the rest of the line is the name.
+        std::string rest;
+        std::getline(words >> std::ws, rest);
+        std::istringstream args(rest);
+        if (command == "connect") {
+            connectMidi(rest);
+        } else if (command == "record-from") {
+            recordFrom(rest);
+        } else if (command == "cc") {
+            int channel = 0, controller = 0, value = 0;
+            if (!(args >> channel >> controller >> value)) fail("bad line: " + line, 2);
+            queueMessage(channel, controller, value);
+            waitSent();
+        } else if (command == "sleep") {
+            int ms = 0;
+            args >> ms;
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        } else if (command == "flood") {
+            double rate = 0, seconds = 0;
+            if (!(args >> rate >> seconds)) fail("bad line: " + line, 2);
+            flood(rate, seconds);
+        } else if (command == "latency") {
+            int count = 0, ms = 0;
+            if (!(args >> count >> ms)) fail("bad line: " + line, 2);
+            latency(count, ms);
+        } else if (command == "save") {
+            save(rest);
+        } else {
+            fail("unknown command: " + line, 2);
+        }
+        std::fflush(stdout);
+    }
+    jack_deactivate(client);
+    jack_client_close(client);
+    jack_ringbuffer_free(queue);
+    return 0;
+}

@@ -1,0 +1,93 @@
+// The handoff from the MIDI thread: routing by the published map, only the newest position per
+// slider, learning the next control.
+#include "MidiControlHandoff.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+TEST(MidiControlHandoff, RoutesByThePublishedMapAndKeepsOnlyTheNewestPosition) {
+    MidiControlHandoff handoff;
+    handoff.receive({0, 14, 127});
+    EXPECT_EQ(handoff.takePosition(0), std::nullopt)
+        << "nothing is routed before a map is published";
+
+    handoff.publish(MidiControlMap::defaults());
+    handoff.receive({0, 14, 127});
+    handoff.receive({9, 14, 0});
+    handoff.receive({3, 117, 64});
+    handoff.receive({3, 7, 64}); // volume: no slider
+    EXPECT_EQ(handoff.takePosition(0), 0);
+    EXPECT_EQ(handoff.takePosition(0), std::nullopt) << "taken once";
+    EXPECT_EQ(handoff.takePosition(33), 50);
+    for (std::size_t i = 1; i < 33; ++i)
+        EXPECT_EQ(handoff.takePosition(i), std::nullopt) << i;
+
+    MidiControlMap map;
+    map.bind(4, MidiBinding{7, 0});
+    handoff.publish(map);
+    handoff.receive({0, 14, 127});
+    handoff.receive({1, 7, 127});
+    handoff.receive({0, 7, 127});
+    EXPECT_EQ(handoff.takePosition(0), std::nullopt);
+    EXPECT_EQ(handoff.takePosition(4), 100);
+}
+
+TEST(MidiControlHandoff, LearningCatchesTheNextMessageOnlyAndCanBeCancelled) {
+    MidiControlHandoff handoff;
+    handoff.publish(MidiControlMap::defaults());
+    handoff.startLearning();
+    EXPECT_EQ(handoff.takeLearnt(), std::nullopt);
+    handoff.receive({5, 14, 99});
+    handoff.receive({5, 15, 127});
+    EXPECT_EQ(handoff.takePosition(0), std::nullopt) << "the caught message moves no slider";
+    EXPECT_EQ(handoff.takePosition(1), 100) << "later messages route as before";
+    EXPECT_EQ(handoff.takeLearnt(), (ControlChange{5, 14, 99}));
+    EXPECT_EQ(handoff.takeLearnt(), std::nullopt);
+    handoff.receive({5, 14, 0});
+    EXPECT_EQ(handoff.takePosition(0), 0) << "learning ends with the catch";
+
+    handoff.startLearning();
+    handoff.stopLearning();
+    handoff.receive({0, 20, 127});
+    EXPECT_EQ(handoff.takeLearnt(), std::nullopt);
+    EXPECT_EQ(handoff.takePosition(6), 100);
+
+    handoff.startLearning();
+    handoff.receive({0, 20, 1});
+    handoff.stopLearning();
+    EXPECT_EQ(handoff.takeLearnt(), std::nullopt) << "a catch after the cancel is dropped";
+}
+
+// One thread floods every default control while another takes positions as the window does:
+// whatever interleaving, the last positions taken are the last values sent.
+TEST(MidiControlHandoff, FloodEndsWithEveryTakerAtTheLastValueSent) {
+    MidiControlHandoff handoff;
+    handoff.publish(MidiControlMap::defaults());
+    std::array<int, parameterCount> seen{};
+    seen.fill(-1);
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        for (int round = 0; round < 2000; ++round) {
+            for (std::size_t i = 0; i < parameterCount; ++i) {
+                const MidiBinding control = MidiControlMap::defaultBinding(i);
+                handoff.receive({static_cast<std::uint8_t>(round % 16), control.controller,
+                                 static_cast<std::uint8_t>((round + i) % 128)});
+            }
+        }
+        done = true;
+    });
+    auto takeAll = [&] {
+        for (std::size_t i = 0; i < parameterCount; ++i) {
+            if (const std::optional<int> position = handoff.takePosition(i)) seen[i] = *position;
+        }
+    };
+    while (!done)
+        takeAll();
+    sender.join();
+    takeAll();
+    for (std::size_t i = 0; i < parameterCount; ++i) {
+        EXPECT_EQ(seen[i], sliderPositionForValue(static_cast<int>((1999 + i) % 128))) << i;
+    }
+}

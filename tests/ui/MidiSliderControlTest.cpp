@@ -1,0 +1,207 @@
+// MIDI control in the window: control changes handed over from the MIDI thread move the
+// sliders and store their values exactly as a hand on the slider does; learning, forgetting and
+// the saved map.
+#include "ExpectedSliders.h"
+#include "FrameTest.h"
+#include "MidiMapText.h"
+
+#include <wx/app.h>
+#include <wx/statusbr.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string contents(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class MidiFrameTest : public FrameTest {
+  protected:
+    SynthFrame* makeMidiFrame() {
+        makeFrame();
+        frame->CreateStatusBar(1);
+        frame->SetStatusText("title", 0);
+        return frame;
+    }
+    MidiSliderControl& midi() { return *frame->midiControl(); }
+    std::filesystem::path mapPath() const { return configHome() / "brenlow-synth" / "midi-map"; }
+    // Sends a control change as the MIDI thread does and lets the window's timer do its work.
+    void send(int channel, int controller, int value) {
+        midi().handoff().receive({static_cast<std::uint8_t>(channel),
+                                  static_cast<std::uint8_t>(controller),
+                                  static_cast<std::uint8_t>(value)});
+    }
+    float field(std::size_t row) const { return parameterField(frame->parameters(), row).load(); }
+};
+
+} // namespace
+
+// Every slider on its default control: the slider's position is round(v x 100 / 127) and its
+// field holds position x the slider's scale, the handler's product (a voice frequency slider at
+// 50 stores 500, not the 50000 of start-up). Values 0 and 127 reach the ends.
+TEST_F(MidiFrameTest, DefaultControlsMoveEverySliderThroughItsHandler) {
+    makeMidiFrame();
+    const int values[] = {127, 0, 64, 1, 100};
+    for (int value : values) {
+        for (std::size_t row = 0; row < parameterCount; ++row) {
+            send(static_cast<int>(row % 16), MidiControlMap::defaultBinding(row).controller, value);
+        }
+        midi().deliverPending();
+        const int position = sliderPositionForValue(value);
+        for (std::size_t row = 0; row < parameterCount; ++row) {
+            EXPECT_EQ(frame->sliderAt(row)->GetValue(), position) << row << " at " << value;
+            EXPECT_EQ(field(row), scaledPosition(position, parameterTable[row].sliderScale))
+                << parameterTable[row].name << " at " << value;
+        }
+    }
+}
+
+// Many messages for one slider between two visits of the timer: one move, to the last value.
+TEST_F(MidiFrameTest, FloodBetweenTwoTicksEndsAtTheLastValue) {
+    makeMidiFrame();
+    for (int i = 0; i < 10000; ++i)
+        send(i % 16, 14, i % 128);
+    send(0, 14, 38);
+    midi().deliverPending();
+    EXPECT_EQ(frame->sliderAt(0)->GetValue(), 30);
+    EXPECT_EQ(field(0), scaledPosition(30, unitScale));
+}
+
+// Learning: the next control that moves is bound to the slider on its channel, taken from the
+// slider that had it, saved, and moves the slider; the status bar says what to do meanwhile.
+TEST_F(MidiFrameTest, LearnBindsTheNextControlOnItsChannelAndSavesIt) {
+    makeMidiFrame();
+    const std::size_t freq1 = 4;
+    midi().learn(freq1);
+    EXPECT_EQ(midi().learning(), freq1);
+    EXPECT_NE(frame->GetStatusBar()->GetStatusText(0).Find("Osc1 Freq"), wxNOT_FOUND);
+    EXPECT_EQ(midi().bindingLine(freq1), "MIDI: move a control to bind it (Escape cancels)");
+
+    send(3, 14, 127);
+    midi().deliverPending();
+    EXPECT_EQ(midi().learning(), std::nullopt);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "title");
+    EXPECT_EQ(frame->sliderAt(freq1)->GetValue(), 100);
+    EXPECT_EQ(field(freq1), 1000.0f);
+    EXPECT_EQ(frame->sliderAt(0)->GetValue(), 0) << "Osc1 Amp lost CC 14 and did not move";
+    EXPECT_EQ(midi().bindingLine(freq1), "MIDI: CC 14, channel 4");
+    EXPECT_EQ(midi().bindingLine(0), "MIDI: no control");
+
+    send(3, 14, 0);
+    send(0, 14, 127); // another channel: nobody's now
+    midi().deliverPending();
+    EXPECT_EQ(frame->sliderAt(freq1)->GetValue(), 0);
+    EXPECT_EQ(frame->sliderAt(0)->GetValue(), 0);
+    EXPECT_EQ(field(0), 0.0f);
+
+    EXPECT_EQ(contents(mapPath()), midiMapText(midi().map()));
+    EXPECT_NE(contents(mapPath()).find("\noscFreq1 cc 14 channel 4\n"), std::string::npos);
+    EXPECT_NE(contents(mapPath()).find("\noscAmp1 none\n"), std::string::npos);
+
+    // The next window reads it back.
+    destroyFrame();
+    makeMidiFrame();
+    EXPECT_EQ(midi().bindingLine(freq1), "MIDI: CC 14, channel 4");
+    send(3, 14, 127);
+    midi().deliverPending();
+    EXPECT_EQ(frame->sliderAt(freq1)->GetValue(), 100);
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+// Choosing Learn again or pressing Escape cancels: the next control moves its own slider, and
+// nothing is bound or written.
+TEST_F(MidiFrameTest, LearnIsCancelledByChoosingItAgainOrByEscape) {
+    makeMidiFrame();
+    midi().learn(2);
+    midi().learn(2);
+    EXPECT_EQ(midi().learning(), std::nullopt);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "title");
+
+    midi().learn(2);
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(frame);
+    frame->ProcessWindowEvent(escape);
+    EXPECT_EQ(midi().learning(), std::nullopt);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "title");
+
+    // Other keys pass on while learning.
+    midi().learn(2);
+    wxKeyEvent other(wxEVT_CHAR_HOOK);
+    other.m_keyCode = 'A';
+    other.SetEventObject(frame);
+    frame->ProcessWindowEvent(other);
+    EXPECT_EQ(midi().learning(), 2u);
+    midi().cancelLearn();
+
+    send(0, 14, 127);
+    midi().deliverPending();
+    EXPECT_EQ(frame->sliderAt(0)->GetValue(), 100);
+    EXPECT_EQ(frame->sliderAt(2)->GetValue(), 0);
+    EXPECT_TRUE(midi().map() == MidiControlMap::defaults());
+    EXPECT_FALSE(std::filesystem::exists(mapPath()));
+}
+
+TEST_F(MidiFrameTest, ForgetUnbindsAndSaves) {
+    makeMidiFrame();
+    midi().forget(0);
+    send(0, 14, 127);
+    midi().deliverPending();
+    EXPECT_EQ(frame->sliderAt(0)->GetValue(), 0);
+    EXPECT_EQ(midi().bindingLine(0), "MIDI: no control");
+    EXPECT_NE(contents(mapPath()).find("\noscAmp1 none\n"), std::string::npos);
+}
+
+// A map with bad lines: the good ones apply, one box lists FILE:LINE of each bad one after the
+// window is up, and the first save keeps the file aside.
+TEST_F(MidiFrameTest, BadMapLinesAreToldOnceAndTheFileIsKeptAside) {
+    std::filesystem::create_directories(mapPath().parent_path());
+    std::ofstream(mapPath()) << "oscAmp2 cc 70\nwhat is this\noscAmp3 cc 999\n";
+    makeMidiFrame();
+    EXPECT_TRUE(sink.messages.empty()) << "not before the event loop runs";
+    for (int i = 0; i < 5; ++i)
+        wxTheApp->ProcessPendingEvents();
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].second, "MIDI map");
+    const std::string& text = sink.messages[0].first;
+    EXPECT_NE(text.find(mapPath().string() + ":2: "), std::string::npos) << text;
+    EXPECT_NE(text.find(mapPath().string() + ":3: "), std::string::npos) << text;
+    EXPECT_EQ(text.find(":1: "), std::string::npos) << text;
+
+    send(5, 70, 127);
+    midi().deliverPending();
+    EXPECT_EQ(frame->sliderAt(1)->GetValue(), 100);
+
+    midi().forget(3);
+    EXPECT_EQ(contents(mapPath().string() + ".bad"),
+              "oscAmp2 cc 70\nwhat is this\noscAmp3 cc 999\n");
+    EXPECT_EQ(sink.messages.size(), 1u);
+}
+
+// A map that cannot be saved: told once, and the change still holds for this run.
+TEST_F(MidiFrameTest, UnsavableMapIsToldOnceAndTheChangeHolds) {
+    std::filesystem::create_directories(configHome());
+    std::ofstream(configHome() / "brenlow-synth") << "a file where the folder should be\n";
+    makeMidiFrame();
+    midi().forget(0);
+    midi().forget(1);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].second, "MIDI map");
+    EXPECT_NE(sink.messages[0].first.find("could not be saved"), std::string::npos);
+    send(0, 14, 127);
+    midi().deliverPending();
+    EXPECT_EQ(frame->sliderAt(0)->GetValue(), 0);
+}
+
+// Test frames (services passed in) never open the machine's MIDI inputs.
+TEST_F(MidiFrameTest, FramesOnTestServicesOpenNoInput) {
+    makeMidiFrame();
+    for (int i = 0; i < 5; ++i)
+        wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(midi().input(), nullptr);
+}

@@ -1,0 +1,184 @@
+#include "MidiSliderControl.h"
+
+#include "AudioLibraryChatter.h"
+
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+#include <numeric>
+
+namespace {
+
+enum MenuId : int { bindingLineId = wxID_HIGHEST + 1, learnId, forgetId };
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    return text;
+}
+
+} // namespace
+
+MidiSliderControl::MidiSliderControl(wxFrame& frame,
+                                     const std::array<wxSlider*, parameterCount>& sliders,
+                                     MessageSink& messages, std::string mapPath, bool openInput)
+    : frame(frame), sliders(sliders), messages(messages), file(std::move(mapPath)),
+      controls(file.load()), timer(this) {
+    inbox.publish(controls);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { deliverPending(); });
+    for (std::size_t row = 0; row < sliders.size(); ++row) {
+        sliders[row]->Bind(wxEVT_CONTEXT_MENU, [this, row](wxContextMenuEvent&) { showMenu(row); });
+    }
+    frame.Bind(wxEVT_CHAR_HOOK, &MidiSliderControl::onCharHook, this);
+    if (!file.problems().empty()) {
+        // Once the window shows, so that the box has it to sit on.
+        CallAfter([this] {
+            this->messages.showMessage(
+                "These lines of the MIDI map were not understood and are left out; the rest "
+                "applies:\n\n" +
+                    joined(file.problems()) +
+                    "\nThe file is kept aside, with \".bad\" added to its name, before a learnt "
+                    "or forgotten control replaces it.",
+                caption);
+        });
+    }
+    // After start-up, so that looking for a JACK server never delays the window.
+    if (openInput) CallAfter([this] { this->openInput(); });
+}
+
+MidiSliderControl::~MidiSliderControl() {
+    timer.Stop();
+    // Closed first: no message reaches the handoff once the sliders start to go.
+    midiInput.reset();
+    frame.Unbind(wxEVT_CHAR_HOOK, &MidiSliderControl::onCharHook, this);
+}
+
+void MidiSliderControl::openInput() {
+    // ALSA and libjack write to stderr on their own unless told not to; the setting is process
+    // wide and the audio library's rule for it (SYNTH_AUDIO_DEBUG) applies to MIDI too.
+    AudioLibraryChatter::quietUnlessDebugging();
+    midiInput =
+        std::make_unique<MidiInput>([this](const ControlChange& change) { inbox.receive(change); });
+    midiInput->open();
+    if (midiInput->isOpen()) timer.Start(pollMilliseconds);
+}
+
+std::string MidiSliderControl::bindingLine(std::size_t row) const {
+    if (learningRow == row) return "MIDI: move a control to bind it (Escape cancels)";
+    const std::optional<MidiBinding>& binding = controls.binding(row);
+    std::string line = "MIDI: " + (binding ? binding->describe() : std::string("no control"));
+    if (midiInput && !midiInput->isOpen()) line += " (no MIDI input is open)";
+    return line;
+}
+
+void MidiSliderControl::showMenu(std::size_t row) {
+    wxMenu menu;
+    menu.Append(bindingLineId, wxString::FromUTF8(bindingLine(row)))->Enable(false);
+    menu.AppendSeparator();
+    menu.AppendCheckItem(learnId, learnText)->Check(learningRow == row);
+    menu.Append(forgetId, forgetText)->Enable(controls.binding(row).has_value());
+    switch (sliders[row]->GetPopupMenuSelectionFromUser(menu)) {
+    case learnId:
+        learn(row);
+        break;
+    case forgetId:
+        forget(row);
+        break;
+    default:
+        break;
+    }
+}
+
+void MidiSliderControl::learn(std::size_t row) {
+    if (learningRow == row) {
+        cancelLearn();
+        return;
+    }
+    learningRow = row;
+    inbox.startLearning();
+    const std::string_view label = parameterTable[row].label;
+    showStatus("Move a control on the MIDI controller for \"" +
+               wxString::FromUTF8(label.data(), label.size()) + "\"; Escape cancels");
+    // Without an open input the timer is not running; a learn still completes when one is.
+    if (!timer.IsRunning()) timer.Start(pollMilliseconds);
+}
+
+void MidiSliderControl::cancelLearn() {
+    if (!learningRow) return;
+    inbox.stopLearning();
+    learningRow.reset();
+    restoreStatus();
+    if (!midiInput || !midiInput->isOpen()) timer.Stop();
+}
+
+void MidiSliderControl::forget(std::size_t row) {
+    if (learningRow == row) cancelLearn();
+    controls.forget(row);
+    changed();
+}
+
+void MidiSliderControl::deliverPending() {
+    if (learningRow) {
+        if (const std::optional<ControlChange> learnt = inbox.takeLearnt()) {
+            const std::size_t row = *learningRow;
+            learningRow.reset();
+            restoreStatus();
+            controls.bind(row, MidiBinding{learnt->controller, learnt->channel});
+            changed();
+            moveSlider(row, sliderPositionForValue(learnt->value));
+            if (!midiInput || !midiInput->isOpen()) timer.Stop();
+        }
+    }
+    for (std::size_t row = 0; row < sliders.size(); ++row) {
+        if (const std::optional<int> position = inbox.takePosition(row)) {
+            moveSlider(row, *position);
+        }
+    }
+}
+
+void MidiSliderControl::moveSlider(std::size_t row, int position) {
+    wxSlider* slider = sliders[row];
+    slider->SetValue(position);
+    // What the toolkit sends when a hand moves the slider: a scroll event, which the frame's
+    // table gives to the slider's handler, then the slider-updated event.
+    wxScrollEvent scroll(wxEVT_SCROLL_THUMBTRACK, slider->GetId(), position, wxHORIZONTAL);
+    scroll.SetEventObject(slider);
+    slider->HandleWindowEvent(scroll);
+    wxCommandEvent updated(wxEVT_SLIDER, slider->GetId());
+    updated.SetInt(position);
+    updated.SetEventObject(slider);
+    slider->HandleWindowEvent(updated);
+}
+
+void MidiSliderControl::changed() {
+    inbox.publish(controls);
+    if (const std::optional<std::string> failure = file.save(controls)) {
+        if (toldSaveFailure) return;
+        toldSaveFailure = true;
+        messages.showMessage("The MIDI map could not be saved:\n\n" + *failure +
+                                 "\n\nThe change holds until the synthesizer closes.",
+                             caption);
+    }
+}
+
+void MidiSliderControl::onCharHook(wxKeyEvent& event) {
+    if (learningRow && event.GetKeyCode() == WXK_ESCAPE) {
+        cancelLearn();
+        return;
+    }
+    event.Skip();
+}
+
+void MidiSliderControl::showStatus(const wxString& text) {
+    wxStatusBar* bar = frame.GetStatusBar();
+    if (bar == nullptr) return;
+    if (!statusBeforeLearn) statusBeforeLearn = bar->GetStatusText(0);
+    bar->SetStatusText(text, 0);
+}
+
+void MidiSliderControl::restoreStatus() {
+    wxStatusBar* bar = frame.GetStatusBar();
+    if (bar != nullptr && statusBeforeLearn) bar->SetStatusText(*statusBeforeLearn, 0);
+    statusBeforeLearn.reset();
+}

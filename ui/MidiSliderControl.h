@@ -1,0 +1,88 @@
+#pragma once
+
+#include "MessageSink.h"
+#include "MidiControlHandoff.h"
+#include "MidiControlMap.h"
+#include "MidiInput.h"
+#include "MidiMapFile.h"
+
+#include <wx/event.h>
+#include <wx/frame.h>
+#include <wx/slider.h>
+#include <wx/timer.h>
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+// The window's side of MIDI control. MIDI messages arrive on the inputs' threads and only go as
+// far as the handoff's atomic slots; a timer on the GUI thread takes the newest position of
+// each slider and moves it as a hand does: the slider's value, then the scroll event that the
+// frame's table sends to the slider's own handler, which stores position x scale. A flood of
+// messages therefore costs the window at most one move per slider per tick.
+//
+// Each slider's right-click menu learns a control ("Learn MIDI control": the next control that
+// moves becomes this slider's, on its channel), forgets it ("Forget MIDI control") and shows the
+// binding. Escape, or choosing Learn again, cancels a learn. Every change of a binding is saved
+// to the map file at once.
+class MidiSliderControl : public wxEvtHandler {
+  public:
+    // How often the GUI thread looks for new positions while an input is open.
+    static constexpr int pollMilliseconds = 5;
+    // Caption of the boxes about the map file.
+    static constexpr const char* caption = "MIDI map";
+    // Menu texts.
+    static constexpr const char* learnText = "Learn MIDI control";
+    static constexpr const char* forgetText = "Forget MIDI control";
+
+    // Reads the map at mapPath (tells `messages` once, after the window shows, which lines were
+    // wrong) and, with openInput, opens the MIDI inputs once the event loop runs. The frame and
+    // the sliders must outlive this object.
+    MidiSliderControl(wxFrame& frame, const std::array<wxSlider*, parameterCount>& sliders,
+                      MessageSink& messages, std::string mapPath, bool openInput);
+    ~MidiSliderControl() override;
+
+    // The line of a slider's menu that shows its binding, e.g. "MIDI: CC 14, every channel".
+    std::string bindingLine(std::size_t row) const;
+    // Starts learning a control for slider `row`; learning for it already, cancels instead.
+    void learn(std::size_t row);
+    // Ends a learn without binding anything.
+    void cancelLearn();
+    // Slider `row` listens to no control from now on; saved.
+    void forget(std::size_t row);
+    // Moves the sliders to the positions the handoff holds and completes a learn; the timer's
+    // work, public for tests.
+    void deliverPending();
+
+    // The slider being learnt for, if any.
+    std::optional<std::size_t> learning() const { return learningRow; }
+    const MidiControlMap& map() const { return controls; }
+    MidiControlHandoff& handoff() { return inbox; }
+    const MidiInput* input() const { return midiInput.get(); }
+    const MidiMapFile& mapFile() const { return file; }
+
+  private:
+    void openInput();
+    void showMenu(std::size_t row);
+    void onCharHook(wxKeyEvent& event);
+    void moveSlider(std::size_t row, int position);
+    void changed();
+    void showStatus(const wxString& text);
+    void restoreStatus();
+
+    wxFrame& frame;
+    const std::array<wxSlider*, parameterCount> sliders;
+    MessageSink& messages;
+    MidiMapFile file;
+    MidiControlMap controls;
+    // Declared before the input, which delivers into it until it is closed.
+    MidiControlHandoff inbox;
+    std::unique_ptr<MidiInput> midiInput;
+    wxTimer timer;
+    std::optional<std::size_t> learningRow;
+    // The status text a learn replaced, put back when it ends.
+    std::optional<wxString> statusBeforeLearn;
+    bool toldSaveFailure = false;
+};
