@@ -302,12 +302,16 @@ TEST_F(FrameTest, TheKeysOpenSaveAndSaveAs) {
     EXPECT_EQ(command('S', true), wxID_SAVEAS);
 }
 
-// A right-click on a slider is left to the slider: the background menu does not take it.
+// A right-click on a control is left to the control (a slider has its MIDI menu): the
+// background menu does not take it, though the event rises to the window.
 TEST_F(FrameTest, TheSoundMenuIsTheBackgroundsOnly) {
     makeFrame();
-    wxContextMenuEvent event(wxEVT_CONTEXT_MENU, frame->sliderAt(0)->GetId());
-    event.SetEventObject(frame->sliderAt(0));
-    EXPECT_FALSE(frame->sliderAt(0)->GetEventHandler()->ProcessEvent(event));
+    for (wxWindow* control : std::initializer_list<wxWindow*>{
+             frame->startAudioButton(), frame->labelAt(0), frame->outputDeviceList()}) {
+        wxContextMenuEvent event(wxEVT_CONTEXT_MENU, control->GetId());
+        event.SetEventObject(control);
+        EXPECT_FALSE(control->GetEventHandler()->ProcessEvent(event)) << control->GetName();
+    }
 }
 
 // The launcher starts the program in the logo's folder and passes the user's folder along.

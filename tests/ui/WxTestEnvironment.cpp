@@ -3,6 +3,8 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <gtk/gtk.h>
+
 #include <cstdlib>
 
 namespace {
@@ -47,6 +49,12 @@ void WxTestEnvironment::SetUp() {
         return;
     }
     started = true;
+    // GTK reads the user's settings (the font among them) once, when they are first asked for;
+    // ask now, before a test points XDG_CONFIG_HOME at a folder of its own, as the program reads
+    // them at its start.
+    gchar* font = nullptr;
+    g_object_get(gtk_settings_get_default(), "gtk-font-name", &font, nullptr);
+    g_free(font);
     ASSERT_TRUE(wxTheApp->CallOnInit());
     wxSetAssertHandler(failOnAssert);
     capture = new LogCapture;
