@@ -21,6 +21,13 @@ constexpr const char* fileName = "midi-map";
 // The map is a few kilobytes; anything far larger is not one, and is not read into memory.
 constexpr off_t largestMap = 1 << 20;
 
+// ".N"; appended, since GCC 12 reports a false -Wrestrict overlap for "." + std::to_string(n).
+std::string numberSuffix(int number) {
+    std::string suffix = ".";
+    suffix += std::to_string(number);
+    return suffix;
+}
+
 std::string errorText(int error) {
     return std::strerror(error);
 }
@@ -130,7 +137,7 @@ std::optional<std::string> MidiMapFile::keepAside(const std::string& resolved) {
     // is complete, and the kept copy is the user's very file, whether it can be read or not.
     for (int attempt = 1; attempt < 1000; ++attempt) {
         const std::string aside =
-            resolved + ".bad" + (attempt == 1 ? std::string() : "." + std::to_string(attempt));
+            resolved + ".bad" + (attempt == 1 ? std::string() : numberSuffix(attempt));
         if (link(resolved.c_str(), aside.c_str()) == 0) {
             keptAsidePath = aside;
             mustKeepAside = false;

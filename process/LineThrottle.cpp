@@ -56,7 +56,10 @@ std::string LineThrottle::repeatReport() {
 
 std::string LineThrottle::droppedReport() {
     if (dropped == 0) return {};
-    std::string out = "[" + std::to_string(dropped) + " more lines not shown]\n";
+    // Appended, not "[" + ...: GCC 12 reports a false -Wrestrict overlap for that form.
+    std::string out = "[";
+    out += std::to_string(dropped);
+    out += " more lines not shown]\n";
     dropped = 0;
     return out;
 }

@@ -18,7 +18,15 @@
 namespace {
 
 std::string locatedMessage(const std::string& path, std::size_t line, const std::string& reason) {
-    return path + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + reason;
+    // Appended piece by piece: GCC 12 reports a false -Wrestrict overlap for ":" + a string.
+    std::string message = path;
+    if (line > 0) {
+        message += ':';
+        message += std::to_string(line);
+    }
+    message += ": ";
+    message += reason;
+    return message;
 }
 
 // Why a file of this type is no sound file, or nothing for a regular file.
