@@ -607,12 +607,17 @@ case_background_menu() {
     e2e_key Escape
     e2e_wait_unmapped "$chooser" 10
     e2e_activate "$synth_window"
-    xdotool mousemove --window "$synth_window" "${E2E_OSC1_AMP[@]}" click 3
+    # A control keeps its own right-click: none on a button, the MIDI menu on a slider.
+    xdotool mousemove --window "$synth_window" "${E2E_START_BUTTON[@]}" click 3
     sleep 0.5
     only_main_window_visible
+    xdotool mousemove --window "$synth_window" "${E2E_OSC1_AMP[@]}" click 3
+    sleep 0.5
     e2e_key Escape
+    sleep 0.3
+    only_main_window_visible
     close_and_expect_exit "$home"
-    e2e_log "background menu shown and used; none on a slider"
+    e2e_log "background menu shown and used; none on a button"
 }
 
 # synth FILE with a file that is no sound: a box, never a wait, and the window goes on.
