@@ -1,5 +1,6 @@
 #include "ExpectedSliders.h"
 #include "FrameTest.h"
+#include "UiWait.h"
 
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -94,17 +95,7 @@ class SliderInput : public FrameTest {
         return !scrolls.empty() && scrolls.back().type == wxEVT_SCROLL_CHANGED;
     }
 
-    // Lets the toolkit handle what the X server delivers until the condition holds, for at most
-    // five seconds; the short pause between polls leaves the CPU to the X server.
-    static bool waitFor(const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            wxYield();
-            wxMilliSleep(2);
-        }
-        return true;
-    }
+    static bool waitFor(const std::function<bool()>& condition) { return waitUntil(condition); }
 
     static std::size_t rowNamed(std::string_view label) {
         for (std::size_t row = 0; row < expectedSliders.size(); ++row) {
