@@ -4,19 +4,20 @@ SignalObjects::~SignalObjects() {
     destroy();
 }
 
-void SignalObjects::create(SynthParams& params) {
+void SignalObjects::create(SynthParams& params, float rate) {
     destroy();
+    createdRate = rate;
     // Each object goes into its owning pointer as soon as it exists.
     for (std::size_t i = 0; i < ownedOsc.size(); ++i) {
-        ownedOsc[i] = std::make_unique<SineOscillator>(sampleRate, params.oscFreq[i].load());
+        ownedOsc[i] = std::make_unique<SineOscillator>(rate, params.oscFreq[i].load());
     }
     for (std::size_t i = 0; i < ownedAmOsc.size(); ++i) {
-        ownedAmOsc[i] = std::make_unique<SineOscillator>(sampleRate, params.amOscFreq[i].load());
+        ownedAmOsc[i] = std::make_unique<SineOscillator>(rate, params.amOscFreq[i].load());
     }
     for (std::size_t i = 0; i < ownedFmOsc.size(); ++i) {
-        ownedFmOsc[i] = std::make_unique<SineOscillator>(sampleRate, params.fmOscFreq[i].load());
+        ownedFmOsc[i] = std::make_unique<SineOscillator>(rate, params.fmOscFreq[i].load());
     }
-    ownedEnvelope = std::make_unique<Envelope>(sampleRate);
+    ownedEnvelope = std::make_unique<Envelope>(rate);
 
     for (std::size_t i = 0; i < ownedOsc.size(); ++i)
         params.osc[i] = ownedOsc[i].get();

@@ -14,7 +14,7 @@
 // destroys it only after the stream has stopped.
 class SignalObjects {
   public:
-    // The rate every object is built with, in hertz.
+    // The rate the window and synth-render build every object with, in hertz.
     static constexpr float sampleRate = static_cast<float>(AudioFormat::sampleRate);
 
     // Holds no objects yet; every pointer is null.
@@ -25,9 +25,12 @@ class SignalObjects {
     ~SignalObjects();
 
     // Creates the nine objects (voice, AM, FM oscillators in index order, then the envelope),
-    // each oscillator at the block's current frequency for it, and copies the pointers into the
-    // block's pointer fields. Deletes any objects created before.
-    void create(SynthParams& params);
+    // each oscillator at the block's current frequency for it, all at the given rate in hertz
+    // (a host's or a device's own), and copies the pointers into the block's pointer fields.
+    // Deletes any objects created before.
+    void create(SynthParams& params, float rate = sampleRate);
+    // The rate of the objects last created, in hertz.
+    float rate() const { return createdRate; }
     // Deletes the objects in creation order and clears the owning pointers.
     void destroy() noexcept;
 
@@ -45,4 +48,5 @@ class SignalObjects {
     std::array<std::unique_ptr<SineOscillator>, 2> ownedAmOsc;
     std::array<std::unique_ptr<SineOscillator>, 2> ownedFmOsc;
     std::unique_ptr<Envelope> ownedEnvelope;
+    float createdRate = sampleRate;
 };

@@ -77,3 +77,19 @@ TEST(SignalObjects, TakesEachOscillatorsFrequencyFromTheBlockAtCreation) {
     EXPECT_EQ(objects.fmOsc(0)->currentFrequency(), 0.0f);
     EXPECT_EQ(objects.osc(3)->currentFrequency(), 50000.0f);
 }
+
+// A host or a device at another rate: every object must take that rate, or pitches and envelope
+// times come out scaled by the ratio of the two rates.
+TEST(SignalObjects, BuildsEveryObjectAtTheRateItIsGiven) {
+    for (const float rate : {44100.0f, 48000.0f, 96000.0f}) {
+        SynthParams params;
+        applyStartupValues(params);
+        SignalObjects objects;
+        objects.create(params, rate);
+        EXPECT_EQ(objects.rate(), rate);
+        for (SineOscillator* oscillator : oscillatorsOf(objects))
+            EXPECT_EQ(oscillator->rate(), rate);
+        EXPECT_EQ(objects.envelope()->rampStep(0),
+                  static_cast<float>(1.0 / (static_cast<double>(rate) * 0.5)));
+    }
+}
