@@ -16,7 +16,8 @@
 
 namespace {
 
-// What a device-list row keeps besides its text: the identifier of the device it shows.
+// What a device-list row keeps besides its text: the identifier and the name of the device it
+// shows, whatever the text says while the device plays.
 class DeviceRow final : public wxClientData {
   public:
     explicit DeviceRow(const OutputDevice& device) : id(device.id), name(device.name) {}
