@@ -94,8 +94,8 @@ PaError AudioStreamControl::openAtDeviceRate(PaStream** opened, const PaStreamPa
                                              const std::optional<AudioDeviceInfo>& info,
                                              double& rate) {
     rate = sampleRate;
-    const PaError code = backend.openOutputStream(opened, output, rate, framesPerBuffer,
-                                                  paNoFlag, &RenderAndCount, heartbeat.get());
+    const PaError code = backend.openOutputStream(opened, output, rate, framesPerBuffer, paNoFlag,
+                                                  &RenderAndCount, heartbeat.get());
     if (code != paInvalidSampleRate || !info) return code;
     const double own = info->defaultSampleRate;
     // Only a whole rate the voice is made for is worth a second attempt; otherwise the refusal

@@ -210,8 +210,8 @@ wxString SynthFrame::playingRowText(const std::string& name, double rate) {
 
 void SynthFrame::showPlayingRate(int startedRow) {
     if (deviceList == nullptr) return;
-    const int shown = audio.audioRunning() ? (playingRow != wxNOT_FOUND ? playingRow : startedRow)
-                                           : wxNOT_FOUND;
+    const int shown =
+        audio.audioRunning() ? (playingRow != wxNOT_FOUND ? playingRow : startedRow) : wxNOT_FOUND;
     if (playingRow != wxNOT_FOUND && playingRow != shown) {
         deviceList->SetString(static_cast<unsigned int>(playingRow),
                               wxString::FromUTF8(rowData(*deviceList, playingRow).name));

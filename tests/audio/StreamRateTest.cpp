@@ -22,7 +22,7 @@ constexpr PaDeviceIndex device = 0;
 
 // The nine objects of a voice, to tell a rebuilt voice from one that kept its state.
 std::vector<const void*> objectsOf(const SignalObjects& voice) {
-    return {voice.osc(0),   voice.osc(1),   voice.osc(2),   voice.osc(3),   voice.amOsc(0),
+    return {voice.osc(0),   voice.osc(1),   voice.osc(2),   voice.osc(3),    voice.amOsc(0),
             voice.amOsc(1), voice.fmOsc(0), voice.fmOsc(1), voice.envelope()};
 }
 
@@ -113,17 +113,17 @@ TEST_P(StreamRateChoice, OpensAtTheSystemsRateElseAtTheDevicesOwn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, StreamRateChoice,
-    testing::Values(
-        RateCase{"TakesTheSystemsRate", 48000.0, std::nullopt, {44100.0}, 44100.0},
-        RateCase{"JackServerAt48000", 48000.0, 48000.0, {44100.0, 48000.0}, 48000.0},
-        RateCase{"JackServerAt96000", 96000.0, 96000.0, {44100.0, 96000.0}, 96000.0},
-        RateCase{"JackServerAt22050", 22050.0, 22050.0, {44100.0, 22050.0}, 22050.0},
-        RateCase{"RefusesItsOwnRateToo", 48000.0, 32000.0, {44100.0, 48000.0}, std::nullopt},
-        RateCase{"SaysNoRateOfItsOwn", 0.0, 48000.0, {44100.0}, std::nullopt},
-        RateCase{"OwnRateIsTheRefusedOne", 44100.0, 48000.0, {44100.0}, std::nullopt},
-        RateCase{"OwnRateIsNoWholeNumber", 47999.5, 47999.5, {44100.0}, std::nullopt},
-        RateCase{"OwnRateBelowTheRange", 4000.0, 4000.0, {44100.0}, std::nullopt},
-        RateCase{"OwnRateAboveTheRange", 768000.0, 768000.0, {44100.0}, std::nullopt}),
+    testing::Values(RateCase{"TakesTheSystemsRate", 48000.0, std::nullopt, {44100.0}, 44100.0},
+                    RateCase{"JackServerAt48000", 48000.0, 48000.0, {44100.0, 48000.0}, 48000.0},
+                    RateCase{"JackServerAt96000", 96000.0, 96000.0, {44100.0, 96000.0}, 96000.0},
+                    RateCase{"JackServerAt22050", 22050.0, 22050.0, {44100.0, 22050.0}, 22050.0},
+                    RateCase{
+                        "RefusesItsOwnRateToo", 48000.0, 32000.0, {44100.0, 48000.0}, std::nullopt},
+                    RateCase{"SaysNoRateOfItsOwn", 0.0, 48000.0, {44100.0}, std::nullopt},
+                    RateCase{"OwnRateIsTheRefusedOne", 44100.0, 48000.0, {44100.0}, std::nullopt},
+                    RateCase{"OwnRateIsNoWholeNumber", 47999.5, 47999.5, {44100.0}, std::nullopt},
+                    RateCase{"OwnRateBelowTheRange", 4000.0, 4000.0, {44100.0}, std::nullopt},
+                    RateCase{"OwnRateAboveTheRange", 768000.0, 768000.0, {44100.0}, std::nullopt}),
     [](const testing::TestParamInfo<RateCase>& info) { return std::string(info.param.name); });
 
 // Any other refusal of the system's rate (a busy device) is reported as it is: a second open at

@@ -312,8 +312,8 @@ int runStretch(const Stereo& capture, const Stereo& render, double hertz) {
     const std::size_t length = end - first;
     std::printf("sound from capture frame %zu to %zu, then %zu silent frames\n", first, end,
                 capture.frames() - end);
-    check(first >= minimumFrames, "silence before the sound for at least " +
-                                      std::to_string(minimumFrames) + " frames");
+    check(first >= minimumFrames,
+          "silence before the sound for at least " + std::to_string(minimumFrames) + " frames");
     check(length >= minimumFrames,
           std::to_string(length) + " sounding frames, at least " + std::to_string(minimumFrames));
     check(capture.frames() - end >= minimumFrames,
@@ -334,8 +334,8 @@ int runStretch(const Stereo& capture, const Stereo& render, double hertz) {
         return 1;
     }
     std::printf("render-start=%zu\nrender-end=%zu\n", found, found + length);
-    check(true, "every sounding frame equals the render, from render frame " +
-                    std::to_string(found));
+    check(true,
+          "every sounding frame equals the render, from render frame " + std::to_string(found));
     checkPitch(capture, first, end, hertz, "the sound");
     return failures == 0 ? 0 : 1;
 }
@@ -386,11 +386,12 @@ int main(int argc, char** argv) {
     if (mode == "sound" && argc == 3) {
         return runSound(readStereo(argv[2]));
     }
-    std::fprintf(stderr, "usage: capture-check [--rate N] match CAPTURE RENDER\n"
-                         "       capture-check [--rate N] change CAPTURE RENDER BEFORE_HZ AFTER_HZ\n"
-                         "       capture-check [--rate N] sound CAPTURE\n"
-                         "       capture-check [--rate N] gated CAPTURE RENDER\n"
-                         "       capture-check [--rate N] stretch CAPTURE RENDER HZ\n"
-                         "       capture-check [--rate N] tone CAPTURE HZ PEAK SECONDS\n");
+    std::fprintf(stderr,
+                 "usage: capture-check [--rate N] match CAPTURE RENDER\n"
+                 "       capture-check [--rate N] change CAPTURE RENDER BEFORE_HZ AFTER_HZ\n"
+                 "       capture-check [--rate N] sound CAPTURE\n"
+                 "       capture-check [--rate N] gated CAPTURE RENDER\n"
+                 "       capture-check [--rate N] stretch CAPTURE RENDER HZ\n"
+                 "       capture-check [--rate N] tone CAPTURE HZ PEAK SECONDS\n");
     return 2;
 }

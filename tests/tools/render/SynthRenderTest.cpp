@@ -159,7 +159,7 @@ TEST_F(SynthRender, DefaultsToOneSecondOfTheStartUpVoice) {
 // that claims another rate.
 TEST_F(SynthRender, RendersAtTheRateAskedFor) {
     const std::vector<std::pair<std::string, float>> settings = {
-        {"oscAmp1", 0.5f},      {"oscFreq1", 440.0f}, {"oscEnvDepth1", 1.0f}, {"envTime1", 0.01f},
+        {"oscAmp1", 0.5f},     {"oscFreq1", 440.0f}, {"oscEnvDepth1", 1.0f}, {"envTime1", 0.01f},
         {"oscAmDepth1", 0.5f}, {"amOscAmp1", 1.0f},  {"amOscFreq1", 4.0f}};
     std::vector<std::string> voice;
     for (const auto& [name, value] : settings)
@@ -175,7 +175,8 @@ TEST_F(SynthRender, RendersAtTheRateAskedFor) {
         ProcessResult r = run(withVoice({"--rate", rateText, "-o", "-", "-n", "0.5s"}));
         ASSERT_EQ(r.status, 0) << r.err;
         const auto frames = static_cast<unsigned long>(rate / 2);
-        const std::vector<float> expected = engineRender(settings, frames, static_cast<float>(rate));
+        const std::vector<float> expected =
+            engineRender(settings, frames, static_cast<float>(rate));
         EXPECT_EQ(floatsOf(r.out), expected);
         // Not what the voice at 44100 Hz gives for as many frames.
         EXPECT_NE(expected, engineRender(settings, frames));
@@ -204,8 +205,8 @@ TEST_F(SynthRender, APlainSineKeepsItsPitchAtAnotherRate) {
         run({"--rate", "48000", "-n", "480", "-o", "-", "oscAmp1=1", "oscFreq1=1000"});
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<float> samples = floatsOf(r.out);
-    EXPECT_EQ(samples,
-              scaledSine(1000.0f, 480, [](unsigned long) { return 1.0f; }, 48000.0f));
+    EXPECT_EQ(samples, scaledSine(
+                           1000.0f, 480, [](unsigned long) { return 1.0f; }, 48000.0f));
     // Ten whole periods of 48 frames: frame 48 k is the start of a period again.
     for (std::size_t frame = 48; frame < 480; frame += 48)
         EXPECT_NEAR(samples[2 * frame], 0.0f, 1e-3f) << frame;
