@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The LV2 tools' view of the bundle: lv2_validate finds no error in its metadata; lv2ls lists the
+# plugin; lv2info shows an instrument with 34 control inputs, two audio outputs and a preset per
+# example sound; lv2bench runs it.
+#
+#   tests/plugin/lv2-tools.sh BUNDLE_FOLDER EXAMPLES_FOLDER
+set -euo pipefail
+bundle=$1
+examples=$2
+uri=http://brenlow.example/lv2/brenlow-synth
+
+fail() {
+    echo "lv2-tools: $*" >&2
+    exit 1
+}
+
+# Our bundle's folder first, then the system's specifications (the core names the classes).
+LV2_PATH="$(dirname "$bundle"):/usr/lib/lv2"
+export LV2_PATH
+
+validation=$(lv2_validate "$bundle"/*.ttl 2>&1) || fail "lv2_validate failed: $validation"
+grep -q '^Found 0 errors' <<<"$validation" || fail "lv2_validate: $validation"
+if grep -qi '^error' <<<"$validation"; then fail "lv2_validate: $validation"; fi
+echo "lv2_validate: $(tail -n 1 <<<"$validation")"
+
+lv2ls | grep -qxF "$uri" || fail "lv2ls does not list $uri"
+
+info=$(lv2info "$uri")
+grep -q 'Class: *Instrument Plugin$' <<<"$info" || fail "lv2info: not an instrument: $info"
+# One port a block: its Type lines, then the rest up to a blank line.
+count_ports() {
+    awk -v want="$1" '
+        /^\tPort [0-9]+:/ { in_port = 1; types = ""; next }
+        in_port && /lv2core#(Input|Output|Control|Audio)Port/ { types = types " " $NF }
+        in_port && /^$/ { if (index(types, want "Port") && index(types, kind)) n++; in_port = 0 }
+        END { print n + 0 }' kind="$2" <<<"$info"
+}
+controls=$(count_ports Control InputPort)
+audio=$(count_ports Audio OutputPort)
+[[ $controls == 34 ]] || fail "lv2info lists $controls control inputs, not 34"
+[[ $audio == 2 ]] || fail "lv2info lists $audio audio outputs, not 2"
+total=$(grep -c $'^\tPort [0-9]*:' <<<"$info")
+[[ $total == 36 ]] || fail "lv2info lists $total ports, not 36"
+echo "lv2info: $controls control inputs, $audio audio outputs"
+
+presets=$(sed -n '/^\tPresets:/,/^$/p' <<<"$info")
+for sound in "$examples"/*.synth; do
+    name=$(basename "$sound" .synth)
+    grep -qxF $'\t         '"$name" <<<"$presets" || fail "lv2info does not list the preset $name: $presets"
+done
+echo "lv2info: presets $(sed 1d <<<"$presets" | tr -s ' \t\n' ' ')"
+
+# lv2bench instantiates it at its defaults and runs it: a line of seconds and the URI.
+bench=$(lv2bench "$uri" 2>&1) || fail "lv2bench failed: $bench"
+grep -qE "^[0-9]+\.[0-9]+ $uri\$" <<<"$bench" || fail "lv2bench did not run $uri: $bench"
+echo "lv2bench: $bench"
