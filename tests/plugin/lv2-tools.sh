@@ -27,13 +27,14 @@ lv2ls | grep -qxF "$uri" || fail "lv2ls does not list $uri"
 
 info=$(lv2info "$uri")
 grep -q 'Class: *Instrument Plugin$' <<<"$info" || fail "lv2info: not an instrument: $info"
-# One port a block: its Type lines, then the rest up to a blank line.
+# The ports of one direction and kind: each port's block starts at its "Port N:" line and
+# lists its types.
 count_ports() {
-    awk -v want="$1" '
-        /^\tPort [0-9]+:/ { in_port = 1; types = ""; next }
-        in_port && /lv2core#(Input|Output|Control|Audio)Port/ { types = types " " $NF }
-        in_port && /^$/ { if (index(types, want "Port") && index(types, kind)) n++; in_port = 0 }
-        END { print n + 0 }' kind="$2" <<<"$info"
+    awk -v kind="$1" -v direction="$2" '
+        function flush() { if (index(types, kind "Port") && index(types, direction)) n++ }
+        /^\tPort [0-9]+:/ { flush(); types = ""; next }
+        /lv2core#(Input|Output|Control|Audio)Port/ { types = types " " $NF }
+        END { flush(); print n + 0 }' <<<"$info"
 }
 controls=$(count_ports Control InputPort)
 audio=$(count_ports Audio OutputPort)
