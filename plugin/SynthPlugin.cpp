@@ -16,7 +16,10 @@ std::unique_ptr<SynthPlugin> SynthPlugin::create(double rate) {
 
 SynthPlugin::SynthPlugin(float rate)
     : sampleRate(rate),
-      piece(std::make_unique<float[]>(std::size_t{framesPerPiece} * AudioFormat::channelCount)) {}
+      piece(std::make_unique<float[]>(std::size_t{framesPerPiece} * AudioFormat::channelCount)) {
+    for (std::size_t i = 0; i < parameterCount; ++i)
+        fields[i] = &parameterField(params, i);
+}
 
 void SynthPlugin::connect(std::uint32_t port, void* data) noexcept {
     if (port < parameterCount) {
@@ -45,7 +48,7 @@ void SynthPlugin::run(std::uint32_t frameCount) noexcept SYNTH_NONBLOCKING {
         if (control == nullptr) return;
     }
     for (std::size_t i = 0; i < parameterCount; ++i) {
-        parameterField(params, i).store(*controls[i]);
+        fields[i]->store(*controls[i]);
     }
     float* const interleaved = piece.get();
     for (std::uint32_t done = 0; done < frameCount;) {

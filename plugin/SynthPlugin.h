@@ -41,6 +41,8 @@ class SynthPlugin {
 
     float sampleRate;
     SynthParams params;
+    // The block's field for each control input, found once: run() stores through these.
+    std::array<RelaxedFloat*, parameterCount> fields{};
     SignalObjects objects;
     std::array<const float*, parameterCount> controls{};
     float* left = nullptr;
