@@ -14,7 +14,11 @@ looping six-segment envelope. A window of 34 sliders changes the voice while
 it plays through PortAudio.
 
 synth-render computes the same voice offline, without a window or a sound
-card, and writes it to a WAV file or to standard output.")
+card, and writes it to a WAV file or to standard output.
+
+The LV2 plugin brenlow-synth.lv2, installed in /usr/lib/lv2, plays the same
+voice in hosts such as Ardour, Qtractor or Carla, sample for sample, with a
+control input per setting and the example sounds as presets.")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
