@@ -35,9 +35,11 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 include(CPack)
 
 # Everything cmake --install takes from the build, for those who build single targets and then
-# install (scripts/test-e2e): the programs, the logo, the icons, the manual pages, the changelog.
+# install (scripts/test-e2e): the programs, the logo, the icons, the manual pages, the changelog,
+# the LV2 bundle.
 add_custom_target(synth_install_payload)
-foreach(target synth synth-render synth_logo_file synth_icons synth_man_pages synth_changelog)
+foreach(target synth synth-render synth_logo_file synth_icons synth_man_pages synth_changelog
+    synth_lv2_bundle)
   if(TARGET ${target})
     add_dependencies(synth_install_payload ${target})
   endif()
