@@ -169,11 +169,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const std::string name(benchSettingName(setting));
             const double oursNs = nsPerFrame("ours/" + name);
             const double peerNs = nsPerFrame("stk/" + name);
-            if (oursNs <= 0.0 || peerNs <= 0.0) continue;
-            std::printf("%-8s ours %.2f ns/frame, STK %.2f ns/frame, ours/STK %.3f\n",
-                        (name + ":").c_str(), oursNs, peerNs, oursNs / peerNs);
             const double pluginNs = nsPerFrame("plugin/" + name);
-            if (pluginNs > 0.0) {
+            if (oursNs > 0.0 && peerNs > 0.0) {
+                std::printf("%-8s ours %.2f ns/frame, STK %.2f ns/frame, ours/STK %.3f\n",
+                            (name + ":").c_str(), oursNs, peerNs, oursNs / peerNs);
+            }
+            if (oursNs > 0.0 && pluginNs > 0.0) {
                 std::printf("%-8s plugin %.2f ns/frame, plugin/ours %.3f\n", (name + ":").c_str(),
                             pluginNs, pluginNs / oursNs);
             }
