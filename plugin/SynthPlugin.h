@@ -34,8 +34,6 @@ class SynthPlugin {
     // before activate(), for 0 frames, or while a port is unconnected.
     void run(std::uint32_t frameCount) noexcept SYNTH_NONBLOCKING;
 
-    float rate() const { return sampleRate; }
-
   private:
     explicit SynthPlugin(float rate);
 
