@@ -17,7 +17,7 @@ std::string LilvHost::bundleUnderTest() {
 }
 
 std::string LilvHost::lv2Path() {
-    // The system's folder holds the core specification, which names the plugin classes.
+    // The system's folder holds LV2's core bundle, which names the plugin classes.
     return std::filesystem::path(bundleUnderTest()).parent_path().string() + ":/usr/lib/lv2";
 }
 

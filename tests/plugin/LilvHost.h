@@ -37,7 +37,7 @@ class LilvHost {
     // The bundle the tests run: $SYNTH_TEST_LV2_BUNDLE (an installed one), else the one staged
     // in the build tree.
     static std::string bundleUnderTest();
-    // What the host sets LV2_PATH to: the bundle's folder, then the system's specifications.
+    // What the host sets LV2_PATH to: the bundle's folder, then the system's LV2 folder.
     static std::string lv2Path();
 
   private:

@@ -14,7 +14,7 @@ fail() {
     exit 1
 }
 
-# Our bundle's folder first, then the system's specifications (the core names the classes).
+# Our bundle's folder first, then the system's LV2 folder (its core bundle names the classes).
 LV2_PATH="$(dirname "$bundle"):/usr/lib/lv2"
 export LV2_PATH
 
