@@ -32,10 +32,10 @@ void SynthPlugin::connect(std::uint32_t port, void* data) noexcept {
 }
 
 void SynthPlugin::activate() {
-    // The objects start as the window and synth-render build them, from the start values; the
-    // control inputs take over at the first frame.
     // Until the new objects exist run() renders nothing, should making them fail.
     params.envelope = nullptr;
+    // The objects start as the window and synth-render build them, from the start values; the
+    // control inputs take over at the first frame.
     applyStartupValues(params);
     objects.create(params, sampleRate);
 }
