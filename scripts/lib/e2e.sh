@@ -388,23 +388,53 @@ e2e_start_pipewire() {
         audio.position=[FL FR] }' >/dev/null
 }
 
-# Starts a JACK server with the dummy driver (paced in real time) under a private name, which
-# it exports as JACK_DEFAULT_SERVER (the same name when started again), at e2e_jack_rate frames
-# a second (44100 unless set), and waits until it takes clients. Sets jack_pid. Stop it with SIGTERM: a server killed with SIGKILL keeps its
-# slot in /dev/shm.
+# Starts a JACK server with the dummy driver (paced in real time) under a name of this run's
+# own, which it exports as JACK_DEFAULT_SERVER (the same name when started again), at
+# e2e_jack_rate frames a second (44100 unless set), and waits until it takes clients. Sets
+# jack_pid. Stop it with SIGTERM: a server killed with SIGKILL keeps its slot in /dev/shm.
 e2e_start_jack() {
-    local work=$1
-    : "${e2e_jack_name:=e2e-synth-$$-$RANDOM}"
-    export JACK_DEFAULT_SERVER="$e2e_jack_name" JACK_NO_AUDIO_RESERVATION=1
+    local work=$1 name
+    export JACK_NO_AUDIO_RESERVATION=1
+    if [[ -n "${e2e_jack_name:-}" ]]; then
+        e2e_try_jack "$work" "$e2e_jack_name" && return 0
+        e2e_fail "jackd did not start: $(cat "$work/jackd.log")"
+        return 1
+    fi
+    # Names from a small pool, the same on every run: jackd takes back the /dev/shm slot of a
+    # dead server of its own name, so a server that was ever killed outright (its slot stays
+    # taken, and after eight taken slots no server starts on the machine) costs nothing once
+    # its name comes round again. A name whose server lives belongs to a run beside this one.
+    for name in e2e-synth-{0..7}; do
+        # jack_wait -c exits 0 either way; it says "running" or "not running".
+        [[ $(JACK_DEFAULT_SERVER=$name jack_wait -c 2>/dev/null) == running ]] && continue
+        if e2e_try_jack "$work" "$name"; then
+            e2e_jack_name=$name
+            return 0
+        fi
+    done
+    e2e_fail "jackd did not start under any of the names e2e-synth-0 to 7: $(cat "$work/jackd.log")"
+    return 1
+}
+
+# Starts jackd under the name $2 and waits until it takes clients; on failure leaves nothing
+# running. Sets jack_pid, e2e_jack_pid and JACK_DEFAULT_SERVER.
+e2e_try_jack() {
+    local work=$1 name=$2
+    export JACK_DEFAULT_SERVER=$name
     jackd --no-realtime -d dummy -r "${e2e_jack_rate:-44100}" -p 256 >"$work/jackd.log" 2>&1 &
     jack_pid=$!
     # The name the MIDI cases stop it by (e2e_stop_jack).
     e2e_jack_pid=$jack_pid
     e2e_pids+=("$jack_pid")
-    jack_wait -w -t 20 >/dev/null 2>&1 || {
-        e2e_fail "jackd did not start: $(cat "$work/jackd.log")"
-        return 1
-    }
+    # The server that answers must be this one: a run beside this one may have taken the name
+    # a moment ago, and then this jackd ends.
+    if jack_wait -w -t 20 >/dev/null 2>&1 && sleep 0.2 && kill -0 "$jack_pid" 2>/dev/null; then
+        return 0
+    fi
+    kill -TERM "$jack_pid" 2>/dev/null || true
+    wait "$jack_pid" 2>/dev/null || true
+    e2e_jack_pid=
+    return 1
 }
 
 # Ends the server with process id $1 (a child of this shell) with SIGTERM and waits for it.
