@@ -1140,6 +1140,64 @@ case_midi_flood() {
     rm -f "$record"
 }
 
+# The window as a Wayland client, as on GNOME: GTK draws the title bar and shadow itself, inside
+# the size the program asks for. Under weston, in a window of an X server of its own, at output
+# scale 1 and 2 and at a larger text size (GNOME's text scaling factor, read through GSettings):
+# the window tests that hold on every window system run inside the toolkit (the client area holds
+# every control with its margin, and a window made smaller still does), and a screenshot of the
+# program shows a client area of the size those tests found, grown by the output scale. Skipped,
+# with weston's own words, where weston cannot start.
+case_wayland_window() {
+    local work="$E2E_WORK/wayland"
+    mkdir -p "$work"
+    cmake --build "$E2E_BUILD" -j "$(nproc)" --target ui_tests >/dev/null
+    # weston's output holds the larger text's window at scale 1, and at scale 2 the window
+    # wherever weston puts it; the screen is larger still.
+    e2e_start_x "$work" "" 2560x1920x24
+    local setting scale text
+    for setting in "1 1" "2 1" "1 1.5"; do
+        read -r scale text <<<"$setting"
+        local run="$work/scale$scale-text$text"
+        mkdir -p "$run/home/.config/pulse" "$run/config/glib-2.0/settings"
+        echo "autospawn = no" >"$run/home/.config/pulse/client.conf"
+        printf '[org/gnome/desktop/interface]\ntext-scaling-factor=%s\n' "$text" \
+            >"$run/config/glib-2.0/settings/keyfile"
+        # A plain blue background: no grey of the window's own is found outside it.
+        if ! e2e_start_weston "$run" "$scale" 2400 1880 0xff3465a4 2>"$run/weston-failure"; then
+            e2e_skip "weston cannot start here: $(cat "$run/weston-failure")"
+        fi
+        # Only the Wayland display: GTK must not fall back to the X server.
+        local client=(env -u DISPLAY GDK_BACKEND=wayland WAYLAND_DISPLAY="$e2e_wayland_socket"
+            XDG_RUNTIME_DIR="$e2e_wayland_runtime" GSETTINGS_BACKEND=keyfile
+            XDG_CONFIG_HOME="$run/config" HOME="$run/home")
+        "${client[@]}" "$E2E_BUILD/tests/ui/ui_tests" --gtest_output="xml:$run/ui.xml" \
+            --gtest_filter='TextSize.EveryControlFitsItsTextAndIsClearOfTheOthers:TextSize.TheClientAreaHoldsEveryControlOnEveryWindowSystem:TextSize.AWindowMadeSmallerStillShowsEveryControl' \
+            >"$run/ui.log" 2>&1 || {
+            e2e_fail "window tests under weston at scale $scale, text $text:"
+            cat "$run/ui.log" >&2
+            return 1
+        }
+        local area factor
+        area=$(sed -n 's/.*name="clientArea" value="\([0-9]*x[0-9]*\)".*/\1/p' "$run/ui.xml")
+        factor=$(sed -n 's/.*name="layoutFactor" value="\([0-9.]*\)".*/\1/p' "$run/ui.xml")
+        [[ -n "$area" ]] || {
+            e2e_fail "the window tests reported no client area"
+            return 1
+        }
+        (cd "$E2E_SYNTH_DIR" && exec "${client[@]}" ./synth) >"$run/synth.log" 2>&1 &
+        synth_pid=$!
+        e2e_pids+=("$synth_pid")
+        local width=${area%x*} height=${area#*x}
+        e2e_wayland_window_shot "$run/window.png" "$((width * scale))x$((height * scale))" 30 \
+            "$scale"
+        e2e_log "scale $scale, text $text: layout factor $factor, client area $area," \
+            "shown as $(identify -format '%wx%h' "$run/window.png") with title bar and shadow"
+        e2e_stop_server "$synth_pid"
+        # shellcheck disable=SC2154 # set by e2e_start_weston
+        e2e_stop_server "$weston_pid"
+    done
+}
+
 # Every case, in the order they run: the installed program's cases use what case_install puts
 # in place.
 # shellcheck disable=SC2034 # for scripts/test-e2e
@@ -1168,4 +1226,5 @@ E2E_CASES=(
     case_midi_control
     case_midi_learn
     case_midi_flood
+    case_wayland_window
 )
