@@ -133,6 +133,7 @@ e2e_start_wm() {
 # start.
 e2e_start_weston() {
     local work=$1 scale=$2 width=$3 height=$4 background=$5
+    e2e_weston_work=$work
     e2e_wayland_runtime="$work/runtime"
     e2e_wayland_socket=e2e-weston
     mkdir -p "$e2e_wayland_runtime"
@@ -186,10 +187,40 @@ e2e_wayland_client_area() {
 }
 
 # Moves weston's pointer to the output's last pixel, outside every window: weston draws it there,
-# past the pictures of e2e_wayland_client_area.
+# past the pictures of e2e_wayland_client_area. The X pointer comes in from beyond weston's
+# window (the screen is larger): weston follows it only from its entering on.
 e2e_wayland_park_pointer() {
     local width=${e2e_weston_size%x*} height=${e2e_weston_size#*x}
-    xdotool mousemove --window "$e2e_weston_window" $((width - 1)) $((height - 1))
+    xdotool mousemove --window "$e2e_weston_window" $((width + 20)) $((height + 20)) sleep 0.1 \
+        mousemove --window "$e2e_weston_window" $((width - 1)) $((height - 1))
+}
+
+# Drags with the left button in weston's output from ($1, $2) to ($3, $4), in output pixels and
+# in steps, as a hand does: weston moves or resizes a window only from when GTK, some way into
+# the drag, has asked it to.
+e2e_wayland_drag() {
+    local from_x=$1 from_y=$2 to_x=$3 to_y=$4
+    local steps=(mousemove --window "$e2e_weston_window" "$from_x" "$from_y" mousedown 1) step
+    for ((step = 1; step <= 10; step++)); do
+        steps+=(sleep 0.1 mousemove --window "$e2e_weston_window"
+            $((from_x + (to_x - from_x) * step / 10)) $((from_y + (to_y - from_y) * step / 10)))
+    done
+    xdotool "${steps[@]}" sleep 0.2 mouseup 1
+}
+
+# Waits up to $2 seconds until the client area that weston shows measures $1 (WxH, in output
+# pixels); fails with the size last seen.
+e2e_wayland_wait_client_area() {
+    local expected=$1 timeout=$2
+    local deadline=$((SECONDS + timeout)) seen
+    until seen=$(e2e_wayland_client_area "$e2e_weston_work/client-area.png") &&
+        [[ "${seen%%+*}" == "$expected" ]]; do
+        ((SECONDS < deadline)) || {
+            e2e_fail "the client area is not $expected (last seen: ${seen:-none})"
+            return 1
+        }
+        sleep 0.2
+    done
 }
 
 # Waits up to $3 seconds until weston shows a window whose client area measures $2 (WxH, in
@@ -215,16 +246,8 @@ e2e_wayland_window_shot() {
         if [[ -n "$seen" && "$seen" == "$before" ]] && ((!dragged)); then
             local x y
             IFS=+ read -r _ x y <<<"$seen"
-            local from_x=$((x + 100 * scale)) from_y=$((y - 10 * scale))
-            local to_x=$((160 * scale)) to_y=$((70 * scale))
-            # In steps: weston moves the window only from when GTK has asked it to, some way in.
-            local steps=(mousemove --window "$e2e_weston_window" "$from_x" "$from_y" mousedown 1)
-            local step
-            for ((step = 1; step <= 10; step++)); do
-                steps+=(sleep 0.1 mousemove --window "$e2e_weston_window"
-                    $((from_x + (to_x - from_x) * step / 10)) $((from_y + (to_y - from_y) * step / 10)))
-            done
-            xdotool "${steps[@]}" sleep 0.2 mouseup 1
+            e2e_wayland_drag $((x + 100 * scale)) $((y - 10 * scale)) $((160 * scale)) \
+                $((70 * scale))
             e2e_wayland_park_pointer
             dragged=1
         fi

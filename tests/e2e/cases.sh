@@ -1145,8 +1145,9 @@ case_midi_flood() {
 # scale 1 and 2 and at a larger text size (GNOME's text scaling factor, read through GSettings):
 # the window tests that hold on every window system run inside the toolkit (the client area holds
 # every control with its margin, and a window made smaller still does), and a screenshot of the
-# program shows a client area of the size those tests found, grown by the output scale. Skipped,
-# with weston's own words, where weston cannot start.
+# program shows a client area of the size those tests found, grown by the output scale, which a
+# drag on the window's corner makes larger but never smaller. Skipped, with weston's own words,
+# where weston cannot start.
 case_wayland_window() {
     local work="$E2E_WORK/wayland"
     mkdir -p "$work"
@@ -1192,6 +1193,21 @@ case_wayland_window() {
             "$scale"
         e2e_log "scale $scale, text $text: layout factor $factor, client area $area," \
             "shown as $(identify -format '%wx%h' "$run/window.png") with title bar and shadow"
+        # A user drags the window's bottom right corner: outwards it grows, inwards it stops where
+        # the controls still fit.
+        local bar x y
+        bar=$(sed -n 's/.*name="statusBarHeight" value="\([0-9]*\)".*/\1/p' "$run/ui.xml")
+        IFS=x+ read -r _ _ x y <<<"$(e2e_wayland_client_area "$run/now.png")"
+        local corner_x=$((x + (width + 3) * scale)) corner_y=$((y + (height + bar + 3) * scale))
+        e2e_wayland_drag "$corner_x" "$corner_y" $((corner_x + 100 * scale)) \
+            $((corner_y + 80 * scale))
+        e2e_wayland_park_pointer
+        e2e_wayland_wait_client_area "$(((width + 100) * scale))x$(((height + 80) * scale))" 10
+        e2e_wayland_drag $((corner_x + 100 * scale)) $((corner_y + 80 * scale)) \
+            $((corner_x - 300 * scale)) $((corner_y - 250 * scale))
+        e2e_wayland_park_pointer
+        e2e_wayland_wait_client_area "$((width * scale))x$((height * scale))" 10
+        e2e_log "  dragged 100 by 80 larger and then far smaller: stops at $area"
         e2e_stop_server "$synth_pid"
         # shellcheck disable=SC2154 # set by e2e_start_weston
         e2e_stop_server "$weston_pid"

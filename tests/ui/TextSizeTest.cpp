@@ -189,6 +189,7 @@ TEST_F(TextSize, TheClientAreaHoldsEveryControlOnEveryWindowSystem) {
     RecordProperty("clientArea", std::to_string(frame->GetClientSize().x) + "x" +
                                      std::to_string(frame->GetClientSize().y));
     RecordProperty("layoutFactor", std::to_string(frame->layoutScale().factor()));
+    RecordProperty("statusBarHeight", frame->GetStatusBar()->GetSize().y);
 }
 
 // A window made smaller, as a user drags its edge, stops where the controls still fit: the
