@@ -2,7 +2,7 @@
 
 #include <wx/gdicmn.h>
 
-class wxTopLevelWindow;
+class wxFrame;
 
 // Keeps a top-level window's client area at least a given size on every window system. Under
 // X11 the window manager draws its title bar around the size a program asks for; under Wayland
@@ -14,6 +14,6 @@ class wxTopLevelWindow;
 namespace ClientAreaFloor {
 
 // Holds `window`'s client area at `floor` or larger from now on.
-void install(wxTopLevelWindow& window, wxSize floor);
+void install(wxFrame& window, wxSize floor);
 
 } // namespace ClientAreaFloor

@@ -236,20 +236,22 @@ e2e_wayland_window_shot() {
     while :; do
         seen=$(e2e_wayland_client_area "$file.full.png")
         [[ "${seen%%+*}" == "$expected" ]] && break
-        [[ "$expected" == any && -n "$seen" && "$seen" == "$before" ]] && ((dragged)) && break
+        [[ "$expected" == any && -n "$seen" && "$seen" == "$before" ]] && ((dragged > 0)) && break
         ((SECONDS < deadline)) || {
             e2e_fail "weston shows no window whose client area is $expected (last seen: ${seen:-none})"
             return 1
         }
-        # Dragged once the window stands still: pressed on the title bar just above the client
+        # Dragged while it stands still short of that: pressed on the title bar just above the client
         # area, it follows the pointer.
-        if [[ -n "$seen" && "$seen" == "$before" ]] && ((!dragged)); then
+        if [[ -n "$seen" && "$seen" == "$before" ]] && ((dragged < 3)); then
             local x y
             IFS=+ read -r _ x y <<<"$seen"
             e2e_wayland_drag $((x + 100 * scale)) $((y - 10 * scale)) $((160 * scale)) \
                 $((70 * scale))
             e2e_wayland_park_pointer
-            dragged=1
+            # Again if the window has not moved: a press that came before GTK was ready is lost.
+            dragged=$((dragged + 1))
+            seen=''
         fi
         before=$seen
         sleep 0.2

@@ -1185,12 +1185,23 @@ case_wayland_window() {
             e2e_fail "the window tests reported no client area"
             return 1
         }
-        (cd "$E2E_SYNTH_DIR" && exec "${client[@]}" ./synth) >"$run/synth.log" 2>&1 &
-        synth_pid=$!
-        e2e_pids+=("$synth_pid")
-        local width=${area%x*} height=${area#*x}
-        e2e_wayland_window_shot "$run/window.png" "$((width * scale))x$((height * scale))" 30 \
-            "$scale"
+        local width=${area%x*} height=${area#*x} tries
+        # weston places a new window at random where its first, still tiny, picture fits, which
+        # can leave the grown window wholly beyond the output's edge, out of reach of a drag:
+        # then it is opened again.
+        for tries in 1 2 3; do
+            (cd "$E2E_SYNTH_DIR" && exec "${client[@]}" ./synth) >"$run/synth.log" 2>&1 &
+            synth_pid=$!
+            e2e_pids+=("$synth_pid")
+            e2e_wayland_window_shot "$run/window.png" "$((width * scale))x$((height * scale))" \
+                20 "$scale" 2>"$run/shot-failure" && break
+            e2e_stop_server "$synth_pid"
+            e2e_log "  opened again: $(cat "$run/shot-failure")"
+            ((tries < 3)) || {
+                e2e_fail "no try showed the whole window"
+                return 1
+            }
+        done
         e2e_log "scale $scale, text $text: layout factor $factor, client area $area," \
             "shown as $(identify -format '%wx%h' "$run/window.png") with title bar and shadow"
         # A user drags the window's bottom right corner: outwards it grows, inwards it stops where
