@@ -5,14 +5,18 @@
 //   capture-check sound  CAPTURE
 //   capture-check gated  CAPTURE RENDER
 //   capture-check tone   CAPTURE HZ PEAK SECONDS
+//   capture-check stretch CAPTURE RENDER
 //
 // Both files are raw interleaved little-endian float32 stereo. "match": every captured frame
 // equals the render. "change": the capture equals the render up to some frame and from there on
 // sounds at another pitch. "sound": the capture is audible. "gated": the capture is silence, then
 // one stretch of the render's own frames (at the same place in the stream, wherever the device's
 // priming puts it), then silence again: the render's voice switched on and off while it played.
-// "tone": the last SECONDS of the capture are a sine of HZ whose peak is PEAK. Prints what it
-// found; exits 1 when a check fails, 2 on bad input.
+// "tone": the last SECONDS of the capture are a sine of HZ whose peak is PEAK. "stretch": after
+// the silence of a recorder not yet connected, every captured frame is the render's, from
+// wherever in the render the capture began (a host that played before the recording started).
+// Prints what it found; exits 1 when a check fails, 2 on bad input.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -314,6 +318,63 @@ int runTone(const Stereo& capture, double hertz, float peak, double seconds) {
     return failures == 0 ? 0 : 1;
 }
 
+int runStretch(const Stereo& capture, const Stereo& render) {
+    // The recorder connects one channel after the other: it starts where both sound.
+    std::size_t start = 0;
+    while (start < capture.frames() &&
+           (capture.left(start) == 0.0f || capture.right(start) == 0.0f))
+        ++start;
+    if (start == capture.frames()) {
+        check(false, "the capture holds sound in both channels");
+        return 1;
+    }
+    Stereo connected;
+    connected.samples.assign(capture.samples.begin() + static_cast<std::ptrdiff_t>(2 * start),
+                             capture.samples.end());
+    checkChannelsEqual(connected);
+    const std::size_t compared = capture.frames() - start;
+    check(compared >= minimumFrames, std::to_string(compared) + " frames after the recorder's " +
+                                         std::to_string(start) + " unconnected ones (at least " +
+                                         std::to_string(minimumFrames) + ")");
+    // The render frame the capture's first sounding frame is: the first place where the next
+    // minimumFrames frames agree, so that a passing look-alike cannot pass for it.
+    const std::size_t probe = std::min(compared, minimumFrames);
+    std::size_t offset = render.frames();
+    for (std::size_t r = 0; r + compared <= render.frames(); ++r) {
+        std::size_t i = 0;
+        while (i < probe && sameBits(capture.left(start + i), render.left(r + i)) &&
+               sameBits(capture.right(start + i), render.right(r + i)))
+            ++i;
+        if (i == probe) {
+            offset = r;
+            break;
+        }
+    }
+    if (offset == render.frames()) {
+        check(false, "the capture's first " + std::to_string(probe) +
+                         " sounding frames are a stretch of the render");
+        return 1;
+    }
+    std::printf("the capture starts at the render's frame %zu\n", offset);
+    std::size_t differing = compared;
+    for (std::size_t i = 0; i < compared; ++i) {
+        if (!sameBits(capture.left(start + i), render.left(offset + i)) ||
+            !sameBits(capture.right(start + i), render.right(offset + i))) {
+            differing = i;
+            break;
+        }
+    }
+    std::string what = "every captured frame from there on equals the render's";
+    if (differing != compared) {
+        what += ": captured frame " + std::to_string(start + differing) + " is " +
+                describeFrame(capture, start + differing) + ", the render's frame " +
+                std::to_string(offset + differing) + " is " +
+                describeFrame(render, offset + differing);
+    }
+    check(differing == compared, what);
+    return failures == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "match" && argc == 4) {
@@ -330,6 +391,9 @@ int main(int argc, char** argv) {
         return runTone(readStereo(argv[2]), std::atof(argv[3]),
                        static_cast<float>(std::atof(argv[4])), std::atof(argv[5]));
     }
+    if (mode == "stretch" && argc == 4) {
+        return runStretch(readStereo(argv[2]), readStereo(argv[3]));
+    }
     if (mode == "sound" && argc == 3) {
         return runSound(readStereo(argv[2]));
     }
@@ -337,6 +401,7 @@ int main(int argc, char** argv) {
                          "       capture-check change CAPTURE RENDER BEFORE_HZ AFTER_HZ\n"
                          "       capture-check sound CAPTURE\n"
                          "       capture-check gated CAPTURE RENDER\n"
-                         "       capture-check tone CAPTURE HZ PEAK SECONDS\n");
+                         "       capture-check tone CAPTURE HZ PEAK SECONDS\n"
+                         "       capture-check stretch CAPTURE RENDER\n");
     return 2;
 }

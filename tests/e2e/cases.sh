@@ -1225,6 +1225,61 @@ case_wayland_window() {
     done
 }
 
+# The LV2 plugin in a real host: cmake --install puts the bundle under lib/lv2 of the prefix;
+# jalv, without a window, loads it from there on a private JACK server (dummy driver, 44100 Hz)
+# with the settings of examples/fm-bell.synth as control values and plays; what a JACK recorder
+# captures of its outputs equals synth-render's samples of that file, from wherever in the
+# stream the recording began. lv2bench runs the installed plugin.
+case_lv2_jalv() {
+    local prefix="$E2E_WORK/lv2-prefix" home="$E2E_WORK/jalv-home" record="$E2E_WORK/jalv.raw"
+    local uri=http://brenlow.example/lv2/brenlow-synth
+    cmake --install "$E2E_BUILD" --component lv2 --prefix "$prefix" >/dev/null
+    [[ -f "$prefix/lib/lv2/brenlow-synth.lv2/manifest.ttl" ]] || {
+        e2e_fail "cmake --install put no bundle under $prefix/lib/lv2"
+        return 1
+    }
+    local lv2_path="$prefix/lib/lv2:/usr/lib/lv2"
+    local bench
+    bench=$(LV2_PATH=$lv2_path lv2bench "$uri" 2>&1) || {
+        e2e_fail "lv2bench failed on the installed plugin: $bench"
+        return 1
+    }
+    grep -qE "^[0-9]+\.[0-9]+ $uri\$" <<<"$bench" || {
+        e2e_fail "lv2bench did not run the installed plugin: $bench"
+        return 1
+    }
+    e2e_log "lv2bench: $bench"
+
+    local setting controls=()
+    while IFS= read -r setting; do
+        controls+=(-c "$setting")
+    done < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' examples/fm-bell.synth)
+    ((${#controls[@]} > 20)) || {
+        e2e_fail "read only ${#controls[@]} words of settings from examples/fm-bell.synth"
+        return 1
+    }
+    mkdir -p "$home"
+    e2e_start_jack "$E2E_WORK"
+    # jalv reads commands from its standard input: a FIFO held open keeps it playing.
+    mkfifo "$E2E_WORK/jalv.in"
+    local started=$SECONDS
+    HOME=$home LV2_PATH=$lv2_path jalv -x -n brenlow "${controls[@]}" "$uri" \
+        <"$E2E_WORK/jalv.in" >"$E2E_WORK/jalv.log" 2>&1 &
+    local jalv_pid=$!
+    e2e_pids+=("$jalv_pid")
+    exec 7>"$E2E_WORK/jalv.in"
+    midi_send "record-from brenlow:" "sleep 2000" "save $record"
+    kill "$jalv_pid"
+    wait "$jalv_pid" 2>/dev/null || true
+    exec 7>&-
+    e2e_stop_jack
+    # Every frame jalv can have played since it started, and ten seconds more.
+    local frames=$(((SECONDS - started + 10) * 44100))
+    "$E2E_RENDER" -q -n "$frames" -o - --settings examples/fm-bell.synth >"$E2E_WORK/jalv-render.raw"
+    "$E2E_HELPERS/capture-check" stretch "$record" "$E2E_WORK/jalv-render.raw"
+    rm -f "$record" "$E2E_WORK/jalv-render.raw"
+}
+
 # Every case, in the order they run: the installed program's cases use what case_install puts
 # in place.
 # shellcheck disable=SC2034 # for scripts/test-e2e
@@ -1254,4 +1309,5 @@ E2E_CASES=(
     case_midi_learn
     case_midi_flood
     case_wayland_window
+    case_lv2_jalv
 )
