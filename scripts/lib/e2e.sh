@@ -227,8 +227,8 @@ e2e_wayland_wait_client_area() {
 # output pixels; "any": whatever it measures once the window stands still after the drag below)
 # and saves it to $1: the window with its title bar and shadow, cut from the plain background.
 # The output's scale is $4. weston may place a window partly beyond the output's edge: once it
-# stands still the window is dragged by its title bar to the top left, as a user does. Fails
-# with the size last seen.
+# stands still the window is dragged to the top left, as a user does (Super and the left
+# button). Fails with the size last seen.
 e2e_wayland_window_shot() {
     local file=$1 expected=$2 timeout=$3 scale=$4
     local deadline=$((SECONDS + timeout)) seen='' before='' dragged=0
@@ -241,15 +241,17 @@ e2e_wayland_window_shot() {
             e2e_fail "weston shows no window whose client area is $expected (last seen: ${seen:-none})"
             return 1
         }
-        # Dragged while it stands still short of that: pressed on the title bar just above the client
-        # area, it follows the pointer.
+        # Dragged while it stands still short of that, with the Super key held: weston moves the
+        # window itself, grabbed anywhere, even with its title bar beyond the output's edge.
         if [[ -n "$seen" && "$seen" == "$before" ]] && ((dragged < 3)); then
             local x y
             IFS=+ read -r _ x y <<<"$seen"
-            e2e_wayland_drag $((x + 100 * scale)) $((y - 10 * scale)) $((160 * scale)) \
-                $((70 * scale))
+            e2e_log "  the window's client area shows as $seen in weston's output: dragged in"
+            xdotool keydown super
+            e2e_wayland_drag $((x + 4 * scale)) $((y + 4 * scale)) $((160 * scale)) \
+                $((120 * scale))
+            xdotool keyup super
             e2e_wayland_park_pointer
-            # Again if the window has not moved: a press that came before GTK was ready is lost.
             dragged=$((dragged + 1))
             seen=''
         fi
