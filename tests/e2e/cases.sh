@@ -1140,6 +1140,91 @@ case_midi_flood() {
     rm -f "$record"
 }
 
+# The window as a Wayland client, as on GNOME: GTK draws the title bar and shadow itself, inside
+# the size the program asks for. Under weston, in a window of an X server of its own, at output
+# scale 1 and 2 and at a larger text size (GNOME's text scaling factor, read through GSettings):
+# the window tests that hold on every window system run inside the toolkit (the client area holds
+# every control with its margin, and a window made smaller still does), and a screenshot of the
+# program shows a client area of the size those tests found, grown by the output scale, which a
+# drag on the window's corner makes larger but never smaller. Skipped, with weston's own words,
+# where weston cannot start.
+case_wayland_window() {
+    local work="$E2E_WORK/wayland"
+    mkdir -p "$work"
+    cmake --build "$E2E_BUILD" -j "$(nproc)" --target ui_tests >/dev/null
+    # weston's output holds the larger text's window at scale 1, and at scale 2 the window
+    # wherever weston puts it; the screen is larger still.
+    e2e_start_x "$work" "" 2560x1920x24
+    local setting scale text
+    for setting in "1 1" "2 1" "1 1.5"; do
+        read -r scale text <<<"$setting"
+        local run="$work/scale$scale-text$text"
+        mkdir -p "$run/home/.config/pulse" "$run/config/glib-2.0/settings"
+        echo "autospawn = no" >"$run/home/.config/pulse/client.conf"
+        printf '[org/gnome/desktop/interface]\ntext-scaling-factor=%s\n' "$text" \
+            >"$run/config/glib-2.0/settings/keyfile"
+        # A plain blue background: no grey of the window's own is found outside it.
+        if ! e2e_start_weston "$run" "$scale" 2400 1880 0xff3465a4 2>"$run/weston-failure"; then
+            e2e_skip "weston cannot start here: $(cat "$run/weston-failure")"
+        fi
+        # Only the Wayland display: GTK must not fall back to the X server.
+        local wayland_client=(env -u DISPLAY GDK_BACKEND=wayland WAYLAND_DISPLAY="$e2e_wayland_socket"
+            XDG_RUNTIME_DIR="$e2e_wayland_runtime" GSETTINGS_BACKEND=keyfile
+            XDG_CONFIG_HOME="$run/config" HOME="$run/home")
+        "${wayland_client[@]}" "$E2E_BUILD/tests/ui/ui_tests" --gtest_output="xml:$run/ui.xml" \
+            --gtest_filter='TextSize.EveryControlFitsItsTextAndIsClearOfTheOthers:TextSize.TheClientAreaHoldsEveryControlOnEveryWindowSystem:TextSize.AWindowMadeSmallerStillShowsEveryControl' \
+            >"$run/ui.log" 2>&1 || {
+            e2e_fail "window tests under weston at scale $scale, text $text:"
+            cat "$run/ui.log" >&2
+            return 1
+        }
+        local area factor
+        area=$(sed -n 's/.*name="clientArea" value="\([0-9]*x[0-9]*\)".*/\1/p' "$run/ui.xml")
+        factor=$(sed -n 's/.*name="layoutFactor" value="\([0-9.]*\)".*/\1/p' "$run/ui.xml")
+        [[ -n "$area" ]] || {
+            e2e_fail "the window tests reported no client area"
+            return 1
+        }
+        local width=${area%x*} height=${area#*x} tries
+        # weston places a new window at random where its first, still tiny, picture fits, which
+        # can leave the grown window wholly beyond the output's edge, out of reach of a drag:
+        # then it is opened again.
+        for tries in 1 2 3; do
+            (cd "$E2E_SYNTH_DIR" && exec "${wayland_client[@]}" ./synth) >"$run/synth.log" 2>&1 &
+            synth_pid=$!
+            e2e_pids+=("$synth_pid")
+            e2e_wayland_window_shot "$run/window.png" "$((width * scale))x$((height * scale))" \
+                20 "$scale" 2>"$run/shot-failure" && break
+            e2e_stop_server "$synth_pid"
+            e2e_log "  opened again: $(cat "$run/shot-failure")"
+            ((tries < 3)) || {
+                e2e_fail "no try showed the whole window"
+                return 1
+            }
+        done
+        e2e_log "scale $scale, text $text: layout factor $factor, client area $area," \
+            "shown as $(identify -format '%wx%h' "$run/window.png") with title bar and shadow"
+        # A user drags the window's bottom right corner: outwards it grows, inwards it stops where
+        # the controls still fit.
+        local bar x y
+        bar=$(sed -n 's/.*name="statusBarHeight" value="\([0-9]*\)".*/\1/p' "$run/ui.xml")
+        IFS=x+ read -r _ _ x y <<<"$(e2e_wayland_client_area "$run/now.png")"
+        local corner_x=$((x + (width + 3) * scale)) corner_y=$((y + (height + bar + 3) * scale))
+        e2e_wayland_drag "$corner_x" "$corner_y" $((corner_x + 100 * scale)) \
+            $((corner_y + 80 * scale))
+        e2e_wayland_park_pointer
+        e2e_wayland_wait_client_area "$(((width + 100) * scale))x$(((height + 80) * scale))" 10
+        e2e_wayland_drag $((corner_x + 100 * scale)) $((corner_y + 80 * scale)) \
+            $((corner_x - 300 * scale)) $((corner_y - 250 * scale))
+        e2e_wayland_park_pointer
+        e2e_wayland_wait_client_area "$((width * scale))x$((height * scale))" 10
+        e2e_log "  dragged 100 by 80 larger and then far smaller: stops at $area"
+        e2e_stop_server "$synth_pid"
+        # shellcheck disable=SC2154 # set by e2e_start_weston
+        e2e_stop_server "$weston_pid"
+    done
+}
+
 # What the window plays through JACK on row $2, at rate $3, as a JACK client records it, while
 # CC 14 on channel 1 turns "Osc1 Amp" up and down again through JACK MIDI: no box, and the sound
 # is silence, the start-up voice exactly as synth-render renders it at that rate (from wherever
@@ -1311,6 +1396,7 @@ E2E_CASES=(
     case_midi_control
     case_midi_learn
     case_midi_flood
+    case_wayland_window
     case_jack_capture
     case_jack_capture_48000
     case_pipewire_jack
