@@ -310,17 +310,28 @@ e2e_make_decimal_comma_locale() {
 }
 
 # Prints the path of PipeWire's ALSA plugin. Debian's pipewire-alsa conflicts with pulseaudio,
-# which other cases need, so the package is not installed: it is fetched once and unpacked into
-# a cache folder (SYNTH_E2E_CACHE, default ~/.cache/brenlow-synth-e2e).
+# which other cases need, so the package is not installed: it is fetched once from the Debian
+# archive and unpacked into a cache folder (SYNTH_E2E_CACHE, default ~/.cache/brenlow-synth-e2e).
+# The machine's package lists may be missing or older than the archive (scripts/install-deps
+# updates them only when it installs something): then the cache gets lists of its own, which
+# needs no root.
 e2e_pipewire_alsa_plugin() {
     local cache=${SYNTH_E2E_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/brenlow-synth-e2e}
     local plugin
     plugin=$(find "$cache/pipewire-alsa" -name libasound_module_pcm_pipewire.so 2>/dev/null |
         head -n 1)
     if [[ -z "$plugin" ]]; then
-        mkdir -p "$cache/download"
-        (cd "$cache/download" && apt-get download pipewire-alsa >/dev/null 2>&1) || {
-            e2e_fail "could not fetch the pipewire-alsa package"
+        rm -rf "$cache/download"
+        mkdir -p "$cache/download" "$cache/lists/partial"
+        local own_lists=(-o "Dir::State::Lists=$cache/lists" -o Dir::Cache::pkgcache=
+            -o Dir::Cache::srcpkgcache=)
+        (cd "$cache/download" && apt-get download pipewire-alsa >"$cache/fetch.log" 2>&1) ||
+            (cd "$cache/download" && apt-get "${own_lists[@]}" update >>"$cache/fetch.log" 2>&1 &&
+                apt-get "${own_lists[@]}" download pipewire-alsa >>"$cache/fetch.log" 2>&1) || {
+            e2e_fail "the PipeWire cases need PipeWire's ALSA plugin, which cannot be installed" \
+                "beside pulseaudio: fetching the pipewire-alsa package from the Debian archive" \
+                "failed, with the machine's package lists and after an update of lists of its" \
+                "own ($cache/fetch.log: $(tail -n 2 "$cache/fetch.log" | tr '\n' ' '))"
             return 1
         }
         dpkg-deb -x "$cache"/download/pipewire-alsa_*.deb "$cache/pipewire-alsa" || return 1
