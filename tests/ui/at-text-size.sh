@@ -4,7 +4,8 @@
 #   at-text-size.sh dpi N PROGRAM [ARG...]    Xft.dpi N, set with xrdb before PROGRAM starts
 #   at-text-size.sh font N PROGRAM [ARG...]   GTK's font "Sans N" (settings.ini)
 # A private server, since xrdb changes the whole display and other tests share the main one.
-# Sets SYNTH_TEST_LARGER_TEXT=1 for the program.
+# Sets SYNTH_TEST_LARGER_TEXT=1 for the program, and, as it provides the display, makes a
+# skipped test fail (SYNTH_TEST_NO_SKIPS=1, SYNTH_TEST_REQUIRE_DISPLAY=1).
 # shellcheck source-path=SCRIPTDIR/../..
 set -euo pipefail
 
@@ -36,5 +37,5 @@ else
 fi
 
 export XDG_CONFIG_HOME="$work/config"
-export SYNTH_TEST_LARGER_TEXT=1
+export SYNTH_TEST_LARGER_TEXT=1 SYNTH_TEST_NO_SKIPS=1 SYNTH_TEST_REQUIRE_DISPLAY=1
 "$@"
