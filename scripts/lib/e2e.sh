@@ -287,6 +287,17 @@ e2e_wait_exit() {
     wait "$pid" || E2E_STATUS=$?
 }
 
+# Validates the desktop entry $1: any finding of desktop-file-validate fails, since it exits 0
+# on errors it calls "will be fatal in the future" and on every warning.
+e2e_validate_desktop_entry() {
+    local findings status=0
+    findings=$(desktop-file-validate "$1" 2>&1) || status=$?
+    [[ $status -eq 0 && -z "$findings" ]] || {
+        e2e_fail "desktop-file-validate $1 (status $status): $findings"
+        return 1
+    }
+}
+
 # Size of file $1 in bytes, 0 when it does not exist.
 e2e_size() {
     if [[ -e "$1" ]]; then stat -c %s "$1"; else echo 0; fi

@@ -132,7 +132,7 @@ case_install() {
         e2e_fail "no desktop entry at $entry"
         return 1
     }
-    desktop-file-validate "$entry"
+    e2e_validate_desktop_entry "$entry"
     local exec path
     exec=$(sed -n 's/^Exec="\(.*\)" %f$/\1/p' "$entry")
     path=$(sed -n 's/^Path=//p' "$entry")
