@@ -186,6 +186,23 @@ e2e_device_row() {
     echo $((row - 1))
 }
 
+# Waits up to 10 s until the place of the logo (E2E_LOGO_CROP) in window $1 shows more than
+# plain background, i.e. Logo.bmp was found, read and drawn: a logo the toolkit could not read
+# it reports in a box, and it never draws.
+e2e_logo_shown() {
+    local window=$1 colours deadline=$((SECONDS + 10))
+    while :; do
+        colours=$(import -window "$window" -crop "$E2E_LOGO_CROP" +repage -format %k info: \
+            2>/dev/null || echo 0)
+        ((colours > 1)) && return 0
+        ((SECONDS < deadline)) || {
+            e2e_fail "the logo's place shows plain background: no Logo.bmp in the working folder?"
+            return 1
+        }
+        sleep 0.1
+    done
+}
+
 # Prints the id of the visible window whose title matches the regular expression $1, waiting up
 # to $2 seconds for it.
 e2e_wait_window() {

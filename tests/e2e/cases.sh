@@ -31,14 +31,9 @@ launch() {
     e2e_activate "$synth_window"
 }
 
-# The picture at the logo's place is not plain background, i.e. Logo.bmp was found and shown.
+# The logo is shown: Logo.bmp was found in the working folder and read.
 logo_shown() {
-    local colours
-    colours=$(import -window "$synth_window" -crop "$E2E_LOGO_CROP" +repage -format %k info:)
-    ((colours > 1)) || {
-        e2e_fail "the logo's place shows plain background: no Logo.bmp in the working folder?"
-        return 1
-    }
+    e2e_logo_shown "$synth_window"
 }
 
 # Selects the row of device $2 in the device list, as PortAudio lists it for HOME $1, with the
