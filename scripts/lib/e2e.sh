@@ -18,6 +18,13 @@
 e2e_pids=()
 
 e2e_log() { printf '%s\n' "$*"; }
+
+# Milliseconds since the epoch, without a process: bash's clock (its decimal point is the
+# locale's). Deadlines built on it, unlike on whole-second SECONDS, are as long as they say.
+e2e_now_ms() {
+    local now=${EPOCHREALTIME/[.,]/}
+    echo $((now / 1000))
+}
 e2e_fail() {
     printf 'FAIL: %s\n' "$*" >&2
     return 1
@@ -190,12 +197,12 @@ e2e_device_row() {
 # plain background, i.e. Logo.bmp was found, read and drawn: a logo the toolkit could not read
 # it reports in a box, and it never draws.
 e2e_logo_shown() {
-    local window=$1 colours deadline=$((SECONDS + 10))
+    local window=$1 colours deadline=$(($(e2e_now_ms) + 10000))
     while :; do
         colours=$(import -window "$window" -crop "$E2E_LOGO_CROP" +repage -format %k info: \
             2>/dev/null || echo 0)
         ((colours > 1)) && return 0
-        ((SECONDS < deadline)) || {
+        (($(e2e_now_ms) < deadline)) || {
             e2e_fail "the logo's place shows plain background: no Logo.bmp in the working folder?"
             return 1
         }
@@ -207,14 +214,14 @@ e2e_logo_shown() {
 # to $2 seconds for it.
 e2e_wait_window() {
     local pattern=$1 timeout=$2
-    local deadline=$((SECONDS + timeout)) id
+    local deadline=$(($(e2e_now_ms) + timeout * 1000)) id
     while :; do
         id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
         [[ -n "$id" ]] && {
             echo "$id"
             return 0
         }
-        ((SECONDS < deadline)) || return 1
+        (($(e2e_now_ms) < deadline)) || return 1
         sleep 0.01
     done
 }
@@ -222,9 +229,9 @@ e2e_wait_window() {
 # Waits up to $2 seconds until window $1 is no longer visible.
 e2e_wait_unmapped() {
     local id=$1 timeout=$2
-    local deadline=$((SECONDS + timeout))
+    local deadline=$(($(e2e_now_ms) + timeout * 1000))
     while xdotool search --onlyvisible --name . 2>/dev/null | grep -q -x -- "$id"; do
-        ((SECONDS < deadline)) || return 1
+        (($(e2e_now_ms) < deadline)) || return 1
         sleep 0.01
     done
 }
@@ -294,9 +301,9 @@ e2e_close_window() {
 # for command substitution: only this shell can collect its child's status.
 e2e_wait_exit() {
     local pid=$1 timeout=$2
-    local deadline=$((SECONDS + timeout))
+    local deadline=$(($(e2e_now_ms) + timeout * 1000))
     while kill -0 "$pid" 2>/dev/null; do
-        ((SECONDS < deadline)) || return 1
+        (($(e2e_now_ms) < deadline)) || return 1
         sleep 0.02
     done
     # shellcheck disable=SC2034 # for the caller
@@ -437,7 +444,7 @@ e2e_start_jack() {
     export JACK_DEFAULT_SERVER="$e2e_jack_name" JACK_NO_AUDIO_RESERVATION=1
     jackd --no-realtime -d dummy -r 44100 -p 256 >"$work/jackd.log" 2>&1 &
     jack_pid=$!
-    # The name the MIDI cases stop it by (e2e_stop_jack).
+    # e2e_cleanup gives it longer to end.
     e2e_jack_pid=$jack_pid
     e2e_pids+=("$jack_pid")
     jack_wait -w -t 20 >/dev/null 2>&1 || {
@@ -446,25 +453,21 @@ e2e_start_jack() {
     }
 }
 
-# Ends the server with process id $1 (a child of this shell) with SIGTERM and waits for it.
+# Ends the server with process id $1 (a child of this shell; none when empty) with SIGTERM, as
+# a session ends it, and waits up to 10 s until it has exited. Never SIGKILL: a JACK server
+# killed outright keeps its slot in /dev/shm, and after eight such slots none starts.
 e2e_stop_server() {
-    kill "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-}
-
-# Stops the server of e2e_start_jack with SIGTERM and waits for it: one killed outright keeps
-# its slot in /dev/shm, and after eight such slots no server starts on the machine.
-e2e_stop_jack() {
-    [[ -n "${e2e_jack_pid:-}" ]] || return 0
-    kill -TERM "$e2e_jack_pid" 2>/dev/null || true
-    local deadline=$((SECONDS + 10))
-    while kill -0 "$e2e_jack_pid" 2>/dev/null; do
-        ((SECONDS < deadline)) || {
-            e2e_fail "the JACK server still runs 10 s after SIGTERM"
+    local pid=$1
+    [[ -n "$pid" ]] || return 0
+    kill -TERM "$pid" 2>/dev/null || true
+    local deadline=$(($(e2e_now_ms) + 10000))
+    while kill -0 "$pid" 2>/dev/null; do
+        (($(e2e_now_ms) < deadline)) || {
+            e2e_fail "the server (process $pid) still runs 10 s after SIGTERM"
             return 1
         }
-        sleep 0.05
+        sleep 0.02
     done
-    wait "$e2e_jack_pid" 2>/dev/null || true
-    e2e_jack_pid=
+    wait "$pid" 2>/dev/null || true
+    [[ "$pid" != "${e2e_jack_pid:-}" ]] || e2e_jack_pid=
 }
