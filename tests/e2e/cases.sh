@@ -851,7 +851,7 @@ window_picture() {
     local window=$1 part=$2 file=$3 crop
     case $part in
     controls) crop=(-crop 600x395+0+0) ;;
-    status) crop=(-chop 0x395) ;;
+    status) crop=(-crop 10000x10000+0+395) ;;
     esac
     import -window "$window" "${crop[@]}" +repage "$file"
 }
@@ -888,10 +888,12 @@ same_pictures() {
     [[ $(compare -metric AE "$1" "$2" null: 2>&1) == 0 ]]
 }
 
-# Waits up to 10 s until part $1 ("controls" or "status", see window_picture) of window
-# $synth_window differs from picture $3 ($2 "differ") or is the same as it ($2 "same").
+# Waits up to $4 seconds (default 10) until part $1 ("controls" or "status", see
+# window_picture) of window $synth_window differs from picture $3 ($2 "differ") or is the same
+# as it ($2 "same").
 wait_picture() {
-    local part=$1 want=$2 picture=$3 deadline=$(($(e2e_now_ms) + 10000))
+    local part=$1 want=$2 picture=$3 seconds=${4:-10}
+    local deadline=$(($(e2e_now_ms) + seconds * 1000))
     local now="$E2E_WORK/$part-now.png"
     while :; do
         window_picture "$synth_window" "$part" "$now"
@@ -901,7 +903,7 @@ wait_picture() {
             [[ $want == same ]] || return 0
         fi
         (($(e2e_now_ms) < deadline)) || {
-            e2e_fail "the window's $part: not $want ($picture) after 10 s"
+            e2e_fail "the window's $part: not $want ($picture) after $seconds s"
             return 1
         }
         sleep 0.05
@@ -1065,12 +1067,14 @@ four_pitches_sound() {
 
 # Sends CC $2 on channel $1 at value $3 until the window's controls differ from picture $4 (or,
 # with "same" as $5, are the same as it again): the window takes only the newest value of each
-# control, so each value is waited for before the next one is sent.
+# control, so each value is waited for before the next one is sent. A message the sender's
+# connection did not carry is sent again, up to five times in all, two seconds apart.
 send_control_until() {
     local channel=$1 controller=$2 value=$3 picture=$4 want=${5:-differ} tries
     for ((tries = 0; tries < 5; tries++)); do
-        midi_send "connect $midi_port" "sleep 50" "cc $channel $controller $value"
-        wait_picture controls "$want" "$picture" 2>/dev/null && return 0
+        midi_send "connect $midi_port" "sleep 50" "cc $channel $controller $value" "sleep 100"
+        wait_picture controls "$want" "$picture" 2 2>/dev/null && return 0
+        e2e_log "CC $controller at $value not shown within 2 s; sent again"
     done
     e2e_fail "CC $controller on channel $channel at $value: the window's sliders did not $want"
     return 1
@@ -1141,8 +1145,8 @@ case_midi_learn() {
     controls_picture "$synth_window" "$E2E_WORK/learn-before.png"
     local tries
     for ((tries = 0; tries < 5; tries++)); do
-        midi_send "connect $midi_port" "sleep 50" "cc 2 41 0" "cc 1 14 127"
-        wait_picture controls differ "$E2E_WORK/learn-before.png" 2>/dev/null && break
+        midi_send "connect $midi_port" "sleep 50" "cc 2 41 0" "cc 1 14 127" "sleep 100"
+        wait_picture controls differ "$E2E_WORK/learn-before.png" 2 2>/dev/null && break
     done
     ((tries < 5)) || {
         e2e_fail "CC 14 at 127 did not move Osc1 Amp"
@@ -1154,7 +1158,7 @@ case_midi_learn() {
     }
     send_control_until 1 14 0 "$E2E_WORK/learn-before.png" same
     start_learning_osc2_amp
-    midi_send "connect $midi_port" "sleep 50" "cc 2 40 0"
+    midi_send "connect $midi_port" "sleep 50" "cc 2 40 0" "sleep 100"
     wait_for_line "$map" "oscAmp2 cc 40 channel 2"
     wait_picture status same "$E2E_WORK/status-before.png"
     play_control_and_check "$capture" "$sound" 2 40 oscAmp2
