@@ -487,10 +487,22 @@ case_run_without_display() {
 # Waits up to 10 s until file $1 exists and holds a line $2.
 wait_for_line() {
     local file=$1 line=$2
-    local deadline=$((SECONDS + 10))
+    local deadline=$(($(e2e_now_ms) + 10000))
     until [[ -f "$file" ]] && grep -q -x -F -- "$line" "$file"; do
-        ((SECONDS < deadline)) || {
+        (($(e2e_now_ms) < deadline)) || {
             e2e_fail "no line \"$line\" in $file after 10 s"
+            return 1
+        }
+        sleep 0.05
+    done
+}
+
+# Waits up to 10 s until file $1 is no longer the file with inode $2: a save replaces it whole.
+wait_replaced() {
+    local file=$1 inode=$2 deadline=$(($(e2e_now_ms) + 10000))
+    until [[ -f "$file" && $(stat -c %i "$file") != "$inode" ]]; do
+        (($(e2e_now_ms) < deadline)) || {
+            e2e_fail "$file was not saved anew within 10 s"
             return 1
         }
         sleep 0.05
@@ -529,9 +541,10 @@ case_open_sound_file() {
 }
 
 # Ctrl+S asks for a name the first time: a path typed into the chooser without an extension
-# gets the sound, as NAME.synth. Ctrl+O
-# with a path typed opens a copy of the bell; Ctrl+S then saves it back without asking, and the
-# saved bell renders as the example.
+# gets the sound, as NAME.synth. Ctrl+O with a path typed opens a copy of the bell; Ctrl+S then
+# saves it back without asking (the file is replaced), and the saved bell renders as the example.
+# Ctrl+Shift+S (Save As) with another name saves a changed sound there and leaves the bell as it
+# was.
 case_save_and_open_with_the_chooser() {
     local home="$E2E_WORK/chooser-home" folder="$E2E_WORK/chooser"
     mkdir -p "$home" "$folder"
@@ -566,10 +579,34 @@ case_save_and_open_with_the_chooser() {
     e2e_key Return
     e2e_wait_unmapped "$chooser" 10
     e2e_activate "$synth_window"
+    local inode
+    inode=$(stat -c %i "$folder/bell.synth")
     e2e_key ctrl+s
-    wait_for_line "$folder/bell.synth" fmOscFreq1=252
+    wait_replaced "$folder/bell.synth" "$inode"
     check_saved_sound "$folder/bell.synth"
-    sleep 0.3
+    only_main_window_visible
+
+    cp "$folder/bell.synth" "$folder/bell-as-saved"
+    inode=$(stat -c %i "$folder/bell.synth")
+    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
+    e2e_key End
+    e2e_key ctrl+shift+s
+    chooser=$(e2e_wait_window '^Save Sound$' 10) || {
+        e2e_fail "Ctrl+Shift+S showed no \"Save Sound\" chooser"
+        return 1
+    }
+    e2e_activate "$chooser"
+    e2e_key ctrl+a
+    xdotool type --delay 5 "$folder/louder-bell"
+    e2e_key Return
+    wait_for_line "$folder/louder-bell.synth" oscAmp1=1
+    check_saved_sound "$folder/louder-bell.synth"
+    if [[ $(stat -c %i "$folder/bell.synth") != "$inode" ]] ||
+        ! cmp -s "$folder/bell.synth" "$folder/bell-as-saved"; then
+        e2e_fail "Save As under another name changed the current file $folder/bell.synth"
+        return 1
+    fi
+    e2e_log "Save As wrote louder-bell.synth and left bell.synth alone"
     only_main_window_visible
     close_and_expect_exit "$home"
     # Raw frames: a WAV file's header carries the time it was written.
@@ -660,8 +697,10 @@ case_decimal_comma_locale() {
     }
     play_a_while "$home" "$capture"
     e2e_activate "$synth_window"
+    local inode
+    inode=$(stat -c %i "$folder/tremolo.synth")
     e2e_key ctrl+s
-    wait_for_line "$folder/tremolo.synth" amOscFreq1=5
+    wait_replaced "$folder/tremolo.synth" "$inode"
     check_saved_sound "$folder/tremolo.synth"
     close_and_expect_exit "$home"
     capture_matches_render "$capture" --settings examples/tremolo.synth
