@@ -114,6 +114,20 @@ play_close_and_match() {
     rm -f "$capture"
 }
 
+# Prints how many windows the program shows (a menu takes more than one).
+program_windows() {
+    xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | wc -l
+}
+
+# Waits up to 10 s until the program shows more than its main window.
+wait_more_program_windows() {
+    local deadline=$(($(e2e_now_ms) + 10000))
+    until (($(program_windows) > 1)); do
+        (($(e2e_now_ms) < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
 # The program shows its main window and nothing else: no message box, no error box.
 only_main_window_visible() {
     local windows
@@ -225,9 +239,8 @@ case_installed_command() {
     }
     e2e_make_capture_home "$home" "$E2E_WORK/command.raw"
     launch / "$prefix/bin/synth" "$home"
+    # A logo the toolkit could not read it reports in a box of its own, and never draws.
     logo_shown
-    # The toolkit reports a logo it cannot read in a box of its own, shown when the loop idles.
-    sleep 0.5
     only_main_window_visible
     close_and_expect_exit "$home"
     e2e_log "started from /: logo shown, no other window"
@@ -622,14 +635,14 @@ case_background_menu() {
     local home="$E2E_WORK/menu-home"
     mkdir -p "$home"
     launch "$E2E_SYNTH_DIR" ./synth "$home"
+    still_picture "$synth_window" status "$E2E_WORK/status-before.png"
     xdotool mousemove --window "$synth_window" "${E2E_BACKGROUND[@]}" click 3
-    sleep 0.5
-    local windows
-    windows=$(xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | wc -l)
-    ((windows > 1)) || {
+    wait_more_program_windows || {
         e2e_fail "a right-click on the background shows no menu"
         return 1
     }
+    local with_a_menu
+    with_a_menu=$(program_windows)
     e2e_key Down Return
     local chooser
     chooser=$(e2e_wait_window '^Open Sound$' 10) || {
@@ -640,17 +653,25 @@ case_background_menu() {
     e2e_key Escape
     e2e_wait_unmapped "$chooser" 10
     e2e_activate "$synth_window"
-    # A control keeps its own right-click: none on a button, the MIDI menu on a slider.
+    # A control keeps its own right-click: none on a button, the MIDI menu on a slider. Once
+    # the slider's menu is open, the click on the button was handled too, and only the menu
+    # shows beside the window; the menu is the slider's, as its second line starts a learn
+    # (the background menu's would open a chooser).
     xdotool mousemove --window "$synth_window" "${E2E_START_BUTTON[@]}" click 3
-    sleep 0.5
-    only_main_window_visible
-    xdotool mousemove --window "$synth_window" "${E2E_OSC1_AMP[@]}" click 3
-    sleep 0.5
+    open_slider_menu "${E2E_OSC1_AMP[@]}" 10
+    local windows
+    windows=$(program_windows)
+    ((windows == with_a_menu)) || {
+        e2e_fail "$windows windows of the program with the slider's menu open, not $with_a_menu"
+        return 1
+    }
+    e2e_key Down Return
+    wait_picture status differ "$E2E_WORK/status-before.png"
     e2e_key Escape
-    sleep 0.3
+    wait_picture status same "$E2E_WORK/status-before.png"
     only_main_window_visible
     close_and_expect_exit "$home"
-    e2e_log "background menu shown and used; none on a button"
+    e2e_log "background menu shown and used; none on a button; the slider's own menu on a slider"
 }
 
 # synth FILE with a file that is no sound: a box, never a wait, and the window goes on.
