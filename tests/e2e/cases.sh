@@ -665,8 +665,8 @@ case_background_menu() {
         e2e_fail "$windows windows of the program with the slider's menu open, not $with_a_menu"
         return 1
     }
-    e2e_key Down Return
-    wait_picture status differ "$E2E_WORK/status-before.png"
+    e2e_key Escape
+    start_learning "${E2E_OSC1_AMP[@]}"
     e2e_key Escape
     wait_picture status same "$E2E_WORK/status-before.png"
     only_main_window_visible
@@ -1197,7 +1197,7 @@ case_midi_learn() {
     # shows the binding and cannot be chosen; Down reaches "Learn MIDI control", whose prompt
     # shows in the status bar until Escape.
     still_picture "$synth_window" status "$E2E_WORK/status-before.png"
-    start_learning_osc2_amp
+    start_learning "${E2E_OSC2_AMP[@]}"
     e2e_key Escape
     wait_picture status same "$E2E_WORK/status-before.png"
     # CC 41, then CC 14 (Osc1 Amp's default control) at 127: once Osc1 Amp moved, the window
@@ -1217,7 +1217,7 @@ case_midi_learn() {
         return 1
     }
     send_control_until 1 14 0 "$E2E_WORK/learn-before.png" same
-    start_learning_osc2_amp
+    start_learning "${E2E_OSC2_AMP[@]}"
     midi_send "connect $midi_port" "sleep 50" "cc 2 40 0" "sleep 100"
     wait_for_line "$map" "oscAmp2 cc 40 channel 2"
     wait_picture status same "$E2E_WORK/status-before.png"
@@ -1231,11 +1231,21 @@ case_midi_learn() {
     e2e_log "learnt CC 40 on channel 2 for Osc2 Amp; still bound after a restart"
 }
 
-# Right-click on "Osc2 Amp", "Learn MIDI control" chosen with the keyboard: the status bar
-# shows the prompt (it differs from the picture status-before.png).
-start_learning_osc2_amp() {
-    open_slider_menu "${E2E_OSC2_AMP[@]}" 10
+# Right-click on the slider at client point ($1, $2), "Learn MIDI control" chosen with the
+# keyboard: the menu goes, no other window comes (the window's sound menu would open a
+# chooser there), and the status bar shows the prompt (it differs from the picture
+# status-before.png).
+start_learning() {
+    open_slider_menu "$1" "$2" 10
     e2e_key Down Return
+    local deadline=$(($(e2e_now_ms) + 10000))
+    until (($(program_windows) == 1)); do
+        (($(e2e_now_ms) < deadline)) || {
+            e2e_fail "a window of the program stays open after the menu's learn was chosen"
+            return 1
+        }
+        sleep 0.05
+    done
     wait_picture status differ "$E2E_WORK/status-before.png"
 }
 
