@@ -370,8 +370,12 @@ case_start_stop_hammer() {
         e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
         e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
     done
-    # Every click must have been handled: a box would mean a failed call or a missed click.
-    sleep 1
+    # Every click must have been handled: a box would mean a failed call or a missed click. A
+    # click on "Osc1 Amp" comes after them all and moves the slider, unless a box holds the
+    # window.
+    controls_picture "$synth_window" "$E2E_WORK/hammer-before.png"
+    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
+    wait_picture controls differ "$E2E_WORK/hammer-before.png"
     only_main_window_visible
     # One more pair, waited for: the window still plays and stops.
     e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
