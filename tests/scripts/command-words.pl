@@ -81,6 +81,8 @@ for (my $i = 0; $i < $n; $i++) {
     if ($c eq "\"") {
         # A quoted word keeps its text unless it holds expansions.
         my $rest = substr($text, $i);
+        # An array that may expand to no word, as a command prefix: "${as_root[@]}" apt-get.
+        if ($rest =~ /^("\$\{\w+\[\@\]\}")/) { $frame->[1] .= "\x01"; $i += length($1) - 1; next }
         if ($rest =~ /^("[^"\\\$`]*")/) { $frame->[1] .= $1; $i += length($1) - 1; next }
         push @stack, ["dq", ""]; $frame->[1] .= "\x02"; next;
     }
