@@ -734,7 +734,7 @@ case_decimal_comma_locale() {
     e2e_log "de_DE.UTF-8: loaded, played and saved with decimal points"
 }
 
-# Waits until $2 (milliseconds from now_ms) for a visible window titled exactly $1; prints its id.
+# Waits until $2 (milliseconds from e2e_now_ms) for a visible window titled exactly $1; prints its id.
 wait_window_until() {
     local title=$1 until=$2 id
     while :; do
@@ -1369,7 +1369,7 @@ case_jack_capture() {
     jack_home "$home"
     e2e_start_jack "$E2E_WORK"
     jack_capture_at "$home" system 44100 env
-    e2e_stop_jack
+    e2e_stop_server "$jack_pid"
 }
 
 # Through a JACK server at 48000 Hz, the rate most JACK users run: the window plays at the
@@ -1380,7 +1380,7 @@ case_jack_capture_48000() {
     e2e_jack_rate=48000
     e2e_start_jack "$E2E_WORK"
     jack_capture_at "$home" system 48000 env
-    e2e_stop_jack
+    e2e_stop_server "$jack_pid"
 }
 
 # Through PipeWire's JACK (pw-jack) into a null sink made with pw-cli; PipeWire runs its graph at
@@ -1457,7 +1457,7 @@ case_lv2_jalv() {
     kill "$jalv_pid"
     wait "$jalv_pid" 2>/dev/null || true
     exec 7>&-
-    e2e_stop_jack
+    e2e_stop_server "$jack_pid"
     # Every frame jalv can have played since it started, and ten seconds more.
     local frames=$(((SECONDS - started + 10) * 44100))
     "$E2E_RENDER" -q -n "$frames" -o - --settings examples/fm-bell.synth >"$E2E_WORK/jalv-render.raw"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A fresh machine that ran scripts/install-deps has every command the scripts call: each
-# program named where a command stands in scripts/, scripts/lib/, tests/e2e/, tests/scripts/ and
-# tests/ui/ (after a pipe, in $(...), after exec, env, xargs, sudo, xvfb-run, find -exec) is
+# program named where a command stands in scripts/, scripts/lib/, tests/e2e/, tests/scripts/,
+# tests/ui/ and tests/plugin/ (after a pipe, in $(...), after exec, env, xargs, sudo, xvfb-run, find -exec) is
 # found on this machine and comes from a package of the test list or one that it depends on,
 # or from a package every Debian system has (Essential or of required priority); those of
 # scripts/run and scripts/package (with scripts/install-deps, which they call) come so from the
@@ -28,7 +28,7 @@ fail() {
 # root.
 not_from_the_list=(synth synth-render sudo)
 
-mapfile -t scripts < <(find scripts tests/e2e tests/scripts tests/ui -type f \
+mapfile -t scripts < <(find scripts tests/e2e tests/scripts tests/ui tests/plugin -type f \
     \( -path 'scripts/*' -o -name '*.sh' \) | sort)
 ((${#scripts[@]} > 10)) || fail "only ${#scripts[@]} scripts found under $source_dir"
 
