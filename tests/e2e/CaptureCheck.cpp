@@ -17,7 +17,9 @@
 // recorder that joined the stream after its start (a JACK client), and it sounds at HZ.
 // "tone": the last SECONDS of the capture are a sine of HZ whose peak is PEAK. "stretch": after
 // the silence of a recorder not yet connected, every captured frame is the render's, from
-// wherever in the render the capture began (a host that played before the recording started).
+// wherever in the render the capture began (a host that played before the recording started);
+// where a cycle was lost under load, the capture goes on with a later stretch of the render,
+// at least a JACK cycle long (the stretches and the frames left out between them are printed).
 // --rate gives the frames per second both files were made at (44100 unless given), for pitches
 // and durations. Prints what it found; exits 1 when a check fails, 2 on bad input.
 #include <algorithm>
@@ -36,6 +38,9 @@ double sampleRate = 44100.0;
 // A tenth of a second at 44100 Hz: every stretch the checks rely on must be at least this long,
 // so that a nearly empty capture cannot pass.
 constexpr std::size_t minimumFrames = 4410;
+// The shortest run of the render's frames after a stretch the capture left out: a JACK cycle of
+// the e2e servers, so a skip cannot be mistaken for a few frames that look alike.
+constexpr std::size_t shortestLaterRun = 256;
 
 struct Stereo {
     std::vector<float> samples; // interleaved left, right
@@ -362,6 +367,27 @@ int runTone(const Stereo& capture, double hertz, float peak, double seconds) {
     return failures == 0 ? 0 : 1;
 }
 
+// Render frames [at, at + length) equal capture frames [from, from + length).
+bool sameRun(const Stereo& capture, std::size_t from, const Stereo& render, std::size_t at,
+             std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (!sameBits(capture.left(from + i), render.left(at + i)) ||
+            !sameBits(capture.right(from + i), render.right(at + i)))
+            return false;
+    }
+    return true;
+}
+
+// The first render frame from `from` on where the next `length` frames equal the capture's
+// from frame `at` on, or render.frames() if there is none.
+std::size_t findRun(const Stereo& capture, std::size_t at, const Stereo& render, std::size_t from,
+                    std::size_t length) {
+    for (std::size_t r = from; r + length <= render.frames(); ++r) {
+        if (sameRun(capture, at, render, r, length)) return r;
+    }
+    return render.frames();
+}
+
 int runStretch(const Stereo& capture, const Stereo& render) {
     // The recorder connects one channel after the other: it starts where both sound.
     std::size_t start = 0;
@@ -383,39 +409,60 @@ int runStretch(const Stereo& capture, const Stereo& render) {
     // The render frame the capture's first sounding frame is: the first place where the next
     // minimumFrames frames agree, so that a passing look-alike cannot pass for it.
     const std::size_t probe = std::min(compared, minimumFrames);
-    std::size_t offset = render.frames();
-    for (std::size_t r = 0; r + compared <= render.frames(); ++r) {
-        std::size_t i = 0;
-        while (i < probe && sameBits(capture.left(start + i), render.left(r + i)) &&
-               sameBits(capture.right(start + i), render.right(r + i)))
-            ++i;
-        if (i == probe) {
-            offset = r;
-            break;
-        }
-    }
+    std::size_t offset = findRun(capture, start, render, 0, probe);
     if (offset == render.frames()) {
         check(false, "the capture's first " + std::to_string(probe) +
                          " sounding frames are a stretch of the render");
         return 1;
     }
     std::printf("the capture starts at the render's frame %zu\n", offset);
-    std::size_t differing = compared;
-    for (std::size_t i = 0; i < compared; ++i) {
-        if (!sameBits(capture.left(start + i), render.left(offset + i)) ||
-            !sameBits(capture.right(start + i), render.right(offset + i))) {
-            differing = i;
-            break;
+    // A host or recorder that misses cycles under load (an xrun) leaves out whole stretches of
+    // what was played: the capture then goes on with later render frames, never with other
+    // samples. So the capture is cut into runs, each the render's own frames at its own offset,
+    // every later one further on in the render, each at least a JACK cycle long unless the
+    // capture ends, and the first as long as the probe. A frame no run explains is a wrong
+    // sample, and fails.
+    std::size_t at = start;
+    std::size_t renderAt = offset;
+    std::size_t runs = 0;
+    std::size_t longest = 0;
+    std::size_t skipped = 0;
+    while (at < capture.frames()) {
+        std::size_t length = 0;
+        while (at + length < capture.frames() && renderAt + length < render.frames() &&
+               sameBits(capture.left(at + length), render.left(renderAt + length)) &&
+               sameBits(capture.right(at + length), render.right(renderAt + length)))
+            ++length;
+        ++runs;
+        longest = std::max(longest, length);
+        std::printf("run %zu: captured frames %zu to %zu are the render's %zu to %zu\n", runs, at,
+                    at + length, renderAt, renderAt + length);
+        const std::size_t shortest = runs == 1 ? probe : shortestLaterRun;
+        if (length < std::min(shortest, capture.frames() - at)) {
+            check(false, "run " + std::to_string(runs) + " is only " + std::to_string(length) +
+                             " frames long, at least " + std::to_string(shortest));
+            return 1;
         }
+        at += length;
+        if (at == capture.frames()) break;
+        const std::size_t missed = renderAt + length;
+        const std::size_t rest = std::min(shortestLaterRun, capture.frames() - at);
+        const std::size_t next = findRun(capture, at, render, missed + 1, rest);
+        if (next == render.frames()) {
+            check(false, "every captured frame is the render's: captured frame " +
+                             std::to_string(at) + " is " + describeFrame(capture, at) +
+                             ", the render's frame " + std::to_string(missed) + " is " +
+                             describeFrame(render, missed) +
+                             ", and no later stretch of the render goes on from there");
+            return 1;
+        }
+        std::printf("  %zu render frames not captured (a missed cycle)\n", next - missed);
+        skipped += next - missed;
+        renderAt = next;
     }
-    std::string what = "every captured frame from there on equals the render's";
-    if (differing != compared) {
-        what += ": captured frame " + std::to_string(start + differing) + " is " +
-                describeFrame(capture, start + differing) + ", the render's frame " +
-                std::to_string(offset + differing) + " is " +
-                describeFrame(render, offset + differing);
-    }
-    check(differing == compared, what);
+    check(true, "every captured frame from there on equals the render's, in " +
+                    std::to_string(runs) + " run(s), the longest " + std::to_string(longest) +
+                    " frames; " + std::to_string(skipped) + " render frames between runs not captured");
     return failures == 0 ? 0 : 1;
 }
 

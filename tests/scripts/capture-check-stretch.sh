@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# capture-check's stretch mode, on captures cut from a render: a capture that lost whole JACK
+# cycles (the render goes on further ahead) passes, while a wrong sample, a cycle of silence, a
+# cycle played twice or a run too short to tell from a look-alike fails.
+#
+#   capture-check-stretch.sh CAPTURE_CHECK SYNTH_RENDER SETTINGS_FILE
+set -euo pipefail
+check=$1 render=$2 settings=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$render" -q -n 44100 -o - --settings "$settings" >"$work/render.raw"
+
+# The capture from pieces: "F N" is frames [F, F + N) of the render, "- N" is N silent frames.
+build() {
+    local piece from count
+    for piece in "$@"; do
+        read -r from count <<<"$piece"
+        if [[ "$from" == - ]]; then
+            head -c $((count * 8)) /dev/zero
+        else
+            dd if="$work/render.raw" bs=8 skip="$from" count="$count" status=none
+        fi
+    done
+}
+# Writes the float 1.0 over the left sample of frame $2 of file $1.
+spoil() {
+    printf '\x00\x00\x80\x3f' | dd of="$1" bs=4 seek=$(($2 * 2)) conv=notrunc status=none
+}
+
+failed=0
+# Name, expected exit status, then the capture as pieces.
+expect() {
+    local name=$1 status=$2 got=0
+    shift 2
+    local capture="$work/$name.raw"
+    build "$@" >"$capture"
+    [[ -n "${spoil_at:-}" ]] && spoil "$capture" "$spoil_at"
+    "$check" stretch "$capture" "$work/render.raw" >"$work/$name.log" 2>&1 || got=$?
+    if ((got != status)); then
+        echo "FAIL: $name: capture-check exited $got, expected $status" >&2
+        cat "$work/$name.log" >&2
+        failed=1
+    else
+        echo "ok: $name exits $status: $(tail -n 1 "$work/$name.log")"
+    fi
+}
+
+whole=("- 4096" "2048 20000")
+lost_cycle=("- 4096" "2048 10000" "12304 10000")
+expect whole 0 "${whole[@]}"
+expect lost_cycle 0 "${lost_cycle[@]}"
+expect two_lost_cycles 0 "- 4096" "2048 10000" "12304 5000" "17560 5000"
+expect silent_cycle 1 "- 4096" "2048 10000" "- 256" "12048 10000"
+expect repeated_cycle 1 "- 4096" "2048 10000" "11792 10000"
+expect short_run 1 "- 4096" "2048 10000" "12304 100" "12660 8000"
+# One wrong sample fails, in the first run and after a lost cycle alike.
+spoil_at=$((4096 + 15000)) expect wrong_sample_in_first_run 1 "${whole[@]}"
+spoil_at=$((4096 + 15000)) expect wrong_sample_after_lost_cycle 1 "${lost_cycle[@]}"
+exit "$failed"
