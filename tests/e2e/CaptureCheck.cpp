@@ -5,8 +5,8 @@
 //   capture-check [--rate N] sound  CAPTURE
 //   capture-check [--rate N] gated  CAPTURE RENDER
 //   capture-check [--rate N] late-gated CAPTURE RENDER HZ
-//   capture-check [--rate N] tone   CAPTURE HZ PEAK SECONDS
-//   capture-check [--rate N] stretch CAPTURE RENDER
+//   capture-check [--rate N] tone   CAPTURE HZ PEAK SECONDS [MISSED]
+//   capture-check [--rate N] stretch CAPTURE RENDER [MISSED]
 //
 // Both files are raw interleaved little-endian float32 stereo. "match": every captured frame
 // equals the render. "change": the capture equals the render up to some frame and from there on
@@ -15,11 +15,15 @@
 // priming puts it), then silence again: the render's voice switched on and off while it played.
 // "late-gated": like "gated", but the stretch may be any run of the render's frames, for a
 // recorder that joined the stream after its start (a JACK client), and it sounds at HZ.
-// "tone": the last SECONDS of the capture are a sine of HZ whose peak is PEAK. "stretch": after
+// "tone": the last SECONDS of the capture are a sine of HZ whose peak is PEAK; MISSED, a JACK
+// recorder's list of the places where it missed cycles (jack-midi-sender's FILE.missed), leaves
+// the periods across those places out of the pitch. "stretch": after
 // the silence of a recorder not yet connected, every captured frame is the render's, from
 // wherever in the render the capture began (a host that played before the recording started);
 // where a cycle was lost under load, the capture goes on with a later stretch of the render,
-// at least a JACK cycle long (the stretches and the frames left out between them are printed).
+// at least a JACK cycle long (the stretches and the frames left out between them are printed),
+// and with MISSED each such place must be one where the recorder says it missed just those
+// frames.
 // --rate gives the frames per second both files were made at (44100 unless given), for pitches
 // and durations. Prints what it found; exits 1 when a check fails, 2 on bad input.
 #include <algorithm>
@@ -68,6 +72,23 @@ Stereo readStereo(const char* path) {
     in.read(reinterpret_cast<char*>(s.samples.data()), static_cast<std::streamsize>(bytes));
     if (!in) badInput(std::string("short read from ") + path);
     return s;
+}
+
+// Where the recorder missed cycles: recorded frame, frames missed just before it.
+struct Missed {
+    std::size_t frame;
+    std::size_t frames;
+};
+
+std::vector<Missed> readMissed(const char* path) {
+    std::ifstream in(path);
+    if (!in) badInput(std::string("cannot read ") + path);
+    std::vector<Missed> missed;
+    Missed m{};
+    while (in >> m.frame >> m.frames)
+        missed.push_back(m);
+    if (!in.eof()) badInput(std::string(path) + " holds no list of \"FRAME COUNT\" lines");
+    return missed;
 }
 
 bool sameBits(float a, float b) {
@@ -166,27 +187,34 @@ struct Pitch {
     std::size_t periods = 0;
 };
 
-Pitch measurePitch(const Stereo& s, std::size_t begin, std::size_t end) {
+// Periods that span a place where the recorder missed cycles (`breaks`, recorded frames) are
+// left out: the waveform jumps there because frames are missing, not because of the sound.
+Pitch measurePitch(const Stereo& s, std::size_t begin, std::size_t end,
+                   const std::vector<Missed>& breaks = {}) {
     const std::vector<double> at = upwardCrossings(s, begin, end);
     Pitch p;
-    if (at.size() < 2) return p;
-    p.periods = at.size() - 1;
-    p.hertz = static_cast<double>(p.periods) * sampleRate / (at.back() - at.front());
-    p.shortestPeriod = at[1] - at[0];
-    p.longestPeriod = p.shortestPeriod;
-    for (std::size_t k = 2; k < at.size(); ++k) {
+    double length = 0.0;
+    for (std::size_t k = 1; k < at.size(); ++k) {
+        const bool spansBreak = std::any_of(breaks.begin(), breaks.end(), [&](const Missed& m) {
+            const auto frame = static_cast<double>(m.frame);
+            return frame > at[k - 1] - 1.0 && frame <= at[k] + 1.0;
+        });
+        if (spansBreak) continue;
         const double period = at[k] - at[k - 1];
-        p.shortestPeriod = std::fmin(p.shortestPeriod, period);
-        p.longestPeriod = std::fmax(p.longestPeriod, period);
+        p.shortestPeriod = p.periods == 0 ? period : std::fmin(p.shortestPeriod, period);
+        p.longestPeriod = p.periods == 0 ? period : std::fmax(p.longestPeriod, period);
+        length += period;
+        ++p.periods;
     }
+    if (p.periods > 0) p.hertz = static_cast<double>(p.periods) * sampleRate / length;
     return p;
 }
 
 // The pitch of [begin, end) is `hertz` within 1 %, and every single period lies within 5 % of
 // the expected one, so a gap or a jump in the waveform shows up even where the average is fine.
 void checkPitch(const Stereo& s, std::size_t begin, std::size_t end, double hertz,
-                const std::string& part) {
-    const Pitch p = measurePitch(s, begin, end);
+                const std::string& part, const std::vector<Missed>& breaks = {}) {
+    const Pitch p = measurePitch(s, begin, end, breaks);
     const double expectedPeriod = sampleRate / hertz;
     char text[256];
     std::snprintf(text, sizeof text,
@@ -349,14 +377,23 @@ int runLateGated(const Stereo& capture, const Stereo& render, double hertz) {
     return failures == 0 ? 0 : 1;
 }
 
-int runTone(const Stereo& capture, double hertz, float peak, double seconds) {
+int runTone(const Stereo& capture, double hertz, float peak, double seconds,
+            const std::vector<Missed>& missed) {
     const auto frames = static_cast<std::size_t>(seconds * sampleRate);
     if (capture.frames() < frames)
         badInput("the capture is shorter than " + std::to_string(seconds) + " s");
     checkChannelsEqual(capture);
     const std::size_t begin = capture.frames() - frames;
+    std::vector<Missed> breaks;
+    for (const Missed& m : missed) {
+        if (m.frame < begin || m.frame >= capture.frames()) continue;
+        breaks.push_back(m);
+        std::printf("the recorder missed %zu frames before frame %zu: the period across it is "
+                    "left out\n",
+                    m.frames, m.frame);
+    }
     checkPitch(capture, begin, capture.frames(), hertz,
-               "the last " + std::to_string(seconds) + " s");
+               "the last " + std::to_string(seconds) + " s", breaks);
     float highest = 0.0f;
     for (std::size_t i = begin; i < capture.frames(); ++i)
         highest = std::fmax(highest, std::fabs(capture.left(i)));
@@ -388,7 +425,7 @@ std::size_t findRun(const Stereo& capture, std::size_t at, const Stereo& render,
     return render.frames();
 }
 
-int runStretch(const Stereo& capture, const Stereo& render) {
+int runStretch(const Stereo& capture, const Stereo& render, const std::vector<Missed>* missed) {
     // The recorder connects one channel after the other: it starts where both sound.
     std::size_t start = 0;
     while (start < capture.frames() &&
@@ -445,19 +482,30 @@ int runStretch(const Stereo& capture, const Stereo& render) {
         }
         at += length;
         if (at == capture.frames()) break;
-        const std::size_t missed = renderAt + length;
+        const std::size_t missedAt = renderAt + length;
         const std::size_t rest = std::min(shortestLaterRun, capture.frames() - at);
-        const std::size_t next = findRun(capture, at, render, missed + 1, rest);
+        const std::size_t next = findRun(capture, at, render, missedAt + 1, rest);
         if (next == render.frames()) {
             check(false, "every captured frame is the render's: captured frame " +
                              std::to_string(at) + " is " + describeFrame(capture, at) +
-                             ", the render's frame " + std::to_string(missed) + " is " +
-                             describeFrame(render, missed) +
+                             ", the render's frame " + std::to_string(missedAt) + " is " +
+                             describeFrame(render, missedAt) +
                              ", and no later stretch of the render goes on from there");
             return 1;
         }
-        std::printf("  %zu render frames not captured (a missed cycle)\n", next - missed);
-        skipped += next - missed;
+        std::printf("  %zu render frames not captured (a missed cycle)\n", next - missedAt);
+        if (missed != nullptr) {
+            // The recorder saw the server's clock move on by just these frames just here.
+            const bool told = std::any_of(missed->begin(), missed->end(), [&](const Missed& m) {
+                return m.frame == at && m.frames == next - missedAt;
+            });
+            if (!told) {
+                check(false, "the recorder missed " + std::to_string(next - missedAt) +
+                                 " frames before captured frame " + std::to_string(at));
+                return 1;
+            }
+        }
+        skipped += next - missedAt;
         renderAt = next;
     }
     check(true, "every captured frame from there on equals the render's, in " +
@@ -487,12 +535,14 @@ int main(int argc, char** argv) {
     if (mode == "late-gated" && argc == 5) {
         return runLateGated(readStereo(argv[2]), readStereo(argv[3]), std::atof(argv[4]));
     }
-    if (mode == "tone" && argc == 6) {
+    if (mode == "tone" && (argc == 6 || argc == 7)) {
         return runTone(readStereo(argv[2]), std::atof(argv[3]),
-                       static_cast<float>(std::atof(argv[4])), std::atof(argv[5]));
+                       static_cast<float>(std::atof(argv[4])), std::atof(argv[5]),
+                       argc == 7 ? readMissed(argv[6]) : std::vector<Missed>{});
     }
-    if (mode == "stretch" && argc == 4) {
-        return runStretch(readStereo(argv[2]), readStereo(argv[3]));
+    if (mode == "stretch" && (argc == 4 || argc == 5)) {
+        const std::vector<Missed> missed = argc == 5 ? readMissed(argv[4]) : std::vector<Missed>{};
+        return runStretch(readStereo(argv[2]), readStereo(argv[3]), argc == 5 ? &missed : nullptr);
     }
     if (mode == "sound" && argc == 3) {
         return runSound(readStereo(argv[2]));
@@ -503,7 +553,7 @@ int main(int argc, char** argv) {
                  "       capture-check [--rate N] sound CAPTURE\n"
                  "       capture-check [--rate N] gated CAPTURE RENDER\n"
                  "       capture-check [--rate N] late-gated CAPTURE RENDER HZ\n"
-                 "       capture-check [--rate N] tone CAPTURE HZ PEAK SECONDS\n"
-                 "       capture-check [--rate N] stretch CAPTURE RENDER\n");
+                 "       capture-check [--rate N] tone CAPTURE HZ PEAK SECONDS [MISSED]\n"
+                 "       capture-check [--rate N] stretch CAPTURE RENDER [MISSED]\n");
     return 2;
 }

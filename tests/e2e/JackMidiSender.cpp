@@ -16,13 +16,17 @@
 //                              carried it to the first recorded frame that answers it (sound
 //                              for 127, lasting silence for 0); prints each and the median and
 //                              the worst
-//   save FILE                  writes what was recorded, float32 stereo interleaved
+//   save FILE                  writes what was recorded, float32 stereo interleaved, and
+//                              FILE.missed: one line "FRAME COUNT" for each place where this
+//                              client missed cycles under load (COUNT frames the server went
+//                              through are not in the recording before recorded frame FRAME)
 // Prints one line per finished step; exits 1 when a step fails, 2 on a bad command.
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -60,6 +64,17 @@ std::atomic<std::size_t> recordedFrames{0};
 std::atomic<std::uint64_t> sentCount{0};
 std::atomic<std::size_t> lastSentFrame{0};
 std::uint64_t queuedCount = 0;
+// Where the recording skips cycles this client was not run for: the server's frame time moved
+// on by more than the frames of the cycle before. Preallocated; the few beyond it are counted.
+struct Missed {
+    std::size_t frame;
+    std::uint64_t frames;
+};
+constexpr std::size_t missedRoom = 4096;
+std::array<Missed, missedRoom> missed{};
+std::atomic<std::size_t> missedCount{0};
+bool cycleSeen = false;
+jack_nframes_t nextCycleTime = 0;
 
 int process(jack_nframes_t frames, void*) {
     void* out = jack_port_get_buffer(midiOut, frames);
@@ -77,6 +92,15 @@ int process(jack_nframes_t frames, void*) {
         lastSentFrame.store(cycleStart, std::memory_order_relaxed);
         sentCount.fetch_add(sent, std::memory_order_release);
     }
+    const jack_nframes_t cycleTime = jack_last_frame_time(client);
+    if (cycleSeen && cycleTime != nextCycleTime) {
+        const std::size_t at = missedCount.load(std::memory_order_relaxed);
+        // Wraps with the frame time, as JACK's own does.
+        if (at < missedRoom) missed[at] = {cycleStart, jack_nframes_t(cycleTime - nextCycleTime)};
+        missedCount.store(at + 1, std::memory_order_release);
+    }
+    cycleSeen = true;
+    nextCycleTime = cycleTime + frames;
     const std::size_t room = recording.size() / 2 - cycleStart;
     const std::size_t kept = std::min<std::size_t>(frames, room);
     const auto* left = static_cast<const float*>(jack_port_get_buffer(audioIn[0], frames));
@@ -231,6 +255,16 @@ void save(const std::string& path) {
               static_cast<std::streamsize>(frames * 2 * sizeof(float)));
     if (!out) fail("cannot write " + path);
     std::printf("saved %zu frames to %s\n", frames, path.c_str());
+    const std::size_t count = missedCount.load(std::memory_order_acquire);
+    std::ofstream gaps(path + ".missed", std::ios::trunc);
+    for (std::size_t i = 0; i < std::min(count, missedRoom); ++i) {
+        if (missed[i].frame > frames) break;
+        gaps << missed[i].frame << ' ' << missed[i].frames << '\n';
+        std::printf("missed %llu frames before recorded frame %zu\n",
+                    static_cast<unsigned long long>(missed[i].frames), missed[i].frame);
+    }
+    if (count > missedRoom) std::printf("missed cycles at %zu more places\n", count - missedRoom);
+    if (!gaps) fail("cannot write " + path + ".missed");
 }
 
 } // namespace

@@ -1293,7 +1293,9 @@ case_midi_flood() {
         return 1
     }
     grep '^flood:' "$E2E_WORK/midi-sender.log" | tail -n 1
-    "$E2E_HELPERS/capture-check" --rate "${e2e_jack_rate:-44100}" tone "$record" 440 1 0.3
+    # A period across a cycle the recorder missed under load is left out of the pitch.
+    "$E2E_HELPERS/capture-check" --rate "${e2e_jack_rate:-44100}" tone "$record" 440 1 0.3 \
+        "$record.missed"
 
     xdotool mousemove --window "$synth_window" 1 1
     sleep 0.3
@@ -1319,7 +1321,7 @@ case_midi_flood() {
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
     close_and_expect_exit "$home"
     e2e_stop_server "$jack_pid"
-    rm -f "$record"
+    rm -f "$record" "$record.missed"
 }
 
 # The window as a Wayland client, as on GNOME: GTK draws the title bar and shadow itself, inside
@@ -1499,7 +1501,8 @@ case_midi_flood_48000() {
 # jalv, without a window, loads it from there on a private JACK server (dummy driver, 44100 Hz)
 # with the settings of examples/fm-bell.synth as control values and plays; what a JACK recorder
 # captures of its outputs equals synth-render's samples of that file, from wherever in the
-# stream the recording began. lv2bench runs the installed plugin.
+# stream the recording began, but for whole cycles the recorder says it missed under load.
+# lv2bench runs the installed plugin.
 case_lv2_jalv() {
     local prefix="$E2E_WORK/lv2-prefix" home="$E2E_WORK/jalv-home" record="$E2E_WORK/jalv.raw"
     local uri=http://brenlow.example/lv2/brenlow-synth
@@ -1546,8 +1549,9 @@ case_lv2_jalv() {
     # Every frame jalv can have played since it started, and ten seconds more.
     local frames=$(((SECONDS - started + 10) * 44100))
     "$E2E_RENDER" -q -n "$frames" -o - --settings examples/fm-bell.synth >"$E2E_WORK/jalv-render.raw"
-    "$E2E_HELPERS/capture-check" stretch "$record" "$E2E_WORK/jalv-render.raw"
-    rm -f "$record" "$E2E_WORK/jalv-render.raw"
+    # Cycles the recorder missed under load (it says where) leave out frames, never change them.
+    "$E2E_HELPERS/capture-check" stretch "$record" "$E2E_WORK/jalv-render.raw" "$record.missed"
+    rm -f "$record" "$record.missed" "$E2E_WORK/jalv-render.raw"
 }
 
 # Every case, in the order they run: the installed program's cases use what case_install puts

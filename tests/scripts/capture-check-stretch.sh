@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# capture-check's stretch mode, on captures cut from a render: a capture that lost whole JACK
-# cycles (the render goes on further ahead) passes, while a wrong sample, a cycle of silence, a
-# cycle played twice or a run too short to tell from a look-alike fails.
+# capture-check's stretch and tone modes, on captures cut from a render: a capture that lost
+# whole JACK cycles (the render goes on further ahead) passes, while a wrong sample, a cycle of
+# silence, a cycle played twice or a run too short to tell from a look-alike fails; given the
+# recorder's list of missed cycles, a skip must be one it lists. The tone check leaves out only
+# the period across a listed missed cycle.
 #
 #   capture-check-stretch.sh CAPTURE_CHECK SYNTH_RENDER SETTINGS_FILE
 set -euo pipefail
@@ -35,7 +37,13 @@ expect() {
     local capture="$work/$name.raw"
     build "$@" >"$capture"
     [[ -n "${spoil_at:-}" ]] && spoil "$capture" "$spoil_at"
-    "$check" stretch "$capture" "$work/render.raw" >"$work/$name.log" 2>&1 || got=$?
+    local missed=()
+    if [[ -n "${listed+listed}" ]]; then
+        printf '%s\n' "$listed" >"$work/$name.missed"
+        missed=("$work/$name.missed")
+    fi
+    "$check" stretch "$capture" "$work/render.raw" "${missed[@]}" >"$work/$name.log" 2>&1 ||
+        got=$?
     if ((got != status)); then
         echo "FAIL: $name: capture-check exited $got, expected $status" >&2
         cat "$work/$name.log" >&2
@@ -56,4 +64,33 @@ expect short_run 1 "- 4096" "2048 10000" "12304 100" "12660 8000"
 # One wrong sample fails, in the first run and after a lost cycle alike.
 spoil_at=$((4096 + 15000)) expect wrong_sample_in_first_run 1 "${whole[@]}"
 spoil_at=$((4096 + 15000)) expect wrong_sample_after_lost_cycle 1 "${lost_cycle[@]}"
+# The recorder's list: the skip it lists passes, one it does not list fails.
+listed="14096 256" expect listed_lost_cycle 0 "${lost_cycle[@]}"
+listed="" expect lost_cycle_not_listed 1 "${lost_cycle[@]}"
+listed="14096 512" expect lost_cycle_listed_longer 1 "${lost_cycle[@]}"
+
+# A 440 Hz sine that lost 256 frames 0.1 s before its end: its pitch holds only with the place
+# listed, and a jump elsewhere still fails.
+"$render" -q -n 48000 -o - oscAmp1=1 oscFreq1=440 >"$work/sine.raw"
+dd if="$work/sine.raw" bs=8 count=43200 status=none >"$work/tone.raw"
+dd if="$work/sine.raw" bs=8 skip=43456 count=4544 status=none >>"$work/tone.raw"
+tone() {
+    local name=$1 status=$2 got=0
+    shift 2
+    "$check" tone "$work/tone.raw" 440 1 0.3 "$@" >"$work/$name.log" 2>&1 || got=$?
+    if ((got != status)); then
+        echo "FAIL: $name: capture-check exited $got, expected $status" >&2
+        cat "$work/$name.log" >&2
+        failed=1
+    else
+        echo "ok: $name exits $status: $(grep 'Hz over' "$work/$name.log")"
+    fi
+}
+echo "43200 256" >"$work/tone.missed"
+echo "40000 256" >"$work/elsewhere.missed"
+: >"$work/none.missed"
+tone tone_with_listed_cycle 0 "$work/tone.missed"
+tone tone_without_list 1
+tone tone_with_empty_list 1 "$work/none.missed"
+tone tone_listed_elsewhere 1 "$work/elsewhere.missed"
 exit "$failed"
