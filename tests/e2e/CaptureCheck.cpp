@@ -4,7 +4,7 @@
 //   capture-check [--rate N] change CAPTURE RENDER BEFORE_HZ AFTER_HZ
 //   capture-check [--rate N] sound  CAPTURE
 //   capture-check [--rate N] gated  CAPTURE RENDER
-//   capture-check [--rate N] late-gated CAPTURE RENDER HZ
+//   capture-check [--rate N] late-gated CAPTURE RENDER HZ [MISSED]
 //   capture-check [--rate N] tone   CAPTURE HZ PEAK SECONDS [MISSED]
 //   capture-check [--rate N] stretch CAPTURE RENDER [MISSED]
 //
@@ -14,7 +14,9 @@
 // one stretch of the render's own frames (at the same place in the stream, wherever the device's
 // priming puts it), then silence again: the render's voice switched on and off while it played.
 // "late-gated": like "gated", but the stretch may be any run of the render's frames, for a
-// recorder that joined the stream after its start (a JACK client), and it sounds at HZ.
+// recorder that joined the stream after its start (a JACK client), and it sounds at HZ; with
+// MISSED (see "tone"), at each place the recorder lists inside the sound the stretch goes on
+// just the listed frames further on in the render.
 // "tone": the last SECONDS of the capture are a sine of HZ whose peak is PEAK; MISSED, a JACK
 // recorder's list of the places where it missed cycles (jack-midi-sender's FILE.missed), leaves
 // the periods across those places out of the pitch. "stretch": after
@@ -337,10 +339,22 @@ int runGated(const Stereo& capture, const Stereo& render) {
     return 1;
 }
 
+// Render frames [at, at + length) equal capture frames [from, from + length).
+bool sameRun(const Stereo& capture, std::size_t from, const Stereo& render, std::size_t at,
+             std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (!sameBits(capture.left(from + i), render.left(at + i)) ||
+            !sameBits(capture.right(from + i), render.right(at + i)))
+            return false;
+    }
+    return true;
+}
+
 // The capture is silence, a stretch of consecutive render frames found anywhere in the render,
 // then silence; the stretch sounds at hertz. The stretch is long and its sine's period is no
 // whole number of frames, so only the render frames of the very same phase match it bit for bit.
-int runLateGated(const Stereo& capture, const Stereo& render, double hertz) {
+int runLateGated(const Stereo& capture, const Stereo& render, double hertz,
+                 const std::vector<Missed>& missed) {
     checkChannelsEqual(capture);
     const std::size_t first = firstSounding(capture);
     const std::size_t end = endOfSound(capture);
@@ -356,13 +370,30 @@ int runLateGated(const Stereo& capture, const Stereo& render, double hertz) {
     check(capture.frames() - end >= minimumFrames,
           "silence after the sound for at least " + std::to_string(minimumFrames) + " frames");
     if (render.frames() < length) badInput("the render is shorter than the sound");
+    // Where the recorder missed cycles inside the sound, the capture goes on with the render
+    // frames just that many further on; nowhere else may it leave anything out.
+    std::vector<Missed> breaks;
+    for (const Missed& m : missed) {
+        if (m.frame > first && m.frame < end) {
+            breaks.push_back(m);
+            std::printf("the recorder missed %zu frames before frame %zu\n", m.frames, m.frame);
+        }
+    }
+    const std::size_t firstPart = (breaks.empty() ? end : breaks.front().frame) - first;
     std::size_t found = render.frames();
     for (std::size_t at = 0; at + length <= render.frames() && found == render.frames(); ++at) {
         if (!sameBits(capture.left(first), render.left(at))) continue;
+        if (!sameRun(capture, first, render, at, firstPart)) continue;
+        std::size_t from = first + firstPart;
+        std::size_t renderAt = at + firstPart;
         bool same = true;
-        for (std::size_t i = 0; i < length && same; ++i) {
-            same = sameBits(capture.left(first + i), render.left(at + i)) &&
-                   sameBits(capture.right(first + i), render.right(at + i));
+        for (std::size_t k = 0; k < breaks.size() && same; ++k) {
+            const std::size_t until = k + 1 < breaks.size() ? breaks[k + 1].frame : end;
+            renderAt += breaks[k].frames;
+            same = renderAt + (until - from) <= render.frames() &&
+                   sameRun(capture, from, render, renderAt, until - from);
+            renderAt += until - from;
+            from = until;
         }
         if (same) found = at;
     }
@@ -370,10 +401,13 @@ int runLateGated(const Stereo& capture, const Stereo& render, double hertz) {
         check(false, "the sounding frames equal a stretch of the render");
         return 1;
     }
-    std::printf("render-start=%zu\nrender-end=%zu\n", found, found + length);
+    std::size_t skipped = 0;
+    for (const Missed& m : breaks)
+        skipped += m.frames;
+    std::printf("render-start=%zu\nrender-end=%zu\n", found, found + length + skipped);
     check(true,
           "every sounding frame equals the render, from render frame " + std::to_string(found));
-    checkPitch(capture, first, end, hertz, "the sound");
+    checkPitch(capture, first, end, hertz, "the sound", breaks);
     return failures == 0 ? 0 : 1;
 }
 
@@ -402,17 +436,6 @@ int runTone(const Stereo& capture, double hertz, float peak, double seconds,
                   static_cast<double>(highest), static_cast<double>(peak));
     check(std::fabs(highest - peak) <= 0.001f * peak, text);
     return failures == 0 ? 0 : 1;
-}
-
-// Render frames [at, at + length) equal capture frames [from, from + length).
-bool sameRun(const Stereo& capture, std::size_t from, const Stereo& render, std::size_t at,
-             std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
-        if (!sameBits(capture.left(from + i), render.left(at + i)) ||
-            !sameBits(capture.right(from + i), render.right(at + i)))
-            return false;
-    }
-    return true;
 }
 
 // The first render frame from `from` on where the next `length` frames equal the capture's
@@ -532,8 +555,9 @@ int main(int argc, char** argv) {
     if (mode == "gated" && argc == 4) {
         return runGated(readStereo(argv[2]), readStereo(argv[3]));
     }
-    if (mode == "late-gated" && argc == 5) {
-        return runLateGated(readStereo(argv[2]), readStereo(argv[3]), std::atof(argv[4]));
+    if (mode == "late-gated" && (argc == 5 || argc == 6)) {
+        return runLateGated(readStereo(argv[2]), readStereo(argv[3]), std::atof(argv[4]),
+                            argc == 6 ? readMissed(argv[5]) : std::vector<Missed>{});
     }
     if (mode == "tone" && (argc == 6 || argc == 7)) {
         return runTone(readStereo(argv[2]), std::atof(argv[3]),
@@ -552,7 +576,7 @@ int main(int argc, char** argv) {
                  "       capture-check [--rate N] change CAPTURE RENDER BEFORE_HZ AFTER_HZ\n"
                  "       capture-check [--rate N] sound CAPTURE\n"
                  "       capture-check [--rate N] gated CAPTURE RENDER\n"
-                 "       capture-check [--rate N] late-gated CAPTURE RENDER HZ\n"
+                 "       capture-check [--rate N] late-gated CAPTURE RENDER HZ [MISSED]\n"
                  "       capture-check [--rate N] tone CAPTURE HZ PEAK SECONDS [MISSED]\n"
                  "       capture-check [--rate N] stretch CAPTURE RENDER [MISSED]\n");
     return 2;

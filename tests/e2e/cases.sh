@@ -1439,8 +1439,10 @@ jack_capture_at() {
     # The recorder joins after the start: the render runs on far past the recording.
     local frames=$(($(e2e_size "$record") / 8 + 30 * rate))
     "$E2E_RENDER" -q --rate "$rate" -n "$frames" -o - oscAmp1=1 >"$render"
-    "$E2E_HELPERS/capture-check" --rate "$rate" late-gated "$record" "$render" 220
-    rm -f "$record" "$render"
+    # Cycles the recorder missed under load leave out frames it lists, never change them.
+    "$E2E_HELPERS/capture-check" --rate "$rate" late-gated "$record" "$render" 220 \
+        "$record.missed"
+    rm -f "$record" "$record.missed" "$render"
     e2e_log "played through $client on \"$device\" at $rate Hz as synth-render --rate $rate"
 }
 

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# capture-check's stretch and tone modes, on captures cut from a render: a capture that lost
+# capture-check's stretch, late-gated and tone modes, on captures cut from a render: a capture that lost
 # whole JACK cycles (the render goes on further ahead) passes, while a wrong sample, a cycle of
 # silence, a cycle played twice or a run too short to tell from a look-alike fails; given the
 # recorder's list of missed cycles, a skip must be one it lists. The tone check leaves out only
 # the period across a listed missed cycle.
 #
-#   capture-check-stretch.sh CAPTURE_CHECK SYNTH_RENDER SETTINGS_FILE
+#   capture-check-missed-cycles.sh CAPTURE_CHECK SYNTH_RENDER SETTINGS_FILE
 set -euo pipefail
 check=$1 render=$2 settings=$3
 work=$(mktemp -d)
@@ -93,4 +93,33 @@ tone tone_with_listed_cycle 0 "$work/tone.missed"
 tone tone_without_list 1
 tone tone_with_empty_list 1 "$work/none.missed"
 tone tone_listed_elsewhere 1 "$work/elsewhere.missed"
+# A 220 Hz sine switched on and off, whose recorder missed a cycle inside the sound: it passes
+# only with that cycle listed, and not with the sound changed next to it.
+"$render" -q -n 40000 -o - oscAmp1=1 >"$work/voice.raw"
+gated() {
+    local name=$1 status=$2 got=0
+    shift 2
+    "$check" late-gated "$work/gated.raw" "$work/voice.raw" 220 "$@" >"$work/$name.log" 2>&1 ||
+        got=$?
+    if ((got != status)); then
+        echo "FAIL: $name: capture-check exited $got, expected $status" >&2
+        cat "$work/$name.log" >&2
+        failed=1
+    else
+        echo "ok: $name exits $status: $(tail -n 1 "$work/$name.log")"
+    fi
+}
+{
+    head -c $((5000 * 8)) /dev/zero
+    dd if="$work/voice.raw" bs=8 skip=3000 count=10000 status=none
+    dd if="$work/voice.raw" bs=8 skip=13256 count=10000 status=none
+    head -c $((5000 * 8)) /dev/zero
+} >"$work/gated.raw"
+echo "15000 256" >"$work/gated.missed"
+echo "15000 512" >"$work/gated-longer.missed"
+gated gated_with_listed_cycle 0 "$work/gated.missed"
+gated gated_without_list 1
+gated gated_listed_longer 1 "$work/gated-longer.missed"
+spoil "$work/gated.raw" 15001
+gated gated_wrong_sample_after_listed_cycle 1 "$work/gated.missed"
 exit "$failed"
