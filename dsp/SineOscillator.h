@@ -67,6 +67,22 @@ class SineOscillator : public InterpolatingBuffer {
     // Phases at or past this (and any negative one or NaN) take the full wrap rule.
     static constexpr float singleWrapLimit = 4095.5f;
 
+    // A block's phase walk: the state it carries from frame to frame, and per frame the wrapped
+    // phase, its nearest integer and the two cells of its forward pair.
+    struct BlockWalk {
+        float phase;
+        float frequency;
+        float increment;
+        bool wrapped = false;
+        float phases[blockFrames];
+        std::int32_t nearest[blockFrames];
+        float first[blockFrames];
+        float second[blockFrames];
+    };
+    enum class Increments;
+    template <Increments source>
+    void walkBlock(const float* frequencies, const float* increments, std::size_t frames,
+                   BlockWalk& walk) SYNTH_NONBLOCKING;
     template <bool perFrame>
     void nextSamplesBlock(const float* frequencies, float frequency, float* out,
                           std::size_t count) SYNTH_NONBLOCKING;
