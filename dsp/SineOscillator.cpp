@@ -113,6 +113,7 @@ void SineOscillator::walkBlock(const float* frequencies, const float* increments
 template <bool perFrame>
 void SineOscillator::nextSamplesBlock(const float* frequencies, float fixedFrequency, float* out,
                                       std::size_t count) SYNTH_NONBLOCKING {
+    if (count == 0) return;
     if (direction != 1) {
         // The single-step wrap of the walk is the forward read rule's; another direction takes
         // the sample-by-sample step.
