@@ -19,11 +19,16 @@ class PeakMeter : public FrameSink {
         // not a NaN, and a NaN's pattern lies above infinity's, so an integer maximum over the
         // patterns, with NaNs counted as 0, is the largest magnitude. Unlike a float maximum it
         // has no NaN order to keep, so the compiler vectorises the loop.
-        std::uint32_t block = 0;
+        // Signed 32-bit arithmetic throughout (a magnitude's pattern is below 2^31), with the
+        // NaN test as a mask rather than a condition, so that nothing stops the vectoriser.
+        std::int32_t block = 0;
         const std::size_t samples = AudioFormat::channelCount * frames;
         for (std::size_t i = 0; i < samples; ++i) {
-            const std::uint32_t magnitude = std::bit_cast<std::uint32_t>(interleaved[i]) & ~signBit;
-            block = std::max(block, magnitude > infinityBits ? 0u : magnitude);
+            const std::int32_t magnitude =
+                std::bit_cast<std::int32_t>(interleaved[i]) & magnitudeBits;
+            // All ones for a NaN's pattern, which lies above infinity's; 0 for any other.
+            const std::int32_t notANumber = (infinityBits - magnitude) >> 31;
+            block = std::max(block, magnitude & ~notANumber);
         }
         largestBits = std::max(largestBits, block);
         next.write(interleaved, frames);
@@ -34,9 +39,9 @@ class PeakMeter : public FrameSink {
     float peak() const { return std::bit_cast<float>(largestBits); }
 
   private:
-    static constexpr std::uint32_t signBit = 0x80000000u;
-    static constexpr std::uint32_t infinityBits = 0x7f800000u;
+    static constexpr std::int32_t magnitudeBits = 0x7fffffff;
+    static constexpr std::int32_t infinityBits = 0x7f800000;
 
     FrameSink& next;
-    std::uint32_t largestBits = 0;
+    std::int32_t largestBits = 0;
 };
