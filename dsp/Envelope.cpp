@@ -28,34 +28,51 @@ void Envelope::nextLevelsBound(float time1, float time2, float time3, float time
     // The ramp each segment stores its step in, or none for the holds.
     constexpr std::array<int, segmentCount> rampOf{0, -1, 1, 2, -1, 3};
 
+    const auto clamped = [](float value) {
+        if (value > 1.0f) return 1.0f;
+        return value >= 0.0f ? value : 0.0f; // below 0, or not a number
+    };
     std::int32_t current = segment;
     float value = level;
     float time = elapsed;
-    for (std::size_t i = 1; i < count; ++i) {
-        const float t = time + samplePeriod;
-        time = t;
-        if (t > length[static_cast<std::size_t>(current)]) [[unlikely]] {
-            ++current;
-            time = 0.0f;
-            if (current >= segmentCount) {
-                current = 0;
-                value = 0.0f;
+    std::size_t i = 1;
+    while (i < count) {
+        // A run of frames inside the current segment, with its length and change held.
+        const auto s = static_cast<std::size_t>(current);
+        const float end = length[s];
+        if (rampOf[s] < 0) {
+            for (; i < count; ++i) {
+                time = time + samplePeriod;
+                if (time > end) break;
+                value = 1.0f;
+                out[i] = value;
             }
-            const auto entered = static_cast<std::size_t>(current);
-            segmentTime[entered] = length[entered];
-            if (rampOf[entered] >= 0) {
-                const auto r = static_cast<std::size_t>(rampOf[entered]);
-                segmentStep[r] = ramp[r];
+        } else {
+            const float delta = change[s];
+            for (; i < count; ++i) {
+                time = time + samplePeriod;
+                if (time > end) break;
+                value = clamped(value + delta);
+                out[i] = value;
             }
         }
-        const auto s = static_cast<std::size_t>(current);
-        value = rampOf[s] < 0 ? 1.0f : value + change[s];
-        if (value > 1.0f) {
-            value = 1.0f;
-        } else if (!(value >= 0.0f)) {
+        if (i == count) break;
+        // The segment ends at frame i, which already takes the next segment's first step.
+        ++current;
+        time = 0.0f;
+        if (current >= segmentCount) {
+            current = 0;
             value = 0.0f;
         }
+        const auto entered = static_cast<std::size_t>(current);
+        segmentTime[entered] = length[entered];
+        if (rampOf[entered] >= 0) {
+            const auto r = static_cast<std::size_t>(rampOf[entered]);
+            segmentStep[r] = ramp[r];
+        }
+        value = rampOf[entered] < 0 ? 1.0f : clamped(value + change[entered]);
         out[i] = value;
+        ++i;
     }
     segment = current;
     level = value;

@@ -130,9 +130,13 @@ constexpr std::size_t blockFrames = 64;
 
 // The frames of one block, object by object. The objects share no state, so each one's calls in
 // frame order give the samples the frame-by-frame order gives; every product and sum is formed
-// in the order of the frame formulas, so every sample is the same to the last bit.
+// in the order of the frame formulas, so every sample is the same to the last bit. A full block
+// (fixedFrames = blockFrames) has loops of a known count, which the compiler lays out without
+// exit tests or remainder loops.
+template <std::size_t fixedFrames>
 void renderBlock(const SynthParams& p, const CallbackSettings& s, float* out,
-                 std::size_t frames) SYNTH_NONBLOCKING {
+                 std::size_t someFrames) SYNTH_NONBLOCKING {
+    const std::size_t frames = fixedFrames != 0 ? fixedFrames : someFrames;
     float envelopeLevel[blockFrames];
     p.envelope->nextLevelsBound(s.envTime[0], s.envTime[1], s.envTime[2], s.envTime[3],
                                 s.envTime[4], s.envMidLevel, envelopeLevel, frames);
@@ -200,7 +204,12 @@ void renderVoice(const SynthParams& params, float* output,
     for (unsigned long done = 0; done < frameCount;) {
         const auto frames =
             static_cast<std::size_t>(std::min<unsigned long>(blockFrames, frameCount - done));
-        renderBlock(params, settings, output + AudioFormat::channelCount * done, frames);
+        float* const blockOutput = output + AudioFormat::channelCount * done;
+        if (frames == blockFrames) {
+            renderBlock<blockFrames>(params, settings, blockOutput, frames);
+        } else {
+            renderBlock<0>(params, settings, blockOutput, frames);
+        }
         done += frames;
     }
 }
