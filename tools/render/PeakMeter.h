@@ -8,6 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Passes frames on to another sink unchanged and keeps the largest magnitude among them; a NaN
 // sample is left out of the measurement.
 class PeakMeter : public FrameSink {
@@ -15,33 +19,36 @@ class PeakMeter : public FrameSink {
     explicit PeakMeter(FrameSink& next) : next(next) {}
 
     void write(const float* interleaved, std::size_t frames) override {
-        // The magnitude's bit pattern orders like the magnitude itself for every float that is
-        // not a NaN, and a NaN's pattern lies above infinity's, so an integer maximum over the
-        // patterns, with NaNs counted as 0, is the largest magnitude. Unlike a float maximum it
-        // has no NaN order to keep, so the compiler vectorises the loop.
-        // Signed 32-bit arithmetic throughout (a magnitude's pattern is below 2^31), with the
-        // NaN test as a mask rather than a condition, so that nothing stops the vectoriser.
-        std::int32_t block = 0;
         const std::size_t samples = AudioFormat::channelCount * frames;
-        for (std::size_t i = 0; i < samples; ++i) {
-            const std::int32_t magnitude =
-                std::bit_cast<std::int32_t>(interleaved[i]) & magnitudeBits;
-            // All ones for a NaN's pattern, which lies above infinity's; 0 for any other.
-            const std::int32_t notANumber = (infinityBits - magnitude) >> 31;
-            block = std::max(block, magnitude & ~notANumber);
+        std::size_t i = 0;
+        float block = 0.0f;
+#if defined(__SSE2__)
+        // maxps(x, m) is x > m ? x : m, so a NaN x leaves m as it was. The running maxima never
+        // hold a NaN, and the maximum of numbers does not depend on the order it is taken in,
+        // so four lanes give the peak of the plain loop below.
+        const __m128 magnitudeMask = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+        __m128 lanes = _mm_setzero_ps();
+        for (; i + 4 <= samples; i += 4) {
+            lanes = _mm_max_ps(_mm_and_ps(_mm_loadu_ps(interleaved + i), magnitudeMask), lanes);
         }
-        largestBits = std::max(largestBits, block);
+        alignas(16) float lane[4];
+        _mm_store_ps(lane, lanes);
+        block = std::max({lane[0], lane[1], lane[2], lane[3]});
+#endif
+        for (; i < samples; ++i) {
+            const float magnitude = std::bit_cast<float>(
+                std::bit_cast<std::uint32_t>(interleaved[i]) & 0x7fffffffu);
+            block = magnitude > block ? magnitude : block;
+        }
+        largest = std::max(largest, block);
         next.write(interleaved, frames);
     }
     void commit() override { next.commit(); }
 
     // The largest magnitude written so far; 0 before any frame.
-    float peak() const { return std::bit_cast<float>(largestBits); }
+    float peak() const { return largest; }
 
   private:
-    static constexpr std::int32_t magnitudeBits = 0x7fffffff;
-    static constexpr std::int32_t infinityBits = 0x7f800000;
-
     FrameSink& next;
-    std::int32_t largestBits = 0;
+    float largest = 0.0f;
 };
