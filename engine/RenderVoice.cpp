@@ -25,9 +25,10 @@ std::array<SineOscillator*, 8> oscillatorsOf(const SynthParams& p) SYNTH_NONBLOC
 bool rendersInBlocks(const SynthParams& p) SYNTH_NONBLOCKING {
     const auto oscillators = oscillatorsOf(p);
     for (std::size_t i = 0; i < oscillators.size(); ++i) {
-        if (typeid(*oscillators[i]) != typeid(SineOscillator)) return false;
+        const SineOscillator* const oscillator = oscillators[i];
+        if (typeid(*oscillator) != typeid(SineOscillator)) return false;
         for (std::size_t j = 0; j < i; ++j) {
-            if (oscillators[j] == oscillators[i]) return false;
+            if (oscillators[j] == oscillator) return false;
         }
     }
     return typeid(*p.envelope) == typeid(Envelope);
