@@ -75,9 +75,9 @@ void SineOscillator::walkBlock(const float* frequencies, const float* increments
     const float* const table = cells.get();
     float phase = walk.phase;
     float currentIncrement = walk.increment;
-    // Four frames a turn spread the loop's own bookkeeping.
+    // Eight frames a turn spread the loop's own bookkeeping.
 #if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC unroll 4
+#pragma GCC unroll 8
 #endif
     for (std::size_t i = 0; i < frames; ++i) {
         if constexpr (source == Increments::perFrame) {
