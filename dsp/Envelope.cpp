@@ -15,14 +15,15 @@ void Envelope::nextLevelsBound(float time1, float time2, float time3, float time
     out[0] = nextLevelBound(time1, time2, time3, time4, time5, mid, true, true);
     // From here on each segment's stored length and step are the ones the arguments give, as the
     // sample-by-sample step computes them.
-    const std::array<float, segmentCount> length{
-        lengthOf(time1, longSegmentFactor), lengthOf(time2, longSegmentFactor),
-        lengthOf(time3, 1.0),               lengthOf(time3, 1.0),
-        lengthOf(time4, longSegmentFactor), lengthOf(time5, longSegmentFactor)};
-    const std::array<float, 4> ramp{Envelope::computeStep(length[0], 0.0f, 1.0f),
-                                    Envelope::computeStep(length[2], 1.0f, mid),
-                                    Envelope::computeStep(length[3], mid, 1.0f),
-                                    Envelope::computeStep(length[5], 1.0f, 0.0f)};
+    const std::array<float, segmentCount> length{lengthOf(time1, longSegmentFactor),
+                                                 lengthOf(time2, longSegmentFactor),
+                                                 lengthOf(time3, 1.0),
+                                                 lengthOf(time3, 1.0),
+                                                 lengthOf(time4, longSegmentFactor),
+                                                 lengthOf(time5, longSegmentFactor)};
+    const std::array<float, 4> ramp{
+        Envelope::computeStep(length[0], 0.0f, 1.0f), Envelope::computeStep(length[2], 1.0f, mid),
+        Envelope::computeStep(length[3], mid, 1.0f), Envelope::computeStep(length[5], 1.0f, 0.0f)};
     // The change of level per sample in each segment (x - y is x + -y); the holds set 1 instead.
     const std::array<float, segmentCount> change{ramp[0], 0.0f, -ramp[1], ramp[2], 0.0f, -ramp[3]};
     // The ramp each segment stores its step in, or none for the holds.

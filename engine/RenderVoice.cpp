@@ -14,8 +14,7 @@
 namespace {
 // The eight oscillators of the block, in the order the frame calls them.
 std::array<SineOscillator*, 8> oscillatorsOf(const SynthParams& p) SYNTH_NONBLOCKING {
-    return {p.amOsc[1], p.amOsc[0], p.fmOsc[1], p.fmOsc[0],
-            p.osc[0],   p.osc[1],   p.osc[2],   p.osc[3]};
+    return {p.amOsc[1], p.amOsc[0], p.fmOsc[1], p.fmOsc[0], p.osc[0], p.osc[1], p.osc[2], p.osc[3]};
 }
 
 // True when every signal object of the block is a SineOscillator or an Envelope itself, not an
@@ -37,10 +36,9 @@ bool rendersInBlocks(const SynthParams& p) SYNTH_NONBLOCKING {
 // One frame of the voice through the objects' virtual slots, reading the block as it goes. The
 // nine objects are called in a fixed order, once each.
 float renderFrameThroughSlots(const SynthParams& p) SYNTH_NONBLOCKING {
-    const float envelopeLevel =
-        p.envelope->nextLevel(p.envTime[0].load(), p.envTime[1].load(), p.envTime[2].load(),
-                              p.envTime[3].load(), p.envTime[4].load(), p.envMidLevel.load(),
-                              true, true);
+    const float envelopeLevel = p.envelope->nextLevel(
+        p.envTime[0].load(), p.envTime[1].load(), p.envTime[2].load(), p.envTime[3].load(),
+        p.envTime[4].load(), p.envMidLevel.load(), true, true);
 
     // Amplitude modulation: the second oscillator shapes the depth of the first. Both the shape
     // and the resulting factor lie from 0 to 1 while the amplitudes do.
@@ -89,12 +87,16 @@ struct CallbackSettings {
     explicit CallbackSettings(const SynthParams& p) SYNTH_NONBLOCKING
         : envTime{p.envTime[0].load(), p.envTime[1].load(), p.envTime[2].load(),
                   p.envTime[3].load(), p.envTime[4].load()},
-          envMidLevel(p.envMidLevel.load()), amShapeFrequency(p.amOscFreq[1].load()),
-          amShapeScale(0.5f * p.amOscAmp[1].load()), amFrequency(p.amOscFreq[0].load()),
-          amScale(0.5f * p.amOscAmp[0].load()), fmModulatorFrequency(p.fmOscFreq[1].load()),
+          envMidLevel(p.envMidLevel.load()),
+          amShapeFrequency(p.amOscFreq[1].load()),
+          amShapeScale(0.5f * p.amOscAmp[1].load()),
+          amFrequency(p.amOscFreq[0].load()),
+          amScale(0.5f * p.amOscAmp[0].load()),
+          fmModulatorFrequency(p.fmOscFreq[1].load()),
           fmCarrierSetting(p.fmOscFreq[0].load()),
-          fmCarrierScale(fmCarrierSetting * p.fmOscAmp[1].load()),
-          fmAmp(p.fmOscAmp[0].load()), fmScale(::fmScale(p)) {
+          fmCarrierScale(fmCarrierSetting* p.fmOscAmp[1].load()),
+          fmAmp(p.fmOscAmp[0].load()),
+          fmScale(::fmScale(p)) {
         for (std::size_t i = 0; i < voices; ++i) {
             base[i] = baseFrequency(p.oscFreq[i].load());
             fmDepth[i] = p.oscFmDepth[i].load();
@@ -152,8 +154,7 @@ void renderBlock(const SynthParams& p, const CallbackSettings& s, float* out,
     float fmCarrierFrequency[blockFrames];
     for (std::size_t i = 0; i < frames; ++i) {
         fmCarrierFrequency[i] = replaceNegative(
-            s.fmCarrierSetting +
-            s.fmCarrierScale * (fmModulatorSample[i] + 1.0f + fmSampleOffset));
+            s.fmCarrierSetting + s.fmCarrierScale * (fmModulatorSample[i] + 1.0f + fmSampleOffset));
     }
     float fmCarrierSample[blockFrames];
     p.fmOsc[0]->nextSamplesBound(fmCarrierFrequency, fmCarrierSample, frames);

@@ -272,10 +272,10 @@ void expectSameState(const SineOscillator& block, const SineOscillator& single, 
 
 // How the frequencies of a block case are drawn.
 enum class FrequencyDraw {
-    steady,     // one audio frequency per block
-    modulated,  // a new audio frequency every frame, as under frequency modulation
-    zeros,      // +0, -0 and small frequencies mixed, where compare-equal is not bit-equal
-    wild,       // negative, above the rate, huge, NaN and infinite ones among audio ones
+    steady,    // one audio frequency per block
+    modulated, // a new audio frequency every frame, as under frequency modulation
+    zeros,     // +0, -0 and small frequencies mixed, where compare-equal is not bit-equal
+    wild,      // negative, above the rate, huge, NaN and infinite ones among audio ones
 };
 
 struct BlockCase {
@@ -305,8 +305,12 @@ float drawFrequency(FrequencyDraw draw, std::mt19937& random) {
         return k < 6 ? choices[k] : audio(random);
     }
     case FrequencyDraw::wild: {
-        constexpr float choices[] = {-440.0f,  -1e-3f, 50000.0f, 1e6f,
-                                     3e9f,     std::numeric_limits<float>::quiet_NaN(),
+        constexpr float choices[] = {-440.0f,
+                                     -1e-3f,
+                                     50000.0f,
+                                     1e6f,
+                                     3e9f,
+                                     std::numeric_limits<float>::quiet_NaN(),
                                      std::numeric_limits<float>::infinity()};
         const int k = pick(random);
         return k < 7 ? choices[k] : audio(random);
@@ -373,14 +377,11 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"ZerosAt96000", 96000.0f, FrequencyDraw::zeros, NAN, BlockCase::none},
         BlockCase{"Wild", 44100.0f, FrequencyDraw::wild, NAN, BlockCase::none},
         BlockCase{"WildAt48000", 48000.0f, FrequencyDraw::wild, NAN, BlockCase::none},
-        BlockCase{"FromTheTableEnd", 44100.0f, FrequencyDraw::modulated, 2047.75f,
-                  BlockCase::none},
-        BlockCase{"FromPastTheEnd", 44100.0f, FrequencyDraw::modulated, 4095.75f,
-                  BlockCase::none},
+        BlockCase{"FromTheTableEnd", 44100.0f, FrequencyDraw::modulated, 2047.75f, BlockCase::none},
+        BlockCase{"FromPastTheEnd", 44100.0f, FrequencyDraw::modulated, 4095.75f, BlockCase::none},
         BlockCase{"FromANegativePhase", 44100.0f, FrequencyDraw::modulated, -100.5f,
                   BlockCase::none},
         BlockCase{"Backward", 44100.0f, FrequencyDraw::modulated, NAN, BlockCase::backward},
         BlockCase{"BackwardWild", 44100.0f, FrequencyDraw::wild, 100.0f, BlockCase::backward},
-        BlockCase{"RewoundPlayOnce", 44100.0f, FrequencyDraw::modulated, NAN,
-                  BlockCase::rewound}),
+        BlockCase{"RewoundPlayOnce", 44100.0f, FrequencyDraw::modulated, NAN, BlockCase::rewound}),
     [](const testing::TestParamInfo<BlockCase>& info) { return info.param.name; });

@@ -391,8 +391,8 @@ TEST(RenderAudio, CallbacksOfAnySizeGiveTheSamplesOfOneLongCallback) {
 // callbacks of one frame make them, where whole blocks would play two stretches of its phase.
 TEST(RenderAudio, AnOscillatorInTwoPlacesIsStillCalledFrameByFrame) {
     const std::vector<NamedValue> voices = {
-        {"oscAmp1", 0.5f},  {"oscAmp2", 0.5f},    {"oscFreq1", 220.0f},  {"oscFreq2", 330.0f},
-        {"oscFmDepth2", 0.5f}, {"fmOscAmp1", 0.8f}, {"fmOscAmp2", 0.3f}, {"amOscAmp1", 0.5f}};
+        {"oscAmp1", 0.5f},     {"oscAmp2", 0.5f},   {"oscFreq1", 220.0f}, {"oscFreq2", 330.0f},
+        {"oscFmDepth2", 0.5f}, {"fmOscAmp1", 0.8f}, {"fmOscAmp2", 0.3f},  {"amOscAmp1", 0.5f}};
     constexpr unsigned long frames = 2048;
     auto shared = [&voices] {
         auto voice = std::make_unique<TestVoice>(voices);

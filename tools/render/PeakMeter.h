@@ -36,17 +36,21 @@ class PeakMeter : public FrameSink {
         block = std::max({lane[0], lane[1], lane[2], lane[3]});
 #endif
         for (; i < samples; ++i) {
-            const float magnitude = std::bit_cast<float>(
-                std::bit_cast<std::uint32_t>(interleaved[i]) & 0x7fffffffu);
+            const float magnitude =
+                std::bit_cast<float>(std::bit_cast<std::uint32_t>(interleaved[i]) & 0x7fffffffu);
             block = magnitude > block ? magnitude : block;
         }
         largest = std::max(largest, block);
         next.write(interleaved, frames);
     }
-    void commit() override { next.commit(); }
+    void commit() override {
+        next.commit();
+    }
 
     // The largest magnitude written so far; 0 before any frame.
-    float peak() const { return largest; }
+    float peak() const {
+        return largest;
+    }
 
   private:
     FrameSink& next;

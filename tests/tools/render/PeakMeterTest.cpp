@@ -65,20 +65,21 @@ TEST_P(PeakMeterCases, KeepsTheLargestMagnitudeAndPassesFramesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Samples, PeakMeterCases,
-    testing::Values(
-        PeakCase{"NothingWritten", {}, 0.0f}, PeakCase{"EmptyBlock", {{}}, 0.0f},
-        PeakCase{"NegativeSampleIsLargest", {{0.5f, -0.75f, 0.25f, 0.0f}}, 0.75f},
-        PeakCase{"LastSampleOfALongBlock",
-                 {{0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f,
-                   0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, -1.5f}},
-                 1.5f},
-        PeakCase{"NegativeZeroIsZero", {{-0.0f, -0.0f}}, 0.0f},
-        PeakCase{"SubnormalCounts", {{tiny, -tiny}}, tiny},
-        PeakCase{"NaNIsLeftOut", {{notANumber, 0.25f, -notANumber, -0.5f}}, 0.5f},
-        PeakCase{"OnlyNaNLeavesZero", {{notANumber, notANumber}}, 0.0f},
-        PeakCase{"NegativeInfinityIsInfinite", {{0.5f, -infinity}}, infinity},
-        PeakCase{"EarlierBlockKeepsItsPeak", {{0.5f, 2.0f}, {1.0f, -1.0f}, {notANumber, 0.0f}}, 2.0f},
-        PeakCase{"LaterBlockRaisesThePeak", {{0.5f, 0.25f}, {-3.0f, 1.0f}}, 3.0f}),
+    testing::Values(PeakCase{"NothingWritten", {}, 0.0f}, PeakCase{"EmptyBlock", {{}}, 0.0f},
+                    PeakCase{"NegativeSampleIsLargest", {{0.5f, -0.75f, 0.25f, 0.0f}}, 0.75f},
+                    PeakCase{"LastSampleOfALongBlock",
+                             {{0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f,
+                               0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, -1.5f}},
+                             1.5f},
+                    PeakCase{"NegativeZeroIsZero", {{-0.0f, -0.0f}}, 0.0f},
+                    PeakCase{"SubnormalCounts", {{tiny, -tiny}}, tiny},
+                    PeakCase{"NaNIsLeftOut", {{notANumber, 0.25f, -notANumber, -0.5f}}, 0.5f},
+                    PeakCase{"OnlyNaNLeavesZero", {{notANumber, notANumber}}, 0.0f},
+                    PeakCase{"NegativeInfinityIsInfinite", {{0.5f, -infinity}}, infinity},
+                    PeakCase{"EarlierBlockKeepsItsPeak",
+                             {{0.5f, 2.0f}, {1.0f, -1.0f}, {notANumber, 0.0f}},
+                             2.0f},
+                    PeakCase{"LaterBlockRaisesThePeak", {{0.5f, 0.25f}, {-3.0f, 1.0f}}, 3.0f}),
     [](const testing::TestParamInfo<PeakCase>& info) { return info.param.name; });
 
 // Against the plain definition over many random blocks, including NaNs and infinities.
@@ -95,13 +96,14 @@ TEST(PeakMeter, EqualsTheLargestFabsOverRandomSamples) {
         std::vector<float> samples(2 * (nextBits() % 300));
         for (float& sample : samples) {
             // Random bit patterns cover every class of float; most blocks are audio-like.
-            sample = block % 4 == 0 ? std::bit_cast<float>(nextBits())
-                                    : static_cast<float>(static_cast<std::int32_t>(nextBits())) /
-                                          1.5e9f;
+            sample = block % 4 == 0
+                         ? std::bit_cast<float>(nextBits())
+                         : static_cast<float>(static_cast<std::int32_t>(nextBits())) / 1.5e9f;
             if (!std::isnan(sample)) expected = std::max(expected, std::fabs(sample));
         }
         meter.write(samples.data(), samples.size() / 2);
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(meter.peak()), std::bit_cast<std::uint32_t>(expected))
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(meter.peak()),
+                  std::bit_cast<std::uint32_t>(expected))
             << "block " << block;
     }
 }
