@@ -1,6 +1,7 @@
 #include "AudioLibraryChatter.h"
 #include "LaunchFolder.h"
 #include "LaunchOptions.h"
+#include "StandardDescriptors.h"
 #include "StandardErrorFilter.h"
 #include "SynthApp.h"
 
@@ -13,6 +14,8 @@
 wxIMPLEMENT_APP_NO_MAIN(SynthApp);
 
 int main(int argc, char** argv) {
+    // Before anything opens a file: a closed standard error must not become a file's descriptor.
+    StandardDescriptors::fillClosed();
     LaunchRequest request;
     if (const std::optional<int> status =
             answerLaunchOptions(argc, argv, std::cout, std::cerr, request)) {
