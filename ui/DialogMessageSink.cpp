@@ -1,9 +1,11 @@
 #include "DialogMessageSink.h"
 
+#include "BoxText.h"
+
 #include <wx/msgdlg.h>
 
 void DialogMessageSink::showMessage(const std::string& text, const std::string& caption) {
-    wxMessageDialog dialog(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption),
+    wxMessageDialog dialog(parent, BoxText::of(text), BoxText::of(caption),
                            wxOK | wxCENTRE);
     dialog.ShowModal();
 }

@@ -1,5 +1,6 @@
 #include "SoundFileActions.h"
 
+#include "BoxText.h"
 #include "LaunchFolder.h"
 #include "ParameterTable.h"
 #include "SoundFileReader.h"
@@ -138,7 +139,7 @@ void SoundFileActions::saveAs() {
         path += ".synth";
         if (std::filesystem::exists(std::filesystem::symlink_status(path))) {
             wxMessageDialog ask(
-                &frame, wxString(path.c_str(), *wxConvFileName) + " already exists. Replace it?",
+                &frame, BoxText::of(path + " already exists. Replace it?"),
                 saveTitle, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
             if (ask.ShowModal() != wxID_YES) return;
         }

@@ -1,5 +1,6 @@
 #include "StreamLossMonitor.h"
 
+#include "BoxText.h"
 #include "ProgramRestart.h"
 #include "SoundFileWriter.h"
 #include "SynthFrame.h"
@@ -49,7 +50,7 @@ void StreamLossMonitor::offerRestart() {
     const std::string failure = restartProgram(soundFileText(frame.parameters()), deviceName);
     if (!failure.empty()) {
         wxMessageDialog error(&frame,
-                              wxString::FromUTF8("The program could not be restarted: " + failure),
+                              BoxText::of("The program could not be restarted: " + failure),
                               AudioStreamControl::errorCaption, wxOK | wxCENTRE);
         error.ShowModal();
         return;
