@@ -1,11 +1,13 @@
 #include "SynthApp.h"
 
+#include "DialogMessageSink.h"
 #include "LaunchSound.h"
 #include "MainWindow.h"
 #include "PortAudioBackend.h"
 #include "TitlePick.h"
 #include "TitleRandom.h"
 #include "Titles.h"
+#include "UnexpectedError.h"
 
 #include <wx/arrstr.h>
 
@@ -44,5 +46,11 @@ bool SynthApp::OnInit() {
     SetTopWindow(frame);
     // After the window shows, so that a box about a bad file has the window behind it.
     LaunchSound{launchRequest()}.applyTo(*frame);
+    return true;
+}
+
+bool SynthApp::OnExceptionInMainLoop() {
+    DialogMessageSink box(GetTopWindow());
+    UnexpectedError::tell(box);
     return true;
 }

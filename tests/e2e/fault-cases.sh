@@ -77,3 +77,44 @@ case_boxes_fit_and_show_words() {
     e2e_log "a name not in UTF-8: a box of $strange, as for a plain name ($plain)"
 }
 E2E_CASES+=(case_boxes_fit_and_show_words)
+
+# Save As with a name of 250 bytes and no extension: with ".synth" appended the name passes the
+# system's limit. A box says so and the window stays, with its sound; a shorter name then saves.
+case_save_as_too_long_a_name() {
+    local home="$E2E_WORK/long-name-home" folder="$E2E_WORK/long-name"
+    mkdir -p "$home" "$folder"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
+    e2e_key End
+    local name chooser
+    name=$(head -c 250 /dev/zero | tr '\0' n)
+    e2e_key ctrl+shift+s
+    chooser=$(e2e_wait_window '^Save Sound$' 10) || {
+        e2e_fail "Ctrl+Shift+S showed no \"Save Sound\" chooser"
+        return 1
+    }
+    e2e_activate "$chooser"
+    e2e_key ctrl+a
+    xdotool type --delay 2 "$folder/$name"
+    e2e_key Return
+    e2e_dismiss_box "Cannot Save Sound"
+    e2e_activate "$synth_window"
+    kill -0 "$synth_pid" || {
+        e2e_fail "the program ended"
+        return 1
+    }
+    e2e_key ctrl+s
+    chooser=$(e2e_wait_window '^Save Sound$' 10) || {
+        e2e_fail "after the refused name, Ctrl+S showed no \"Save Sound\" chooser"
+        return 1
+    }
+    e2e_activate "$chooser"
+    e2e_key ctrl+a
+    xdotool type --delay 5 "$folder/short"
+    e2e_key Return
+    wait_for_line "$folder/short.synth" oscAmp1=1
+    only_main_window_visible
+    close_and_expect_exit "$home"
+    e2e_log "a name too long was told in a box; the sound then saved under a short one"
+}
+E2E_CASES+=(case_save_as_too_long_a_name)
