@@ -148,9 +148,8 @@ void SoundFileActions::saveAs() {
             return;
         }
         if (std::filesystem::exists(status)) {
-            wxMessageDialog ask(
-                &frame, BoxText::of(path + " already exists. Replace it?"),
-                saveTitle, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+            wxMessageDialog ask(&frame, BoxText::of(path + " already exists. Replace it?"),
+                                saveTitle, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
             if (ask.ShowModal() != wxID_YES) return;
         }
     }

@@ -118,3 +118,135 @@ case_save_as_too_long_a_name() {
     e2e_log "a name too long was told in a box; the sound then saved under a short one"
 }
 E2E_CASES+=(case_save_as_too_long_a_name)
+
+# Makes folder $1 a copy of the program's folder (the program and its logo); the program there
+# is $1/synth.
+copy_program() {
+    mkdir -p "$1"
+    cp "$E2E_SYNTH_DIR/synth" "$E2E_SYNTH_DIR/Logo.bmp" "$1/"
+}
+
+# Starts the program in folder $2 (HOME $1, a private runtime folder beside it), plays through a
+# private JACK server and ends the server: the "PortAudio Error" box that offers a restart
+# shows, its id in loss_box.
+lose_the_stream() {
+    local home=$1 folder=$2
+    export XDG_RUNTIME_DIR="$home-runtime"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    mkdir -p "$home/.config/pulse"
+    echo "autospawn = no" >"$home/.config/pulse/client.conf"
+    e2e_start_jack "$E2E_WORK" || return 1
+    launch "$folder" ./synth "$home" || return 1
+    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
+    e2e_key End
+    select_device_row "$home" system
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    sleep 1
+    e2e_stop_jack
+    loss_box=$(e2e_wait_window "^${E2E_ERROR_CAPTION}\$" 10) || {
+        e2e_fail "no \"$E2E_ERROR_CAPTION\" box after the server ended"
+        return 1
+    }
+}
+
+# The program's file is replaced while it runs, as a package upgrade does, by a program that
+# starts slowly (it waits for a sign from this test). Restart starts the new file, not the
+# deleted one; while the new program starts, the old window answers and stays; once the new one
+# has read the sound, the old one exits 0, and the temporary sound file is gone.
+case_restart_after_an_upgrade_waits_for_the_new_window() {
+    local home="$E2E_WORK/upgrade-home" app="$E2E_WORK/upgrade-app" go="$E2E_WORK/upgrade-go"
+    copy_program "$app"
+    lose_the_stream "$home" "$app"
+    local box=$loss_box
+    mkdir -p "$app/next"
+    cp "$E2E_SYNTH_DIR/synth" "$app/next/synth"
+    rm "$app/synth"
+    printf '#!/bin/sh\nwhile [ ! -e "%s" ]; do sleep 0.05; done\nexec "%s" "$@"\n' \
+        "$go" "$app/next/synth" >"$app/synth"
+    chmod +x "$app/synth"
+    e2e_activate "$box"
+    xdotool key alt+r
+    e2e_wait_unmapped "$box" 10
+    # The new program waits: the old window is there and answers a right-click with its menu.
+    sleep 0.5
+    kill -0 "$synth_pid" || {
+        e2e_fail "the old program ended before the new one read the sound"
+        return 1
+    }
+    compgen -G "$XDG_RUNTIME_DIR/synth-restart-*" >/dev/null || {
+        e2e_fail "no temporary sound file while the new program starts"
+        return 1
+    }
+    e2e_activate "$synth_window"
+    local before after
+    before=$(xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | wc -l)
+    xdotool mousemove --window "$synth_window" "${E2E_BACKGROUND[@]}" click 3
+    sleep 0.5
+    after=$(xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | wc -l)
+    ((after > before)) || {
+        e2e_fail "while the new program starts, the old window shows no menu on a right-click"
+        return 1
+    }
+    e2e_key Escape
+    touch "$go"
+    e2e_wait_exit "$synth_pid" 30 || {
+        e2e_fail "the old program still runs 30 s after the new one was let start"
+        return 1
+    }
+    ((E2E_STATUS == 0)) || {
+        e2e_fail "the old program exited with status $E2E_STATUS: $(head -c 2000 "$home/synth.log")"
+        return 1
+    }
+    local id new_pid=""
+    id=$(e2e_wait_window "^${E2E_TITLE}\$" 30) && new_pid=$(xdotool getwindowpid "$id")
+    [[ -n "$new_pid" ]] || {
+        e2e_fail "no new window after the restart"
+        return 1
+    }
+    e2e_pids+=("$new_pid")
+    [[ $(readlink "/proc/$new_pid/exe") == "$app/next/synth" ]] || {
+        e2e_fail "the new window is not the upgraded program: $(readlink "/proc/$new_pid/exe")"
+        return 1
+    }
+    if compgen -G "$XDG_RUNTIME_DIR/synth-restart-*" >/dev/null; then
+        e2e_fail "the restart left its sound file: $(ls "$XDG_RUNTIME_DIR"/synth-restart-*)"
+        return 1
+    fi
+    e2e_close_window "$id"
+    e2e_log "restarted as the upgraded program $new_pid, which removed the sound file"
+}
+E2E_CASES+=(case_restart_after_an_upgrade_waits_for_the_new_window)
+
+# The new program ends before it reads the sound (a broken upgrade): the old window stays and a
+# box says why; the temporary sound file is gone and the old window closes normally.
+case_restart_whose_new_program_dies_keeps_the_window() {
+    local home="$E2E_WORK/dies-home" app="$E2E_WORK/dies-app"
+    copy_program "$app"
+    lose_the_stream "$home" "$app"
+    local box=$loss_box
+    rm "$app/synth"
+    printf '#!/bin/sh\nexit 3\n' >"$app/synth"
+    chmod +x "$app/synth"
+    e2e_activate "$box"
+    xdotool key alt+r
+    e2e_wait_unmapped "$box" 10
+    box=$(e2e_wait_window "^${E2E_ERROR_CAPTION}\$" 10) || {
+        e2e_fail "no box says that the restart failed"
+        return 1
+    }
+    kill -0 "$synth_pid" || {
+        e2e_fail "the old program ended though the new one never read the sound"
+        return 1
+    }
+    if compgen -G "$XDG_RUNTIME_DIR/synth-restart-*" >/dev/null; then
+        e2e_fail "the failed restart left its sound file"
+        return 1
+    fi
+    e2e_activate "$box"
+    e2e_key Return
+    e2e_wait_unmapped "$box" 10
+    close_and_expect_exit "$home"
+    e2e_log "the new program died: the old window stayed, told it, and closed normally"
+}
+E2E_CASES+=(case_restart_whose_new_program_dies_keeps_the_window)

@@ -45,8 +45,8 @@ void runToTheEnd(const std::function<void()>& body) noexcept {
 // Runs body in a child process whose standard error is a pipe read here, with the filter
 // installed (before it, beforeInstall), then exits normally. Reads until every writer of the
 // pipe has closed it, the reader of the filter included, and waits for the child.
-Ending runFiltered(const std::function<void()>& body,
-                   const std::function<void()>& beforeInstall = [] {}) {
+Ending runFiltered(
+    const std::function<void()>& body, const std::function<void()>& beforeInstall = [] {}) {
     int ends[2];
     EXPECT_EQ(::pipe(ends), 0);
     std::fflush(nullptr);
@@ -159,13 +159,12 @@ TEST(StandardErrorFilter, TheLastWordsArriveWhateverEndsTheProgram) {
 // What a sanitizer writes comes after every exit handler the program registered: the filter
 // must not point standard error elsewhere at the exit.
 TEST(StandardErrorFilter, AReportWrittenAfterTheExitHandlersArrives) {
-    const Ending ending = runFiltered([] { std::fprintf(stderr, "before the exit\n"); },
-                                      [] {
-                                          // Registered first, so it runs last.
-                                          std::atexit([] {
-                                              writeToStandardError("report at the very end\n");
-                                          });
-                                      });
+    const Ending ending =
+        runFiltered([] { std::fprintf(stderr, "before the exit\n"); },
+                    [] {
+                        // Registered first, so it runs last.
+                        std::atexit([] { writeToStandardError("report at the very end\n"); });
+                    });
     ASSERT_TRUE(ending.ended);
     EXPECT_EQ(ending.text, "before the exit\nreport at the very end\n");
 }
@@ -190,8 +189,7 @@ TEST(StandardErrorFilter, LeakSanitizersReportArrives) {
     ASSERT_TRUE(ending.ended);
     EXPECT_NE(ending.text.find("ERROR: LeakSanitizer: detected memory leaks"), std::string::npos)
         << ending.text;
-    EXPECT_NE(ending.text.find("SUMMARY: AddressSanitizer: 256 byte(s) leaked"),
-              std::string::npos)
+    EXPECT_NE(ending.text.find("SUMMARY: AddressSanitizer: 256 byte(s) leaked"), std::string::npos)
         << ending.text;
 }
 #endif
