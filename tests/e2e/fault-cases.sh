@@ -126,18 +126,18 @@ copy_program() {
     cp "$E2E_SYNTH_DIR/synth" "$E2E_SYNTH_DIR/Logo.bmp" "$1/"
 }
 
-# Starts the program in folder $2 (HOME $1, a private runtime folder beside it), plays through a
-# private JACK server and ends the server: the "PortAudio Error" box that offers a restart
-# shows, its id in loss_box.
+# Starts the program $3 (default ./synth) in folder $2 (HOME $1, a private runtime folder
+# beside it), plays through a private JACK server and ends the server: the "PortAudio Error"
+# box that offers a restart shows, its id in loss_box.
 lose_the_stream() {
-    local home=$1 folder=$2
+    local home=$1 folder=$2 program=${3:-./synth}
     export XDG_RUNTIME_DIR="$home-runtime"
     mkdir -p "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
     mkdir -p "$home/.config/pulse"
     echo "autospawn = no" >"$home/.config/pulse/client.conf"
     e2e_start_jack "$E2E_WORK" || return 1
-    launch "$folder" ./synth "$home" || return 1
+    launch "$folder" "$program" "$home" || return 1
     e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
     e2e_key End
     select_device_row "$home" system
@@ -218,16 +218,21 @@ case_restart_after_an_upgrade_waits_for_the_new_window() {
 }
 E2E_CASES+=(case_restart_after_an_upgrade_waits_for_the_new_window)
 
-# The new program ends before it reads the sound (a broken upgrade): the old window stays and a
-# box says why; the temporary sound file is gone and the old window closes normally.
+# The new program ends before it reads the sound: here the old one was given its display with
+# --display, which a restart does not pass on, so the new one finds none. The old window stays
+# and a box says why; the temporary sound file is gone and the old window closes normally.
 case_restart_whose_new_program_dies_keeps_the_window() {
     local home="$E2E_WORK/dies-home" app="$E2E_WORK/dies-app"
     copy_program "$app"
-    lose_the_stream "$home" "$app"
+    cat >"$app/without-display" <<'END'
+#!/bin/sh
+display=$DISPLAY
+unset DISPLAY
+exec ./synth --display="$display"
+END
+    chmod +x "$app/without-display"
+    lose_the_stream "$home" "$app" ./without-display
     local box=$loss_box
-    rm "$app/synth"
-    printf '#!/bin/sh\nexit 3\n' >"$app/synth"
-    chmod +x "$app/synth"
     e2e_activate "$box"
     xdotool key alt+r
     e2e_wait_unmapped "$box" 10
