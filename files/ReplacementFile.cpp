@@ -41,9 +41,22 @@ std::string hiddenName(const std::string& path) {
     return name;
 }
 
+// The mode a new file gets from open(..., 0666): the umask read from the kernel's own account of
+// the process. Setting it to learn it would, for a moment, let a file another thread creates
+// come out writable by everyone. Where the account is missing, as strict as the usual 022.
 mode_t newFileMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
+    mode_t mask = 022;
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned int read = 0;
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "Umask: %o", &read) == 1) {
+                mask = static_cast<mode_t>(read) & 0777;
+                break;
+            }
+        }
+        std::fclose(status);
+    }
     return 0666 & ~mask;
 }
 
