@@ -4,6 +4,7 @@
 #include "LaunchSound.h"
 #include "MainWindow.h"
 #include "PortAudioBackend.h"
+#include "QuitSignals.h"
 #include "TitlePick.h"
 #include "TitleRandom.h"
 #include "Titles.h"
@@ -44,6 +45,7 @@ bool SynthApp::OnInit() {
 
     SynthFrame* frame = openMainWindow(titles[static_cast<std::size_t>(index)]);
     SetTopWindow(frame);
+    QuitSignals::install(*this);
     // After the window shows, so that a box about a bad file has the window behind it.
     LaunchSound{launchRequest()}.applyTo(*frame);
     return true;

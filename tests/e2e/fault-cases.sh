@@ -255,3 +255,51 @@ END
     e2e_log "the new program died: the old window stayed, told it, and closed normally"
 }
 E2E_CASES+=(case_restart_whose_new_program_dies_keeps_the_window)
+
+# SIGTERM, SIGINT and SIGHUP, each sent while Ctrl+S saves the sound over and over: the program
+# quits through its window's close, with status 0, and the folder holds the saved file, whole,
+# and no hidden replacement file.
+case_quit_signals_close_the_window_cleanly() {
+    local home="$E2E_WORK/signals-home" folder="$E2E_WORK/signals" signal
+    mkdir -p "$home" "$folder"
+    for signal in TERM INT HUP; do
+        cp examples/fm-bell.synth "$folder/kept.synth"
+        local first
+        first=$(stat -c %i "$folder/kept.synth")
+        # A background job of a script starts with SIGINT ignored, which the program keeps, as
+        # it must for nohup; a terminal's foreground program gets it.
+        launch "$E2E_SYNTH_DIR" env "$home" --default-signal=INT ./synth "$folder/kept.synth"
+        xdotool key --delay 2 --repeat 500 ctrl+s &
+        local typist=$!
+        e2e_pids+=("$typist")
+        # A save replaces the file: a new inode.
+        local deadline=$((SECONDS + 10))
+        while [[ $(stat -c %i "$folder/kept.synth") == "$first" ]]; do
+            ((SECONDS < deadline)) || {
+                e2e_fail "Ctrl+S saved nothing within 10 s"
+                return 1
+            }
+            sleep 0.01
+        done
+        kill "-$signal" "$synth_pid"
+        e2e_wait_exit "$synth_pid" 10 || {
+            e2e_fail "the program still runs 10 s after SIG$signal"
+            return 1
+        }
+        kill "$typist" 2>/dev/null || true
+        wait "$typist" 2>/dev/null || true
+        ((E2E_STATUS == 0)) || {
+            e2e_fail "after SIG$signal the program exited with status $E2E_STATUS"
+            return 1
+        }
+        local left
+        left=$(find "$folder" -mindepth 1 -not -name kept.synth)
+        [[ -z "$left" ]] || {
+            e2e_fail "after SIG$signal the folder holds $left"
+            return 1
+        }
+        check_saved_sound "$folder/kept.synth"
+        e2e_log "SIG$signal during saves: status 0, the file whole, nothing left beside it"
+    done
+}
+E2E_CASES+=(case_quit_signals_close_the_window_cleanly)
