@@ -191,5 +191,5 @@ INSTANTIATE_TEST_SUITE_P(
         EndingSignal{"SIGQUIT", SIGQUIT, false}, EndingSignal{"SIGTERM", SIGTERM, true},
         EndingSignal{"SIGUSR1", SIGUSR1, false}, EndingSignal{"SIGUSR2", SIGUSR2, false},
         EndingSignal{"SIGPIPE", SIGPIPE, false}, EndingSignal{"SIGALRM", SIGALRM, false},
-        EndingSignal{"SIGXFSZ", SIGXFSZ, false}, EndingSignal{"SIGRTMIN", SIGRTMIN, false}),
+        EndingSignal{"SIGXCPU", SIGXCPU, false}, EndingSignal{"SIGRTMIN", SIGRTMIN, false}),
     [](const testing::TestParamInfo<EndingSignal>& info) { return std::string(info.param.name); });
