@@ -5,10 +5,12 @@ constexpr std::string_view cutMark = " [...]";
 }
 
 std::string LineThrottle::take(std::string_view line, Clock::time_point now) {
-    std::string text(line.substr(0, longestLine));
-    if (line.size() > longestLine) text += cutMark;
+    const std::string_view kept = line.substr(0, longestLine);
+    const bool cut = line.size() > longestLine;
     std::string out;
-    if (anyLine && text == lastLine) {
+    // Compared before anything is copied: a looping library sends the same line hundreds of
+    // thousands of times a second.
+    if (anyLine && cut == lastCut && kept == lastLine) {
         if (repeats == 0) repeatsSince = now;
         ++repeats;
         if (now - repeatsSince >= repeatReportInterval) {
@@ -19,9 +21,11 @@ std::string LineThrottle::take(std::string_view line, Clock::time_point now) {
     }
     // The count belongs to the line above, so it goes before the next one.
     out += repeatReport();
-    out += text;
+    out += kept;
+    if (cut) out += cutMark;
     out += '\n';
-    lastLine = std::move(text);
+    lastLine.assign(kept);
+    lastCut = cut;
     anyLine = true;
     return out;
 }

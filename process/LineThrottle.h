@@ -30,7 +30,9 @@ class LineThrottle {
   private:
     std::string repeatReport();
 
+    // The last line shown, as far as it was kept, and whether it was cut.
     std::string lastLine;
+    bool lastCut = false;
     bool anyLine = false;
     std::size_t repeats = 0;
     Clock::time_point repeatsSince{};

@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <string>
 #include <string_view>
 
 namespace {
 
 int originalStandardError = -1;
+pid_t readerProcess = -1;
 
 void writeAll(int fd, std::string_view text) {
     while (!text.empty()) {
@@ -116,6 +118,17 @@ void StandardErrorFilter::install() {
     }
     ::close(ends[1]);
     originalStandardError = original;
+    readerProcess = reader;
+}
+
+double StandardErrorFilter::readerCpuSeconds() {
+    clockid_t clock{};
+    timespec used{};
+    if (readerProcess < 0 || ::clock_getcpuclockid(readerProcess, &clock) != 0 ||
+        ::clock_gettime(clock, &used) != 0) {
+        return 0;
+    }
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
 }
 
 int StandardErrorFilter::originalDescriptor() {

@@ -17,4 +17,7 @@ class StandardErrorFilter {
     // The real standard error while the filter is installed, for a program started from here;
     // -1 otherwise.
     static int originalDescriptor();
+    // Processor time the reader has used so far, in seconds; 0 without one. The reader's work
+    // is the program's: a library flooding standard error keeps the two busy together.
+    static double readerCpuSeconds();
 };

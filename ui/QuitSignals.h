@@ -6,8 +6,12 @@
 // its close button does, through the event loop: a save under way completes or removes what it
 // began, the sound stops, and the program exits 0. A signal ignored when the program started
 // (nohup) stays ignored.
+//
+// The handler only writes a byte to a pipe; a small thread waiting on the pipe hands the close
+// to the event loop, and touches no window itself.
 class QuitSignals {
   public:
-    // Installs the handling on app, whose loop runs it; call once the top window exists.
+    // Installs the handling for app, whose loop does the close; call once the top window exists.
+    // Later calls do nothing.
     static void install(wxApp& app);
 };

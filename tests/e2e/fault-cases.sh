@@ -162,7 +162,8 @@ case_restart_after_an_upgrade_waits_for_the_new_window() {
     mkdir -p "$app/next"
     cp "$E2E_SYNTH_DIR/synth" "$app/next/synth"
     rm "$app/synth"
-    printf '#!/bin/sh\nwhile [ ! -e "%s" ]; do sleep 0.05; done\nexec "%s" "$@"\n' \
+    # Waits a minute at most, so that a failed case leaves nothing running.
+    printf '#!/bin/sh\nn=0\nwhile [ ! -e "%s" ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n + 1)); done\nexec "%s" "$@"\n' \
         "$go" "$app/next/synth" >"$app/synth"
     chmod +x "$app/synth"
     e2e_activate "$box"
