@@ -163,8 +163,12 @@ case_restart_after_an_upgrade_waits_for_the_new_window() {
     cp "$E2E_SYNTH_DIR/synth" "$app/next/synth"
     rm "$app/synth"
     # Waits a minute at most, so that a failed case leaves nothing running.
-    printf '#!/bin/sh\nn=0\nwhile [ ! -e "%s" ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n + 1)); done\nexec "%s" "$@"\n' \
-        "$go" "$app/next/synth" >"$app/synth"
+    cat >"$app/synth" <<END
+#!/bin/sh
+n=0
+while [ ! -e "$go" ] && [ \$n -lt 1200 ]; do sleep 0.05; n=\$((n + 1)); done
+exec "$app/next/synth" "\$@"
+END
     chmod +x "$app/synth"
     e2e_activate "$box"
     xdotool key alt+r
