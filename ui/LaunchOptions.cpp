@@ -1,5 +1,6 @@
 #include "LaunchOptions.h"
 
+#include "AudioFormat.h"
 #include "SynthVersion.h"
 
 #include <CLI/CLI.hpp>
@@ -54,7 +55,12 @@ std::optional<int> answerLaunchOptions(int argc, const char* const* argv, std::o
                    "open the sound in FILE, then remove FILE; Ctrl+S still asks for a name\n"
                    "(how the program hands its sound to itself when it restarts)")
         ->type_name("FILE");
-    app.footer("Render the same voice to a file without a window: synth-render --help");
+    app.footer("Devices: a device plays at " + std::to_string(AudioFormat::sampleRate) +
+               " Hz, or at a rate of its own when it refuses that\n"
+               "(a JACK or PipeWire server at 48000 Hz); while a device plays, its row in the\n"
+               "list says the rate.\n\n"
+               "Render the same voice to a file without a window: synth-render --help\n"
+               "(--rate N renders at a device's own rate)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -47,12 +47,9 @@ void StreamLossMonitor::offerRestart() {
     offering = false;
     if (!chosen) return;
 
-    const wxListBox* devices = frame.outputDeviceList();
-    const std::string deviceName = devices != nullptr && devices->GetSelection() != wxNOT_FOUND
-                                       ? devices->GetStringSelection().ToStdString(wxConvUTF8)
-                                       : std::string();
     restart = std::make_unique<ProgramRestart>();
-    const std::string failure = restart->start(soundFileText(frame.parameters()), deviceName);
+    const std::string failure =
+        restart->start(soundFileText(frame.parameters()), frame.selectedDeviceName());
     if (!failure.empty()) {
         restart.reset();
         tellRestartFailure(failure);
