@@ -1,6 +1,7 @@
 #include "MidiSliderControl.h"
 
 #include "AudioLibraryChatter.h"
+#include "BoxText.h"
 
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -10,13 +11,6 @@
 namespace {
 
 enum MenuId : int { bindingLineId = wxID_HIGHEST + 1, learnId, forgetId };
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
-}
 
 } // namespace
 
@@ -37,7 +31,7 @@ MidiSliderControl::MidiSliderControl(wxFrame& frame,
             this->messages.showMessage(
                 "These lines of the MIDI map were not understood and are left out; the rest "
                 "applies:\n\n" +
-                    joined(file.problems()) +
+                    BoxText::fewOf(file.problems()) +
                     "\nThe file is kept aside, with \".bad\" added to its name, before a learnt "
                     "or forgotten control replaces it.",
                 caption);

@@ -185,6 +185,26 @@ TEST_F(MidiFrameTest, BadMapLinesAreToldOnceAndTheFileIsKeptAside) {
     EXPECT_EQ(sink.messages.size(), 1u);
 }
 
+// A map of 20000 bad lines froze the start-up in a box many screens tall: the box quotes a few
+// and counts the rest.
+TEST_F(MidiFrameTest, ManyBadMapLinesAreQuotedAFewAndCounted) {
+    std::filesystem::create_directories(mapPath().parent_path());
+    {
+        std::ofstream map(mapPath());
+        for (int i = 0; i < 20000; ++i)
+            map << "bad line " << i << "\n";
+    }
+    makeMidiFrame();
+    for (int i = 0; i < 5; ++i)
+        wxTheApp->ProcessPendingEvents();
+    ASSERT_EQ(sink.messages.size(), 1u);
+    const std::string& text = sink.messages[0].first;
+    EXPECT_NE(text.find(mapPath().string() + ":5: "), std::string::npos) << text;
+    EXPECT_EQ(text.find(mapPath().string() + ":6: "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nand 19995 more\n"), std::string::npos) << text;
+    EXPECT_LT(text.size(), 2000u);
+}
+
 // A map that cannot be saved: told once, and the change still holds for this run.
 TEST_F(MidiFrameTest, UnsavableMapIsToldOnceAndTheChangeHolds) {
     std::filesystem::create_directories(configHome());
