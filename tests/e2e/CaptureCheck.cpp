@@ -4,9 +4,9 @@
 //   capture-check [--rate N] change CAPTURE RENDER BEFORE_HZ AFTER_HZ
 //   capture-check [--rate N] sound  CAPTURE
 //   capture-check [--rate N] gated  CAPTURE RENDER
-//   capture-check [--rate N] late-gated CAPTURE RENDER HZ [MISSED]
+//   capture-check [--rate N] late-gated CAPTURE RENDER HZ
 //   capture-check [--rate N] tone   CAPTURE HZ PEAK SECONDS [MISSED]
-//   capture-check [--rate N] stretch CAPTURE RENDER [MISSED]
+//   capture-check [--rate N] stretch CAPTURE RENDER
 //
 // Both files are raw interleaved little-endian float32 stereo. "match": every captured frame
 // equals the render. "change": the capture equals the render up to some frame and from there on
@@ -14,18 +14,15 @@
 // one stretch of the render's own frames (at the same place in the stream, wherever the device's
 // priming puts it), then silence again: the render's voice switched on and off while it played.
 // "late-gated": like "gated", but the stretch may be any run of the render's frames, for a
-// recorder that joined the stream after its start (a JACK client), and it sounds at HZ; with
-// MISSED (see "tone"), at each place the recorder lists inside the sound the stretch goes on
-// just the listed frames further on in the render.
+// recorder that joined the stream after its start (a JACK client), and it sounds at HZ.
 // "tone": the last SECONDS of the capture are a sine of HZ whose peak is PEAK; MISSED, a JACK
-// recorder's list of the places where it missed cycles (jack-midi-sender's FILE.missed), leaves
-// the periods across those places out of the pitch. "stretch": after
-// the silence of a recorder not yet connected, every captured frame is the render's, from
-// wherever in the render the capture began (a host that played before the recording started);
-// where a cycle was lost under load, the capture goes on with a later stretch of the render,
-// at least a JACK cycle long (the stretches and the frames left out between them are printed),
-// and with MISSED each such place must be one where the recorder says it missed just those
-// frames.
+// recorder's list of the places where its frame time was off (jack-midi-sender's FILE.missed),
+// leaves the periods across those places out of the pitch. "stretch": after the silence of a
+// recorder not yet connected, every captured frame is the render's, from wherever in the render
+// the capture began (a host that played before the recording started).
+// Where a JACK recorder missed cycles under load, "late-gated" and "stretch" take the capture
+// going on whole cycles (256 frames) further on in the render, for at least a cycle; they print
+// each run and what was left out, and a frame no run explains still fails.
 // --rate gives the frames per second both files were made at (44100 unless given), for pitches
 // and durations. Prints what it found; exits 1 when a check fails, 2 on bad input.
 #include <algorithm>
@@ -35,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,9 +42,10 @@ double sampleRate = 44100.0;
 // A tenth of a second at 44100 Hz: every stretch the checks rely on must be at least this long,
 // so that a nearly empty capture cannot pass.
 constexpr std::size_t minimumFrames = 4410;
-// The shortest run of the render's frames after a stretch the capture left out: a JACK cycle of
-// the e2e servers, so a skip cannot be mistaken for a few frames that look alike.
-constexpr std::size_t shortestLaterRun = 256;
+// A cycle of the end-to-end runs' JACK servers: what a recorder that misses cycles leaves out is
+// a whole number of these, and every run of the render's frames after such a place is at least
+// this long, so that a few frames that look alike cannot pass for one.
+constexpr std::size_t cycleFrames = 256;
 
 struct Stereo {
     std::vector<float> samples; // interleaved left, right
@@ -76,10 +75,12 @@ Stereo readStereo(const char* path) {
     return s;
 }
 
-// Where the recorder missed cycles: recorded frame, frames missed just before it.
+// A place where the recorder's frame time did not move on by its cycle: the recorded frame a
+// cycle began at, and how far off the time was (positive: cycles missed; negative: back after a
+// late reading).
 struct Missed {
     std::size_t frame;
-    std::size_t frames;
+    long long frames;
 };
 
 std::vector<Missed> readMissed(const char* path) {
@@ -350,11 +351,86 @@ bool sameRun(const Stereo& capture, std::size_t from, const Stereo& render, std:
     return true;
 }
 
-// The capture is silence, a stretch of consecutive render frames found anywhere in the render,
-// then silence; the stretch sounds at hertz. The stretch is long and its sine's period is no
-// whole number of frames, so only the render frames of the very same phase match it bit for bit.
-int runLateGated(const Stereo& capture, const Stereo& render, double hertz,
-                 const std::vector<Missed>& missed) {
+// The first render frame from `from` on where the next `length` frames equal the capture's
+// from frame `at` on, or render.frames() if there is none.
+std::size_t findRun(const Stereo& capture, std::size_t at, const Stereo& render, std::size_t from,
+                    std::size_t length) {
+    for (std::size_t r = from; r + length <= render.frames(); ++r) {
+        if (sameRun(capture, at, render, r, length)) return r;
+    }
+    return render.frames();
+}
+
+// Capture frames [begin, end) as runs of the render's own frames. A recorder that misses cycles
+// under load (JACK goes on without it) leaves out whole cycles of what was played: the capture
+// then goes on further on in the render, never with other samples. So each run is the render's
+// frames at its own offset, the first from `offset`, every later one further on by whole cycles
+// and at least a cycle long unless the capture ends there, the first at least `probe` long. A
+// frame no run explains is a wrong sample. Prints the runs; on success returns the capture
+// frames where a later run begins, with the render frames left out there.
+std::optional<std::vector<Missed>> renderRuns(const Stereo& capture, std::size_t begin,
+                                              std::size_t end, const Stereo& render,
+                                              std::size_t offset, std::size_t probe) {
+    std::vector<Missed> skips;
+    std::size_t at = begin;
+    std::size_t renderAt = offset;
+    std::size_t longest = 0;
+    while (at < end) {
+        std::size_t length = 0;
+        while (at + length < end && renderAt + length < render.frames() &&
+               sameBits(capture.left(at + length), render.left(renderAt + length)) &&
+               sameBits(capture.right(at + length), render.right(renderAt + length)))
+            ++length;
+        const std::size_t run = skips.size() + 1;
+        longest = std::max(longest, length);
+        std::printf("run %zu: captured frames %zu to %zu are the render's %zu to %zu\n", run, at,
+                    at + length, renderAt, renderAt + length);
+        const std::size_t shortest = run == 1 ? probe : cycleFrames;
+        if (length < std::min(shortest, end - at)) {
+            check(false, "run " + std::to_string(run) + " is " + std::to_string(length) +
+                             " frames long, at least " + std::to_string(shortest));
+            return std::nullopt;
+        }
+        at += length;
+        if (at == end) break;
+        const std::size_t missedAt = renderAt + length;
+        const std::size_t rest = std::min(cycleFrames, end - at);
+        std::size_t next = render.frames();
+        for (std::size_t r = missedAt + cycleFrames; r + rest <= render.frames();
+             r += cycleFrames) {
+            if (sameRun(capture, at, render, r, rest)) {
+                next = r;
+                break;
+            }
+        }
+        if (next == render.frames()) {
+            check(false, "every captured frame is the render's: captured frame " +
+                             std::to_string(at) + " is " + describeFrame(capture, at) +
+                             ", the render's frame " + std::to_string(missedAt) + " is " +
+                             describeFrame(render, missedAt) +
+                             ", and no stretch of the render whole cycles further on goes on "
+                             "from there");
+            return std::nullopt;
+        }
+        std::printf("  %zu render frames not captured (missed cycles)\n", next - missedAt);
+        skips.push_back({at, static_cast<long long>(next - missedAt)});
+        renderAt = next;
+    }
+    long long skipped = 0;
+    for (const Missed& m : skips)
+        skipped += m.frames;
+    check(true, "every captured frame equals the render's, in " +
+                    std::to_string(skips.size() + 1) + " run(s), the longest " +
+                    std::to_string(longest) + " frames; " + std::to_string(skipped) +
+                    " render frames between runs not captured");
+    return skips;
+}
+
+// The capture is silence, a stretch of consecutive render frames found anywhere in the render
+// (but for cycles the recorder missed, see renderRuns), then silence; the stretch sounds at
+// hertz. The stretch is long and its sine's period is no whole number of frames, so only the
+// render frames of the very same phase match it bit for bit.
+int runLateGated(const Stereo& capture, const Stereo& render, double hertz) {
     checkChannelsEqual(capture);
     const std::size_t first = firstSounding(capture);
     const std::size_t end = endOfSound(capture);
@@ -370,44 +446,22 @@ int runLateGated(const Stereo& capture, const Stereo& render, double hertz,
     check(capture.frames() - end >= minimumFrames,
           "silence after the sound for at least " + std::to_string(minimumFrames) + " frames");
     if (render.frames() < length) badInput("the render is shorter than the sound");
-    // Where the recorder missed cycles inside the sound, the capture goes on with the render
-    // frames just that many further on; nowhere else may it leave anything out.
-    std::vector<Missed> breaks;
-    for (const Missed& m : missed) {
-        if (m.frame > first && m.frame < end) {
-            breaks.push_back(m);
-            std::printf("the recorder missed %zu frames before frame %zu\n", m.frames, m.frame);
-        }
-    }
-    const std::size_t firstPart = (breaks.empty() ? end : breaks.front().frame) - first;
-    std::size_t found = render.frames();
-    for (std::size_t at = 0; at + length <= render.frames() && found == render.frames(); ++at) {
-        if (!sameBits(capture.left(first), render.left(at))) continue;
-        if (!sameRun(capture, first, render, at, firstPart)) continue;
-        std::size_t from = first + firstPart;
-        std::size_t renderAt = at + firstPart;
-        bool same = true;
-        for (std::size_t k = 0; k < breaks.size() && same; ++k) {
-            const std::size_t until = k + 1 < breaks.size() ? breaks[k + 1].frame : end;
-            renderAt += breaks[k].frames;
-            same = renderAt + (until - from) <= render.frames() &&
-                   sameRun(capture, from, render, renderAt, until - from);
-            renderAt += until - from;
-            from = until;
-        }
-        if (same) found = at;
-    }
+    const std::size_t probe = std::min(length, minimumFrames);
+    const std::size_t found = findRun(capture, first, render, 0, probe);
     if (found == render.frames()) {
-        check(false, "the sounding frames equal a stretch of the render");
+        check(false, "the first " + std::to_string(probe) +
+                         " sounding frames equal a stretch of the render");
         return 1;
     }
-    std::size_t skipped = 0;
-    for (const Missed& m : breaks)
+    const std::optional<std::vector<Missed>> skips =
+        renderRuns(capture, first, end, render, found, probe);
+    if (!skips) return 1;
+    long long skipped = 0;
+    for (const Missed& m : *skips)
         skipped += m.frames;
-    std::printf("render-start=%zu\nrender-end=%zu\n", found, found + length + skipped);
-    check(true,
-          "every sounding frame equals the render, from render frame " + std::to_string(found));
-    checkPitch(capture, first, end, hertz, "the sound", breaks);
+    std::printf("render-start=%zu\nrender-end=%zu\n", found,
+                found + length + static_cast<std::size_t>(skipped));
+    checkPitch(capture, first, end, hertz, "the sound", *skips);
     return failures == 0 ? 0 : 1;
 }
 
@@ -422,8 +476,8 @@ int runTone(const Stereo& capture, double hertz, float peak, double seconds,
     for (const Missed& m : missed) {
         if (m.frame < begin || m.frame >= capture.frames()) continue;
         breaks.push_back(m);
-        std::printf("the recorder missed %zu frames before frame %zu: the period across it is "
-                    "left out\n",
+        std::printf("the recorder's frame time was off by %lld frames at frame %zu: the period "
+                    "across it is left out\n",
                     m.frames, m.frame);
     }
     checkPitch(capture, begin, capture.frames(), hertz,
@@ -438,17 +492,7 @@ int runTone(const Stereo& capture, double hertz, float peak, double seconds,
     return failures == 0 ? 0 : 1;
 }
 
-// The first render frame from `from` on where the next `length` frames equal the capture's
-// from frame `at` on, or render.frames() if there is none.
-std::size_t findRun(const Stereo& capture, std::size_t at, const Stereo& render, std::size_t from,
-                    std::size_t length) {
-    for (std::size_t r = from; r + length <= render.frames(); ++r) {
-        if (sameRun(capture, at, render, r, length)) return r;
-    }
-    return render.frames();
-}
-
-int runStretch(const Stereo& capture, const Stereo& render, const std::vector<Missed>* missed) {
+int runStretch(const Stereo& capture, const Stereo& render) {
     // The recorder connects one channel after the other: it starts where both sound.
     std::size_t start = 0;
     while (start < capture.frames() &&
@@ -469,71 +513,14 @@ int runStretch(const Stereo& capture, const Stereo& render, const std::vector<Mi
     // The render frame the capture's first sounding frame is: the first place where the next
     // minimumFrames frames agree, so that a passing look-alike cannot pass for it.
     const std::size_t probe = std::min(compared, minimumFrames);
-    std::size_t offset = findRun(capture, start, render, 0, probe);
+    const std::size_t offset = findRun(capture, start, render, 0, probe);
     if (offset == render.frames()) {
         check(false, "the capture's first " + std::to_string(probe) +
                          " sounding frames are a stretch of the render");
         return 1;
     }
     std::printf("the capture starts at the render's frame %zu\n", offset);
-    // A host or recorder that misses cycles under load (an xrun) leaves out whole stretches of
-    // what was played: the capture then goes on with later render frames, never with other
-    // samples. So the capture is cut into runs, each the render's own frames at its own offset,
-    // every later one further on in the render, each at least a JACK cycle long unless the
-    // capture ends, and the first as long as the probe. A frame no run explains is a wrong
-    // sample, and fails.
-    std::size_t at = start;
-    std::size_t renderAt = offset;
-    std::size_t runs = 0;
-    std::size_t longest = 0;
-    std::size_t skipped = 0;
-    while (at < capture.frames()) {
-        std::size_t length = 0;
-        while (at + length < capture.frames() && renderAt + length < render.frames() &&
-               sameBits(capture.left(at + length), render.left(renderAt + length)) &&
-               sameBits(capture.right(at + length), render.right(renderAt + length)))
-            ++length;
-        ++runs;
-        longest = std::max(longest, length);
-        std::printf("run %zu: captured frames %zu to %zu are the render's %zu to %zu\n", runs, at,
-                    at + length, renderAt, renderAt + length);
-        const std::size_t shortest = runs == 1 ? probe : shortestLaterRun;
-        if (length < std::min(shortest, capture.frames() - at)) {
-            check(false, "run " + std::to_string(runs) + " is only " + std::to_string(length) +
-                             " frames long, at least " + std::to_string(shortest));
-            return 1;
-        }
-        at += length;
-        if (at == capture.frames()) break;
-        const std::size_t missedAt = renderAt + length;
-        const std::size_t rest = std::min(shortestLaterRun, capture.frames() - at);
-        const std::size_t next = findRun(capture, at, render, missedAt + 1, rest);
-        if (next == render.frames()) {
-            check(false, "every captured frame is the render's: captured frame " +
-                             std::to_string(at) + " is " + describeFrame(capture, at) +
-                             ", the render's frame " + std::to_string(missedAt) + " is " +
-                             describeFrame(render, missedAt) +
-                             ", and no later stretch of the render goes on from there");
-            return 1;
-        }
-        std::printf("  %zu render frames not captured (a missed cycle)\n", next - missedAt);
-        if (missed != nullptr) {
-            // The recorder saw the server's clock move on by just these frames just here.
-            const bool told = std::any_of(missed->begin(), missed->end(), [&](const Missed& m) {
-                return m.frame == at && m.frames == next - missedAt;
-            });
-            if (!told) {
-                check(false, "the recorder missed " + std::to_string(next - missedAt) +
-                                 " frames before captured frame " + std::to_string(at));
-                return 1;
-            }
-        }
-        skipped += next - missedAt;
-        renderAt = next;
-    }
-    check(true, "every captured frame from there on equals the render's, in " +
-                    std::to_string(runs) + " run(s), the longest " + std::to_string(longest) +
-                    " frames; " + std::to_string(skipped) + " render frames between runs not captured");
+    if (!renderRuns(capture, start, capture.frames(), render, offset, probe)) return 1;
     return failures == 0 ? 0 : 1;
 }
 
@@ -555,18 +542,16 @@ int main(int argc, char** argv) {
     if (mode == "gated" && argc == 4) {
         return runGated(readStereo(argv[2]), readStereo(argv[3]));
     }
-    if (mode == "late-gated" && (argc == 5 || argc == 6)) {
-        return runLateGated(readStereo(argv[2]), readStereo(argv[3]), std::atof(argv[4]),
-                            argc == 6 ? readMissed(argv[5]) : std::vector<Missed>{});
+    if (mode == "late-gated" && argc == 5) {
+        return runLateGated(readStereo(argv[2]), readStereo(argv[3]), std::atof(argv[4]));
     }
     if (mode == "tone" && (argc == 6 || argc == 7)) {
         return runTone(readStereo(argv[2]), std::atof(argv[3]),
                        static_cast<float>(std::atof(argv[4])), std::atof(argv[5]),
                        argc == 7 ? readMissed(argv[6]) : std::vector<Missed>{});
     }
-    if (mode == "stretch" && (argc == 4 || argc == 5)) {
-        const std::vector<Missed> missed = argc == 5 ? readMissed(argv[4]) : std::vector<Missed>{};
-        return runStretch(readStereo(argv[2]), readStereo(argv[3]), argc == 5 ? &missed : nullptr);
+    if (mode == "stretch" && argc == 4) {
+        return runStretch(readStereo(argv[2]), readStereo(argv[3]));
     }
     if (mode == "sound" && argc == 3) {
         return runSound(readStereo(argv[2]));
@@ -576,8 +561,8 @@ int main(int argc, char** argv) {
                  "       capture-check [--rate N] change CAPTURE RENDER BEFORE_HZ AFTER_HZ\n"
                  "       capture-check [--rate N] sound CAPTURE\n"
                  "       capture-check [--rate N] gated CAPTURE RENDER\n"
-                 "       capture-check [--rate N] late-gated CAPTURE RENDER HZ [MISSED]\n"
+                 "       capture-check [--rate N] late-gated CAPTURE RENDER HZ\n"
                  "       capture-check [--rate N] tone CAPTURE HZ PEAK SECONDS [MISSED]\n"
-                 "       capture-check [--rate N] stretch CAPTURE RENDER [MISSED]\n");
+                 "       capture-check [--rate N] stretch CAPTURE RENDER\n");
     return 2;
 }

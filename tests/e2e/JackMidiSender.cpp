@@ -17,9 +17,12 @@
 //                              for 127, lasting silence for 0); prints each and the median and
 //                              the worst
 //   save FILE                  writes what was recorded, float32 stereo interleaved, and
-//                              FILE.missed: one line "FRAME COUNT" for each place where this
-//                              client missed cycles under load (COUNT frames the server went
-//                              through are not in the recording before recorded frame FRAME)
+//                              FILE.missed: one line "FRAME COUNT" for each cycle, beginning at
+//                              recorded frame FRAME, whose frame time was not the one before
+//                              plus its frames, off by COUNT (negative: back). Under load the
+//                              server may go on without this client (cycles missed) or it reads
+//                              the time of a cycle already begun (the next one comes out back):
+//                              a sign of frames left out of the recording near there, no proof
 // Prints one line per finished step; exits 1 when a step fails, 2 on a bad command.
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -30,6 +33,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,11 +68,12 @@ std::atomic<std::size_t> recordedFrames{0};
 std::atomic<std::uint64_t> sentCount{0};
 std::atomic<std::size_t> lastSentFrame{0};
 std::uint64_t queuedCount = 0;
-// Where the recording skips cycles this client was not run for: the server's frame time moved
-// on by more than the frames of the cycle before. Preallocated; the few beyond it are counted.
+// Where the server's frame time did not move on by the frames of the cycle before: a cycle
+// this client missed under load, or a late reading of the time. Preallocated; the few beyond it
+// are counted.
 struct Missed {
     std::size_t frame;
-    std::uint64_t frames;
+    std::int32_t frames;
 };
 constexpr std::size_t missedRoom = 4096;
 std::array<Missed, missedRoom> missed{};
@@ -95,8 +100,9 @@ int process(jack_nframes_t frames, void*) {
     const jack_nframes_t cycleTime = jack_last_frame_time(client);
     if (cycleSeen && cycleTime != nextCycleTime) {
         const std::size_t at = missedCount.load(std::memory_order_relaxed);
-        // Wraps with the frame time, as JACK's own does.
-        if (at < missedRoom) missed[at] = {cycleStart, jack_nframes_t(cycleTime - nextCycleTime)};
+        // The frame time wraps: the difference is taken as JACK's own arithmetic does.
+        if (at < missedRoom)
+            missed[at] = {cycleStart, static_cast<std::int32_t>(cycleTime - nextCycleTime)};
         missedCount.store(at + 1, std::memory_order_release);
     }
     cycleSeen = true;
@@ -260,10 +266,10 @@ void save(const std::string& path) {
     for (std::size_t i = 0; i < std::min(count, missedRoom); ++i) {
         if (missed[i].frame > frames) break;
         gaps << missed[i].frame << ' ' << missed[i].frames << '\n';
-        std::printf("missed %llu frames before recorded frame %zu\n",
-                    static_cast<unsigned long long>(missed[i].frames), missed[i].frame);
+        std::printf("frame time off by %d frames at recorded frame %zu\n",
+                    static_cast<int>(missed[i].frames), missed[i].frame);
     }
-    if (count > missedRoom) std::printf("missed cycles at %zu more places\n", count - missedRoom);
+    if (count > missedRoom) std::printf("frame time off at %zu more places\n", count - missedRoom);
     if (!gaps) fail("cannot write " + path + ".missed");
 }
 

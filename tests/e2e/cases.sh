@@ -1293,7 +1293,8 @@ case_midi_flood() {
         return 1
     }
     grep '^flood:' "$E2E_WORK/midi-sender.log" | tail -n 1
-    # A period across a cycle the recorder missed under load is left out of the pitch.
+    # A period across a place where the recorder's frame time was off (a cycle it missed under
+    # load) is left out of the pitch.
     "$E2E_HELPERS/capture-check" --rate "${e2e_jack_rate:-44100}" tone "$record" 440 1 0.3 \
         "$record.missed"
 
@@ -1439,9 +1440,8 @@ jack_capture_at() {
     # The recorder joins after the start: the render runs on far past the recording.
     local frames=$(($(e2e_size "$record") / 8 + 30 * rate))
     "$E2E_RENDER" -q --rate "$rate" -n "$frames" -o - oscAmp1=1 >"$render"
-    # Cycles the recorder missed under load leave out frames it lists, never change them.
-    "$E2E_HELPERS/capture-check" --rate "$rate" late-gated "$record" "$render" 220 \
-        "$record.missed"
+    # Cycles the recorder missed under load leave frames out, never change them.
+    "$E2E_HELPERS/capture-check" --rate "$rate" late-gated "$record" "$render" 220
     rm -f "$record" "$record.missed" "$render"
     e2e_log "played through $client on \"$device\" at $rate Hz as synth-render --rate $rate"
 }
@@ -1503,7 +1503,7 @@ case_midi_flood_48000() {
 # jalv, without a window, loads it from there on a private JACK server (dummy driver, 44100 Hz)
 # with the settings of examples/fm-bell.synth as control values and plays; what a JACK recorder
 # captures of its outputs equals synth-render's samples of that file, from wherever in the
-# stream the recording began, but for whole cycles the recorder says it missed under load.
+# stream the recording began, but for whole cycles the recorder missed under load.
 # lv2bench runs the installed plugin.
 case_lv2_jalv() {
     local prefix="$E2E_WORK/lv2-prefix" home="$E2E_WORK/jalv-home" record="$E2E_WORK/jalv.raw"
@@ -1551,8 +1551,8 @@ case_lv2_jalv() {
     # Every frame jalv can have played since it started, and ten seconds more.
     local frames=$(((SECONDS - started + 10) * 44100))
     "$E2E_RENDER" -q -n "$frames" -o - --settings examples/fm-bell.synth >"$E2E_WORK/jalv-render.raw"
-    # Cycles the recorder missed under load (it says where) leave out frames, never change them.
-    "$E2E_HELPERS/capture-check" stretch "$record" "$E2E_WORK/jalv-render.raw" "$record.missed"
+    # Cycles the recorder missed under load leave frames out, never change them.
+    "$E2E_HELPERS/capture-check" stretch "$record" "$E2E_WORK/jalv-render.raw"
     rm -f "$record" "$record.missed" "$E2E_WORK/jalv-render.raw"
 }
 

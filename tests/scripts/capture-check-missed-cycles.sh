@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # capture-check's stretch, late-gated and tone modes, on captures cut from a render: a capture that lost
 # whole JACK cycles (the render goes on further ahead) passes, while a wrong sample, a cycle of
-# silence, a cycle played twice or a run too short to tell from a look-alike fails; given the
-# recorder's list of missed cycles, a skip must be one it lists. The tone check leaves out only
-# the period across a listed missed cycle.
+# silence, a cycle played twice, a skip of no whole number of cycles or a run too short to tell
+# from a look-alike fails. The tone check leaves out only the period across a place the
+# recorder lists.
 #
 #   capture-check-missed-cycles.sh CAPTURE_CHECK SYNTH_RENDER SETTINGS_FILE
 set -euo pipefail
@@ -37,13 +37,7 @@ expect() {
     local capture="$work/$name.raw"
     build "$@" >"$capture"
     [[ -n "${spoil_at:-}" ]] && spoil "$capture" "$spoil_at"
-    local missed=()
-    if [[ -n "${listed+listed}" ]]; then
-        printf '%s\n' "$listed" >"$work/$name.missed"
-        missed=("$work/$name.missed")
-    fi
-    "$check" stretch "$capture" "$work/render.raw" "${missed[@]}" >"$work/$name.log" 2>&1 ||
-        got=$?
+    "$check" stretch "$capture" "$work/render.raw" >"$work/$name.log" 2>&1 || got=$?
     if ((got != status)); then
         echo "FAIL: $name: capture-check exited $got, expected $status" >&2
         cat "$work/$name.log" >&2
@@ -64,10 +58,7 @@ expect short_run 1 "- 4096" "2048 10000" "12304 100" "12660 8000"
 # One wrong sample fails, in the first run and after a lost cycle alike.
 spoil_at=$((4096 + 15000)) expect wrong_sample_in_first_run 1 "${whole[@]}"
 spoil_at=$((4096 + 15000)) expect wrong_sample_after_lost_cycle 1 "${lost_cycle[@]}"
-# The recorder's list: the skip it lists passes, one it does not list fails.
-listed="14096 256" expect listed_lost_cycle 0 "${lost_cycle[@]}"
-listed="" expect lost_cycle_not_listed 1 "${lost_cycle[@]}"
-listed="14096 512" expect lost_cycle_listed_longer 1 "${lost_cycle[@]}"
+expect skip_of_no_whole_cycles 1 "- 4096" "2048 10000" "12348 10000"
 
 # A 440 Hz sine that lost 256 frames 0.1 s before its end: its pitch holds only with the place
 # listed, and a jump elsewhere still fails.
@@ -93,8 +84,8 @@ tone tone_with_listed_cycle 0 "$work/tone.missed"
 tone tone_without_list 1
 tone tone_with_empty_list 1 "$work/none.missed"
 tone tone_listed_elsewhere 1 "$work/elsewhere.missed"
-# A 220 Hz sine switched on and off, whose recorder missed a cycle inside the sound: it passes
-# only with that cycle listed, and not with the sound changed next to it.
+# A 220 Hz sine switched on and off, whose recorder missed a cycle inside the sound: it passes,
+# but not with the sound changed next to it, nor with a skip of part of a cycle.
 "$render" -q -n 40000 -o - oscAmp1=1 >"$work/voice.raw"
 gated() {
     local name=$1 status=$2 got=0
@@ -115,11 +106,14 @@ gated() {
     dd if="$work/voice.raw" bs=8 skip=13256 count=10000 status=none
     head -c $((5000 * 8)) /dev/zero
 } >"$work/gated.raw"
-echo "15000 256" >"$work/gated.missed"
-echo "15000 512" >"$work/gated-longer.missed"
-gated gated_with_listed_cycle 0 "$work/gated.missed"
-gated gated_without_list 1
-gated gated_listed_longer 1 "$work/gated-longer.missed"
+gated gated_with_missed_cycle 0
 spoil "$work/gated.raw" 15001
-gated gated_wrong_sample_after_listed_cycle 1 "$work/gated.missed"
+gated gated_wrong_sample_after_missed_cycle 1
+{
+    head -c $((5000 * 8)) /dev/zero
+    dd if="$work/voice.raw" bs=8 skip=3000 count=10000 status=none
+    dd if="$work/voice.raw" bs=8 skip=13100 count=10000 status=none
+    head -c $((5000 * 8)) /dev/zero
+} >"$work/gated.raw"
+gated gated_skip_of_no_whole_cycles 1
 exit "$failed"
