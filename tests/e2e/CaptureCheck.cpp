@@ -419,10 +419,9 @@ std::optional<std::vector<Missed>> renderRuns(const Stereo& capture, std::size_t
     long long skipped = 0;
     for (const Missed& m : skips)
         skipped += m.frames;
-    check(true, "every captured frame equals the render's, in " +
-                    std::to_string(skips.size() + 1) + " run(s), the longest " +
-                    std::to_string(longest) + " frames; " + std::to_string(skipped) +
-                    " render frames between runs not captured");
+    check(true, "every captured frame equals the render's, in " + std::to_string(skips.size() + 1) +
+                    " run(s), the longest " + std::to_string(longest) + " frames; " +
+                    std::to_string(skipped) + " render frames between runs not captured");
     return skips;
 }
 
