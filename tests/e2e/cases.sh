@@ -1256,7 +1256,7 @@ start_learning() {
 # 10,000 control changes a second for 10 s on every default control, playing through JACK:
 # meanwhile the window opens a slider's menu at once. Afterwards the last values sent (a 440 Hz
 # sine on voice 1 at amplitude 1, the other voices silent) are what sounds, every slider stands
-# at the last value sent to it (sending them all again changes no pixel of the window, while
+# at the last value sent to it (sending them all again changes no pixel of the sliders, while
 # one other value does), and the window closes normally.
 case_midi_flood() {
     local home="$E2E_WORK/flood-home" record="$E2E_WORK/flood.raw"
@@ -1298,26 +1298,14 @@ case_midi_flood() {
     "$E2E_HELPERS/capture-check" --rate "${e2e_jack_rate:-44100}" tone "$record" 440 1 0.3 \
         "$record.missed"
 
-    xdotool mousemove --window "$synth_window" 1 1
-    sleep 0.3
-    import -window "$synth_window" "$E2E_WORK/flood-after.png"
-    midi_send "connect $midi_port" "${last[@]}" "sleep 300"
-    import -window "$synth_window" "$E2E_WORK/flood-again.png"
-    local differing
-    differing=$(compare -metric AE "$E2E_WORK/flood-after.png" "$E2E_WORK/flood-again.png" \
-        null: 2>&1) || true
-    [[ "$differing" == 0 ]] || {
-        e2e_fail "sending the last values again moved sliders ($differing pixels differ)"
-        return 1
-    }
-    midi_send "connect $midi_port" "cc 1 117 $(((33 * 29 + 64) % 128))" "sleep 300"
-    import -window "$synth_window" "$E2E_WORK/flood-moved.png"
-    differing=$(compare -metric AE "$E2E_WORK/flood-after.png" "$E2E_WORK/flood-moved.png" \
-        null: 2>&1) || true
-    [[ "$differing" != 0 ]] || {
-        e2e_fail "another value for Env Mid Level changed nothing on the screen: the check is blind"
-        return 1
-    }
+    controls_picture "$synth_window" "$E2E_WORK/flood-after.png"
+    midi_send "connect $midi_port" "${last[@]}"
+    # Then another value for Env Mid Level, which must show (or the pictures are blind to the
+    # sliders), and its last value again, which must bring back the very picture of the end of
+    # the flood: once each shows, the values sent before it have been taken, and had the last
+    # values sent again moved any slider, that picture would not come back.
+    send_control_until 1 117 $(((33 * 29 + 64) % 128)) "$E2E_WORK/flood-after.png"
+    send_control_until 1 117 $(((33 * 29) % 128)) "$E2E_WORK/flood-after.png" same
     e2e_log "every slider stood at the last value sent to it"
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
     close_and_expect_exit "$home"
