@@ -96,7 +96,7 @@ void MidiSliderControl::learn(std::size_t row) {
         return;
     }
     learningRow = row;
-    inbox.startLearning();
+    inbox.startLearning(row);
     const std::string_view label = parameterTable[row].label;
     showStatus("Move a control on the MIDI controller for \"" +
                wxString::FromUTF8(label.data(), label.size()) + "\"; Escape cancels");
@@ -120,12 +120,15 @@ void MidiSliderControl::forget(std::size_t row) {
 
 void MidiSliderControl::deliverPending() {
     if (learningRow) {
-        if (const std::optional<ControlChange> learnt = inbox.takeLearnt()) {
+        if (const std::optional<ControlChange> learnt = inbox.learnt()) {
             const std::size_t row = *learningRow;
             learningRow.reset();
             restoreStatus();
             controls.bind(row, MidiBinding{learnt->controller, learnt->channel});
+            // Published before the learning stops: until then the handoff routes as this map
+            // does, so no message in between reaches the control's old owner.
             changed();
+            inbox.stopLearning();
             moveSlider(row, sliderPositionForValue(learnt->value));
             if (!midiInput || !midiInput->isOpen()) timer.Stop();
         }

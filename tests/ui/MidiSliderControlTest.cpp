@@ -83,6 +83,8 @@ TEST_F(MidiFrameTest, LearnBindsTheNextControlOnItsChannelAndSavesIt) {
     EXPECT_EQ(midi().bindingLine(freq1), "MIDI: move a control to bind it (Escape cancels)");
 
     send(3, 14, 127);
+    // Before the window's next turn: the old owner, Osc1 Amp, must not move any more.
+    send(0, 14, 90);
     midi().deliverPending();
     EXPECT_EQ(midi().learning(), std::nullopt);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "title");
