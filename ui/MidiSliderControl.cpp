@@ -34,12 +34,24 @@ MidiSliderControl::MidiSliderControl(wxFrame& frame,
     if (!file.problems().empty()) {
         // Once the window shows, so that the box has it to sit on.
         CallAfter([this] {
+            // The copy is promised only where there is a file to keep.
+            const std::string keptAside =
+                file.willKeepAside()
+                    ? "The file is kept aside, with \".bad\" added to its name, before a "
+                      "learnt or forgotten control replaces it."
+                    : "";
+            if (file.unreadable()) {
+                this->messages.showMessage("The MIDI map could not be read; the controls out of "
+                                           "the box apply:\n\n" +
+                                               file.problems().front() +
+                                               (keptAside.empty() ? "" : "\n\n" + keptAside),
+                                           caption);
+                return;
+            }
             this->messages.showMessage(
                 "These lines of the MIDI map were not understood and are left out; the rest "
                 "applies:\n\n" +
-                    joined(file.problems()) +
-                    "\nThe file is kept aside, with \".bad\" added to its name, before a learnt "
-                    "or forgotten control replaces it.",
+                    joined(file.problems()) + (keptAside.empty() ? "" : "\n" + keptAside),
                 caption);
         });
     }
@@ -114,8 +126,7 @@ void MidiSliderControl::cancelLearn() {
 
 void MidiSliderControl::forget(std::size_t row) {
     if (learningRow == row) cancelLearn();
-    controls.forget(row);
-    changed();
+    changed(row, std::nullopt);
 }
 
 void MidiSliderControl::deliverPending() {
@@ -124,10 +135,9 @@ void MidiSliderControl::deliverPending() {
             const std::size_t row = *learningRow;
             learningRow.reset();
             restoreStatus();
-            controls.bind(row, MidiBinding{learnt->controller, learnt->channel});
             // Published before the learning stops: until then the handoff routes as this map
             // does, so no message in between reaches the control's old owner.
-            changed();
+            changed(row, MidiBinding{learnt->controller, learnt->channel});
             inbox.stopLearning();
             moveSlider(row, sliderPositionForValue(learnt->value));
             if (!midiInput || !midiInput->isOpen()) timer.Stop();
@@ -154,9 +164,11 @@ void MidiSliderControl::moveSlider(std::size_t row, int position) {
     slider->HandleWindowEvent(updated);
 }
 
-void MidiSliderControl::changed() {
+void MidiSliderControl::changed(std::size_t row, const std::optional<MidiBinding>& binding) {
+    // The file's bindings as another window may have left them, with this one changed.
+    const std::optional<std::string> failure = file.change(row, binding, controls);
     inbox.publish(controls);
-    if (const std::optional<std::string> failure = file.save(controls)) {
+    if (failure) {
         if (toldSaveFailure) return;
         toldSaveFailure = true;
         messages.showMessage("The MIDI map could not be saved:\n\n" + *failure +

@@ -26,7 +26,8 @@
 // Each slider's right-click menu learns a control ("Learn MIDI control": the next control that
 // moves becomes this slider's, on its channel), forgets it ("Forget MIDI control") and shows the
 // binding. Escape, or choosing Learn again, cancels a learn. Every change of a binding is saved
-// to the map file at once.
+// to the map file at once, over what the file holds then: another window's changes are taken
+// in, not undone.
 class MidiSliderControl : public wxEvtHandler {
   public:
     // How often the GUI thread looks for new positions while an input is open.
@@ -68,7 +69,8 @@ class MidiSliderControl : public wxEvtHandler {
     void showMenu(std::size_t row);
     void onCharHook(wxKeyEvent& event);
     void moveSlider(std::size_t row, int position);
-    void changed();
+    // Binds slider `row` to `binding` (none: forgets it) in the file and here.
+    void changed(std::size_t row, const std::optional<MidiBinding>& binding);
     void showStatus(const wxString& text);
     void restoreStatus();
 

@@ -9,6 +9,9 @@
 #include <wx/statusbr.h>
 
 #include <fstream>
+#include <functional>
+#include <unistd.h>
+#include <vector>
 #include <sstream>
 
 namespace {
@@ -183,6 +186,60 @@ TEST_F(MidiFrameTest, BadMapLinesAreToldOnceAndTheFileIsKeptAside) {
     EXPECT_EQ(contents(mapPath().string() + ".bad"),
               "oscAmp2 cc 70\nwhat is this\noscAmp3 cc 999\n");
     EXPECT_EQ(sink.messages.size(), 1u);
+}
+
+// The fault guarded against: a map that could not be read at all was told as lines "not
+// understood" with "the rest applies", and promised a ".bad" copy of a file that was not there.
+// The box names the file and what failed, and promises a copy only of a regular file.
+TEST_F(MidiFrameTest, UnreadableMapSaysWhatFailedAndPromisesOnlyARealCopy) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path& config)> make;
+        const char* failure;
+        bool kept;
+    };
+    std::vector<Case> cases = {
+        {"a file where the folder should be",
+         [](const std::filesystem::path& config) {
+             std::ofstream(config / "brenlow-synth") << "not a folder\n";
+         },
+         "Not a directory", false},
+        {"a folder where the map should be",
+         [](const std::filesystem::path& config) {
+             std::filesystem::create_directories(config / "brenlow-synth" / "midi-map");
+         },
+         "not a regular file", false},
+    };
+    // Permissions mean nothing to root.
+    if (geteuid() != 0) {
+        cases.push_back({"a map without read permission",
+                         [](const std::filesystem::path& config) {
+                             std::filesystem::create_directories(config / "brenlow-synth");
+                             const auto map = config / "brenlow-synth" / "midi-map";
+                             std::ofstream(map) << "oscAmp1 cc 20\n";
+                             std::filesystem::permissions(map, std::filesystem::perms::owner_write);
+                         },
+                         "Permission denied", true});
+    }
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(configHome());
+        std::filesystem::create_directories(configHome());
+        c.make(configHome());
+        sink.messages.clear();
+        makeMidiFrame();
+        for (int i = 0; i < 5; ++i)
+            wxTheApp->ProcessPendingEvents();
+        ASSERT_EQ(sink.messages.size(), 1u) << c.what;
+        const std::string& text = sink.messages[0].first;
+        EXPECT_NE(text.find("could not be read"), std::string::npos) << c.what << ": " << text;
+        EXPECT_NE(text.find(mapPath().string() + ": cannot read: " + c.failure), std::string::npos)
+            << c.what << ": " << text;
+        EXPECT_EQ(text.find("not understood"), std::string::npos) << c.what << ": " << text;
+        EXPECT_EQ(text.find("the rest applies"), std::string::npos) << c.what << ": " << text;
+        EXPECT_EQ(text.find(".bad") != std::string::npos, c.kept) << c.what << ": " << text;
+        destroyFrame();
+    }
+    std::filesystem::remove_all(configHome());
 }
 
 // A map that cannot be saved: told once, and the change still holds for this run.
