@@ -21,10 +21,10 @@ void MidiControlHandoff::publish(const MidiControlMap& map) {
     }
 }
 
-void MidiControlHandoff::receive(const ControlChange& change) SYNTH_NONBLOCKING {
+bool MidiControlHandoff::receive(const ControlChange& change) SYNTH_NONBLOCKING {
     if (change.channel >= midiChannelCount || change.controller >= midiControllerCount ||
         change.value > midiTopValue) {
-        return;
+        return false;
     }
     const std::int8_t routed =
         routes[change.channel][change.controller].load(std::memory_order_relaxed);
@@ -38,14 +38,20 @@ void MidiControlHandoff::receive(const ControlChange& change) SYNTH_NONBLOCKING 
                                      (std::uint32_t{change.controller} << 8) | change.value;
         if (learn.compare_exchange_strong(state, caught, std::memory_order_acq_rel,
                                           std::memory_order_acquire)) {
-            return;
+            return !pending.exchange(true, std::memory_order_acq_rel);
         }
     }
     const std::int8_t setting =
         (state & caughtFlag) != 0 ? routeWhileCaught(state, change) : routed;
-    if (setting == noSetting) return;
+    if (setting == noSetting) return false;
     positions[static_cast<std::size_t>(setting)].store(sliderPositionForValue(change.value),
                                                        std::memory_order_relaxed);
+    // After the store: a GUI that clears the flag after this sees the position.
+    return !pending.exchange(true, std::memory_order_acq_rel);
+}
+
+void MidiControlHandoff::beginTaking() {
+    pending.exchange(false, std::memory_order_acq_rel);
 }
 
 std::optional<int> MidiControlHandoff::takePosition(std::size_t index) {

@@ -14,7 +14,8 @@
 // Hands control changes from the MIDI input's thread to the GUI thread without a lock. The
 // input side (receive) never waits, allocates or calls the toolkit: it looks the control up in a
 // table of atomics and overwrites the slider's slot with the newest position, so a flood of
-// messages costs the GUI thread one slider move per slider per visit, not one per message. The
+// messages costs the GUI thread one slider move per slider per visit, not one per message; and
+// it says when the GUI must be woken: only for the first value after the GUI began taking. The
 // GUI side publishes the map, takes the positions and runs the learning of a control.
 class MidiControlHandoff {
   public:
@@ -23,9 +24,13 @@ class MidiControlHandoff {
     // GUI thread: the map the input side looks messages up in from now on.
     void publish(const MidiControlMap& map);
 
-    // Input thread: a control change has arrived.
-    void receive(const ControlChange& change) SYNTH_NONBLOCKING;
+    // Input thread: a control change has arrived. True when it is the first of a burst, that
+    // is the first since the GUI began taking: the GUI must then be woken, once.
+    bool receive(const ControlChange& change) SYNTH_NONBLOCKING;
 
+    // GUI thread: about to take every slot and the catch; a message arriving from now on
+    // begins a new burst.
+    void beginTaking();
     // GUI thread: the newest slider position sent for setting `index` since the last call.
     std::optional<int> takePosition(std::size_t index);
 
@@ -61,10 +66,13 @@ class MidiControlHandoff {
     std::array<std::array<std::atomic<std::int8_t>, midiControllerCount>, midiChannelCount> routes;
     std::array<std::atomic<int>, parameterCount> positions;
     std::atomic<std::uint32_t> learn{learnOff};
+    // Something waits for the GUI that it has not been told of.
+    std::atomic<bool> pending{false};
     // The setting being learnt for; written before learning starts.
     std::atomic<std::int8_t> learner{noSetting};
 
     static_assert(std::atomic<std::int8_t>::is_always_lock_free);
     static_assert(std::atomic<int>::is_always_lock_free);
     static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
+    static_assert(std::atomic<bool>::is_always_lock_free);
 };

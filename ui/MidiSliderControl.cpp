@@ -24,9 +24,8 @@ MidiSliderControl::MidiSliderControl(wxFrame& frame,
                                      const std::array<wxSlider*, parameterCount>& sliders,
                                      MessageSink& messages, std::string mapPath, bool openInput)
     : frame(frame), sliders(sliders), messages(messages), file(std::move(mapPath)),
-      controls(file.load()), timer(this) {
+      controls(file.load()) {
     inbox.publish(controls);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { deliverPending(); });
     for (std::size_t row = 0; row < sliders.size(); ++row) {
         sliders[row]->Bind(wxEVT_CONTEXT_MENU, [this, row](wxContextMenuEvent&) { showMenu(row); });
     }
@@ -60,7 +59,6 @@ MidiSliderControl::MidiSliderControl(wxFrame& frame,
 }
 
 MidiSliderControl::~MidiSliderControl() {
-    timer.Stop();
     // Closed first: no message reaches the handoff once the sliders start to go.
     midiInput.reset();
     frame.Unbind(wxEVT_CHAR_HOOK, &MidiSliderControl::onCharHook, this);
@@ -70,17 +68,46 @@ void MidiSliderControl::openInput() {
     // ALSA and libjack write to stderr on their own unless told not to; the setting is process
     // wide and the audio library's rule for it (SYNTH_AUDIO_DEBUG) applies to MIDI too.
     AudioLibraryChatter::quietUnlessDebugging();
-    midiInput =
-        std::make_unique<MidiInput>([this](const ControlChange& change) { inbox.receive(change); });
+    // The helper thread only queues calls; this object outlives the input, which ends it.
+    midiInput = std::make_unique<MidiInput>(
+        [this](const ControlChange& change) { return inbox.receive(change); },
+        [this] { wake(); },
+        [this] {
+            CallAfter([this] {
+                if (midiInput) showJackState(midiInput->jackState());
+            });
+        });
     midiInput->open();
-    if (midiInput->isOpen()) timer.Start(pollMilliseconds);
+}
+
+void MidiSliderControl::wake() {
+    CallAfter([this] { deliverPending(); });
+}
+
+void MidiSliderControl::showJackState(MidiInput::JackState state) {
+    if (state == jackState) return;
+    jackState = state;
+    const char* text = state == MidiInput::JackState::ServerStopped ? jackStoppedText
+                       : state == MidiInput::JackState::Joined      ? jackJoinedText
+                                                                    : nullptr;
+    if (text == nullptr) return;
+    // While a learn shows its words, the news waits under them.
+    if (statusBeforeLearn) {
+        statusBeforeLearn = text;
+        return;
+    }
+    if (wxStatusBar* bar = frame.GetStatusBar()) bar->SetStatusText(text, 0);
 }
 
 std::string MidiSliderControl::bindingLine(std::size_t row) const {
     if (learningRow == row) return "MIDI: move a control to bind it (Escape cancels)";
     const std::optional<MidiBinding>& binding = controls.binding(row);
     std::string line = "MIDI: " + (binding ? binding->describe() : std::string("no control"));
-    if (midiInput && !midiInput->isOpen()) line += " (no MIDI input is open)";
+    if (jackState == MidiInput::JackState::ServerStopped) {
+        line += " (the JACK server has stopped; waiting for one)";
+    } else if (midiInput && !midiInput->isOpen()) {
+        line += " (no MIDI input is open)";
+    }
     return line;
 }
 
@@ -112,8 +139,6 @@ void MidiSliderControl::learn(std::size_t row) {
     const std::string_view label = parameterTable[row].label;
     showStatus("Move a control on the MIDI controller for \"" +
                wxString::FromUTF8(label.data(), label.size()) + "\"; Escape cancels");
-    // Without an open input the timer is not running; a learn still completes when one is.
-    if (!timer.IsRunning()) timer.Start(pollMilliseconds);
 }
 
 void MidiSliderControl::cancelLearn() {
@@ -121,7 +146,6 @@ void MidiSliderControl::cancelLearn() {
     inbox.stopLearning();
     learningRow.reset();
     restoreStatus();
-    if (!midiInput || !midiInput->isOpen()) timer.Stop();
 }
 
 void MidiSliderControl::forget(std::size_t row) {
@@ -130,6 +154,8 @@ void MidiSliderControl::forget(std::size_t row) {
 }
 
 void MidiSliderControl::deliverPending() {
+    // Before taking: a message from now on wakes the GUI again.
+    inbox.beginTaking();
     if (learningRow) {
         if (const std::optional<ControlChange> learnt = inbox.learnt()) {
             const std::size_t row = *learningRow;
@@ -140,7 +166,6 @@ void MidiSliderControl::deliverPending() {
             changed(row, MidiBinding{learnt->controller, learnt->channel});
             inbox.stopLearning();
             moveSlider(row, sliderPositionForValue(learnt->value));
-            if (!midiInput || !midiInput->isOpen()) timer.Stop();
         }
     }
     for (std::size_t row = 0; row < sliders.size(); ++row) {

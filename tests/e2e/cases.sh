@@ -997,13 +997,13 @@ open_slider_menu() {
 # With the window $synth_window playing into the capture file $1: CC $3 on channel $2 at 127,
 # then at 0; after Stop the capture must be silence, the start-up voice of setting $4 at
 # amplitude 1 exactly as synth-render computes it (at the same place in the stream), then
-# silence.
+# silence. Further arguments are sender commands run just before the first control change.
 play_control_and_check() {
     local capture=$1 channel=$2 controller=$3 setting=$4
     select_device_row "$home" "$E2E_CAPTURE_DEVICE"
     e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
     wait_playing "$capture"
-    midi_send "connect $midi_port" "sleep 50" "cc $channel $controller 127" "sleep 100" \
+    midi_send "connect $midi_port" "sleep 50" "${@:5}" "cc $channel $controller 127" "sleep 100" \
         "cc $channel $controller 0" "sleep 100"
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
     check_stopped "$capture"
@@ -1032,6 +1032,41 @@ case_midi_control() {
         e2e_fail "the MIDI map was written though no binding changed"
         return 1
     }
+}
+
+# A system-exclusive message cut off before its end byte (F0 01 02 03, no F7) must not silence
+# MIDI control: the control change right after it moves Osc1 Amp. RtMidi's JACK input gathered
+# everything that followed into the unfinished message until some event ended in F7.
+case_midi_cut_sysex() {
+    local home="$E2E_WORK/sysex-home" capture="$E2E_WORK/sysex.raw"
+    e2e_make_capture_home "$home" "$capture"
+    e2e_start_jack "$E2E_WORK"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    play_control_and_check "$capture" 1 14 oscAmp1 "bytes F0 01 02 03"
+    close_and_expect_exit "$home"
+    e2e_stop_jack
+}
+
+# A window opened before any JACK server joins the server that starts later (its port shows
+# there), and joins the next one after that server stops: CC 14 then plays and silences Osc1 Amp
+# through the new server's port. MIDI through JACK used to end with the first server and never
+# begin with a later one.
+case_midi_jack_comes_back() {
+    local home="$E2E_WORK/jack-back-home" capture="$E2E_WORK/jack-back.raw"
+    e2e_make_capture_home "$home" "$capture"
+    # The server's name before the window starts, so that the window looks for that one.
+    e2e_jack_name="e2e-synth-$$-$RANDOM"
+    export JACK_DEFAULT_SERVER="$e2e_jack_name" JACK_NO_AUDIO_RESERVATION=1
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    e2e_start_jack "$E2E_WORK"
+    midi_send "connect $midi_port"
+    e2e_log "joined a server started after the window"
+    e2e_stop_jack
+    e2e_start_jack "$E2E_WORK"
+    play_control_and_check "$capture" 1 14 oscAmp1
+    e2e_log "joined the server again after it stopped and started"
+    close_and_expect_exit "$home"
+    e2e_stop_jack
 }
 
 # Right-click "Osc2 Amp", choose "Learn MIDI control" with the keyboard and move CC 40 on
@@ -1166,6 +1201,8 @@ E2E_CASES=(
     case_jack_gone_before_start
     case_jack_restarted_before_close
     case_midi_control
+    case_midi_cut_sysex
+    case_midi_jack_comes_back
     case_midi_learn
     case_midi_flood
 )

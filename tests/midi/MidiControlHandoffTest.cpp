@@ -90,6 +90,32 @@ TEST(MidiControlHandoff, OnceCaughtNothingMovesThroughTheOldBinding) {
     EXPECT_EQ(handoff.takePosition(learner), 0);
 }
 
+// The fault guarded against: the window polled every 5 ms for the whole of its life, woken
+// about 200 times a second with nothing arriving. Now only the first value of a burst asks for
+// the GUI to be woken, once: later values, messages that route nowhere and a catch that follows
+// them ask nothing until the GUI begins taking.
+TEST(MidiControlHandoff, OnlyTheFirstValueOfABurstWakesTheGui) {
+    MidiControlHandoff handoff;
+    handoff.publish(MidiControlMap::defaults());
+    EXPECT_FALSE(handoff.receive({0, 7, 127})) << "a control of no slider wakes nobody";
+    EXPECT_TRUE(handoff.receive({0, 14, 1}));
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_FALSE(handoff.receive({static_cast<std::uint8_t>(i % 16), 15, 2})) << i;
+    handoff.startLearning(3);
+    EXPECT_FALSE(handoff.receive({0, 40, 3})) << "the GUI has not taken the burst yet";
+
+    handoff.beginTaking();
+    EXPECT_EQ(handoff.takePosition(0), 1);
+    EXPECT_EQ(handoff.learnt(), (ControlChange{0, 40, 3}));
+    EXPECT_TRUE(handoff.receive({0, 14, 127})) << "a new burst after the GUI began taking";
+    EXPECT_FALSE(handoff.receive({0, 14, 0}));
+
+    handoff.beginTaking();
+    handoff.stopLearning();
+    handoff.startLearning(3);
+    EXPECT_TRUE(handoff.receive({0, 41, 5})) << "a catch alone wakes the GUI";
+}
+
 // One thread floods every default control while another takes positions as the window does:
 // whatever interleaving, the last positions taken are the last values sent.
 TEST(MidiControlHandoff, FloodEndsWithEveryTakerAtTheLastValueSent) {

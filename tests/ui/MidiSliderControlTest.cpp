@@ -4,12 +4,14 @@
 #include "ExpectedSliders.h"
 #include "FrameTest.h"
 #include "MidiMapText.h"
+#include "UiWait.h"
 
 #include <wx/app.h>
 #include <wx/statusbr.h>
 
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 #include <sstream>
@@ -255,6 +257,43 @@ TEST_F(MidiFrameTest, UnsavableMapIsToldOnceAndTheChangeHolds) {
     send(0, 14, 127);
     midi().deliverPending();
     EXPECT_EQ(frame->sliderAt(0)->GetValue(), 0);
+}
+
+// Delivery is driven by the MIDI side's wake-up, from any thread: the GUI moves the sliders at
+// its next turn, with no timer of its own.
+TEST_F(MidiFrameTest, AWakeUpFromAnotherThreadMovesTheSlidersAtTheNextTurn) {
+    makeMidiFrame();
+    std::thread midiThread([this] {
+        if (midi().handoff().receive({0, 14, 127})) midi().wake();
+    });
+    midiThread.join();
+    EXPECT_EQ(frame->sliderAt(0)->GetValue(), 0) << "not before the GUI's turn";
+    EXPECT_TRUE(waitUntil([this] { return frame->sliderAt(0)->GetValue() == 100; }));
+    EXPECT_EQ(field(0), 1.0f);
+}
+
+// The fault guarded against: a JACK server that stopped ended MIDI without a word, the menus
+// still showing the binding as live. The status bar says it stopped and then that a server is
+// joined again; the menus say it meanwhile. Joining the server of start-up says nothing.
+TEST_F(MidiFrameTest, AJackServerThatStopsAndComesBackIsTold) {
+    makeMidiFrame();
+    using State = MidiInput::JackState;
+    midi().showJackState(State::Connected);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "title");
+    EXPECT_EQ(midi().bindingLine(0), "MIDI: CC 14, every channel");
+
+    midi().showJackState(State::ServerStopped);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), MidiSliderControl::jackStoppedText);
+    EXPECT_EQ(midi().bindingLine(0),
+              "MIDI: CC 14, every channel (the JACK server has stopped; waiting for one)");
+
+    // Learning meanwhile: its words stay until it ends, then the news shows.
+    midi().learn(1);
+    midi().showJackState(State::Joined);
+    EXPECT_NE(frame->GetStatusBar()->GetStatusText(0).Find("Osc2 Amp"), wxNOT_FOUND);
+    midi().cancelLearn();
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), MidiSliderControl::jackJoinedText);
+    EXPECT_EQ(midi().bindingLine(0), "MIDI: CC 14, every channel");
 }
 
 // Test frames (services passed in) never open the machine's MIDI inputs.
