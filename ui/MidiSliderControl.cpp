@@ -81,7 +81,7 @@ void MidiSliderControl::openInput() {
 }
 
 void MidiSliderControl::wake() {
-    CallAfter([this] { deliverPending(); });
+    delivery.request();
 }
 
 void MidiSliderControl::showJackState(MidiInput::JackState state) {

@@ -5,6 +5,7 @@
 #include "MidiControlMap.h"
 #include "MidiInput.h"
 #include "MidiMapFile.h"
+#include "PromptGuiCall.h"
 
 #include <wx/event.h>
 #include <wx/frame.h>
@@ -89,6 +90,8 @@ class MidiSliderControl : public wxEvtHandler {
     MidiControlMap controls;
     // Declared before the input, which delivers into it until it is closed.
     MidiControlHandoff inbox;
+    // Declared before the input, which calls it until it is closed.
+    PromptGuiCall delivery{[this] { deliverPending(); }};
     std::unique_ptr<MidiInput> midiInput;
     MidiInput::JackState jackState = MidiInput::JackState::NoServer;
     std::optional<std::size_t> learningRow;
