@@ -14,8 +14,7 @@ bool JackMidiInput::open(const char* clientName, const char* portName) {
     jack_status_t status{};
     client = jack_client_open(clientName, JackNoStartServer, &status);
     if (client == nullptr) return false;
-    port = jack_port_register(client, portName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-    if (port == nullptr || jack_set_process_callback(client, &JackMidiInput::process, this) != 0) {
+    if (jack_set_process_callback(client, &JackMidiInput::process, this) != 0) {
         close();
         return false;
     }
@@ -29,6 +28,13 @@ bool JackMidiInput::open(const char* clientName, const char* portName) {
         close();
         return false;
     }
+    jack_port_t* registered =
+        jack_port_register(client, portName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    if (registered == nullptr) {
+        close();
+        return false;
+    }
+    port.store(registered, std::memory_order_release);
     return true;
 }
 
@@ -37,12 +43,14 @@ void JackMidiInput::close() {
     // Also after the server has gone: the client's own resources are freed only here.
     jack_client_close(client);
     client = nullptr;
-    port = nullptr;
+    port.store(nullptr, std::memory_order_relaxed);
 }
 
 int JackMidiInput::process(unsigned int frames, void* self) {
     auto* input = static_cast<JackMidiInput*>(self);
-    void* buffer = jack_port_get_buffer(input->port, frames);
+    jack_port_t* port = input->port.load(std::memory_order_acquire);
+    if (port == nullptr) return 0;
+    void* buffer = jack_port_get_buffer(port, frames);
     const std::uint32_t count = jack_midi_get_event_count(buffer);
     for (std::uint32_t i = 0; i < count; ++i) {
         jack_midi_event_t event{};

@@ -41,7 +41,9 @@ class JackMidiInput {
     Deliver deliver;
     Ended onEnded;
     _jack_client* client = nullptr;
-    _jack_port* port = nullptr;
+    // Registered after the client is active, so that the port shows only once messages sent
+    // to it are read; the process callback reads nothing before.
+    std::atomic<_jack_port*> port{nullptr};
     MidiByteParser parser;
     std::atomic<bool> serverGone{false};
 };
