@@ -44,8 +44,9 @@ class MidiInput {
 
     // The client name the ports appear under.
     static constexpr const char* clientName = "Brenlow Synth";
-    // Under a flood the GUI is woken no more often than this.
-    static constexpr int shortestWakeMilliseconds = 5;
+    // Under a flood the GUI is woken no more often than this: a hundred slider moves a second
+    // are more than a screen shows.
+    static constexpr int shortestWakeMilliseconds = 10;
     // How often a missing JACK server is looked for.
     static constexpr int serverSearchMilliseconds = 1000;
 
