@@ -133,8 +133,10 @@ class StreamLossTest : public testing::Test {
     }
 
     static constexpr unsigned long framesPerRun = 256;
-    // Far shorter than the program's bound, so that the hung cases stay quick.
-    static constexpr std::chrono::milliseconds bound{100};
+    // For the calls made to hang, which take it whole: far shorter than the program's bound, so
+    // that those cases stay quick. Where no call hangs, the program's own bound applies, which a
+    // slow machine's real calls stay well within.
+    static constexpr std::chrono::milliseconds hangBound{100};
 
     // Declared first: the hung calls' threads must have left before the rest goes.
     FakeAudioBackend backend;
@@ -143,13 +145,14 @@ class StreamLossTest : public testing::Test {
     SignalObjects signals;
     // The process's processor time as the control sees it.
     StreamWatchdog::CpuTime cpu{0};
-    AudioStreamControl control{backend, sink, bound, [this] { return cpu; }};
+    AudioStreamControl control{backend, sink, AudioStreamControl::defaultCallBound,
+                               [this] { return cpu; }};
     std::array<float, 2 * framesPerRun> buffer{};
     int lossReports = 0;
 };
 
 TEST_F(StreamLossTest, ACallbackThatKeepsRunningKeepsTheStreamPlaying) {
-    control.start(0, params);
+    control.start(0, params, signals);
     const Clock::time_point start = Clock::now();
     for (int second = 1; second <= 5; ++second) {
         EXPECT_EQ(runCallback(), paContinue);
@@ -166,7 +169,7 @@ TEST_F(StreamLossTest, ASilentStreamIsGivenUpOnceAndNeverCalledAgain) {
     backend.hang("abort");
     backend.hang("close");
     backend.hang("terminate");
-    control.start(0, params);
+    control.start(0, params, signals);
     runCallback();
     const Clock::time_point start = Clock::now();
 
@@ -181,7 +184,7 @@ TEST_F(StreamLossTest, ASilentStreamIsGivenUpOnceAndNeverCalledAgain) {
     EXPECT_TRUE(control.streamLost());
     EXPECT_TRUE(control.audioRunning()) << "until the user stops it";
     // Start meanwhile repeats that sound needs a restart, not that audio runs.
-    control.start(0, params);
+    control.start(0, params, signals);
     EXPECT_EQ(lossReports, 2);
     EXPECT_TRUE(sink.messages.empty());
 
@@ -189,7 +192,7 @@ TEST_F(StreamLossTest, ASilentStreamIsGivenUpOnceAndNeverCalledAgain) {
     // restart; the shutdown calls nothing.
     control.stop();
     EXPECT_FALSE(control.audioRunning());
-    control.start(0, params);
+    control.start(0, params, signals);
     EXPECT_EQ(lossReports, 3);
     EXPECT_FALSE(control.audioRunning());
     control.shutdown();
@@ -205,13 +208,13 @@ TEST_F(StreamLossTest, AStopThatNeverReturnsIsBoundedAndLosesTheStream) {
         FakeAudioBackend hangingBackend;
         hangingBackend.devices = backend.devices;
         RecordingMessageSink messages;
-        AudioStreamControl hanging{hangingBackend, messages, bound};
+        AudioStreamControl hanging{hangingBackend, messages, hangBound};
         int reports = 0;
         hanging.onStreamLost([&reports] { ++reports; });
         hanging.initialise();
         hangingBackend.calls.clear();
         hangingBackend.hang(hungCall);
-        hanging.start(0, params);
+        hanging.start(0, params, signals);
 
         hanging.stop();
 
@@ -228,13 +231,13 @@ TEST_F(StreamLossTest, AStopThatNeverReturnsIsBoundedAndLosesTheStream) {
     }
 }
 
-// A sink whose box stays open longer than the bound, as a user reading it does.
+// A sink whose box stays open longer than the program's bound, as a user reading it does.
 class SlowMessageSink final : public MessageSink {
   public:
     int shown = 0;
     void showMessage(const std::string&, const std::string&) override {
         ++shown;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(AudioStreamControl::defaultCallBound + 300ms);
     }
 };
 
@@ -244,11 +247,11 @@ TEST_F(StreamLossTest, TheTimeABoxIsOpenDoesNotCountAgainstTheClose) {
     FakeAudioBackend failingBackend;
     failingBackend.devices = backend.devices;
     SlowMessageSink slow;
-    AudioStreamControl failing{failingBackend, slow, bound};
+    AudioStreamControl failing{failingBackend, slow};
     int reports = 0;
     failing.onStreamLost([&reports] { ++reports; });
     failing.initialise();
-    failing.start(0, params);
+    failing.start(0, params, signals);
     failingBackend.fail("abort", paUnanticipatedHostError);
     failingBackend.calls.clear();
 
@@ -266,11 +269,11 @@ TEST_F(StreamLossTest, AShutdownThatNeverReturnsIsBoundedAndTellsNobody) {
         FakeAudioBackend hangingBackend;
         hangingBackend.devices = backend.devices;
         RecordingMessageSink messages;
-        AudioStreamControl hanging{hangingBackend, messages, bound};
+        AudioStreamControl hanging{hangingBackend, messages, hangBound};
         int reports = 0;
         hanging.onStreamLost([&reports] { ++reports; });
         hanging.initialise();
-        hanging.start(0, params);
+        hanging.start(0, params, signals);
         hangingBackend.hang(hungCall);
 
         hanging.shutdown();
@@ -284,7 +287,7 @@ TEST_F(StreamLossTest, AShutdownThatNeverReturnsIsBoundedAndTellsNobody) {
 }
 
 TEST_F(StreamLossTest, ALateCallbackOfAGivenUpStreamWritesSilenceAndLeavesTheBlockAlone) {
-    control.start(0, params);
+    control.start(0, params, signals);
     runCallback();
     const Clock::time_point start = Clock::now();
     control.checkStream(start + 1s);
@@ -302,7 +305,7 @@ TEST_F(StreamLossTest, ALateCallbackOfAGivenUpStreamWritesSilenceAndLeavesTheBlo
 }
 
 TEST_F(StreamLossTest, TheCallbackRendersTheBlockAndCountsItsRuns) {
-    control.start(0, params);
+    control.start(0, params, signals);
     const auto* heartbeat = static_cast<const StreamHeartbeat*>(backend.opens.back().userData);
     params.oscAmp[0].store(1.0f);
     params.oscFreq[0].store(440.0f);
