@@ -143,7 +143,7 @@ lose_the_stream() {
     select_device_row "$home" system
     e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
     sleep 1
-    e2e_stop_jack
+    e2e_stop_server "$jack_pid"
     loss_box=$(e2e_wait_window "^${E2E_ERROR_CAPTION}\$" 10) || {
         e2e_fail "no \"$E2E_ERROR_CAPTION\" box after the server ended"
         return 1
