@@ -61,7 +61,9 @@ std::string settingHelp() {
            "The envelope times carry the numbers of their sliders in the window.\n"
            "\nA voice frequency the voice replaces (above 1000 Hz, or 5 Hz and below) and a peak\n"
            "above 1.0, which a sound card clips, are reported as warnings on standard error;\n"
-           "--quiet leaves them out. The samples are the same either way.\n" +
+           "--quiet leaves them out. The samples are the same either way. A voice at its\n"
+           "start-up 50000 from frame 0, as a saved sound holds one never touched, is no\n"
+           "warning.\n" +
            exitStatusHelp() +
            "\nExamples: " + std::string(firstExample) +
            "\n"
