@@ -440,6 +440,19 @@ case_quiet_launch() {
     e2e_log "SYNTH_AUDIO_DEBUG=1: $(wc -l <"$home/synth.log") lines of library messages"
 }
 
+# --device naming a row the list does not hold: the window opens with none selected and says
+# so on standard error (and in its status bar).
+case_missing_device_row() {
+    local home="$E2E_WORK/missing-row-home"
+    mkdir -p "$home/.config/pulse"
+    echo "autospawn = no" >"$home/.config/pulse/client.conf"
+    launch "$E2E_SYNTH_DIR" ./synth "$home" --device=no-such-row
+    local expected='synth: --device: no device "no-such-row" in the list of output devices; choose one there'
+    wait_for_line "$home/synth.log" "$expected"
+    close_and_expect_exit "$home"
+    e2e_log "a missing device row is told: $expected"
+}
+
 # Without a display scripts/run says so in one line and exits non-zero before building.
 case_run_without_display() {
     local out status
@@ -1207,6 +1220,7 @@ E2E_CASES=(
     case_rich_setting
     case_start_stop_hammer
     case_quiet_launch
+    case_missing_device_row
     case_first_sound
     case_run_without_display
     case_open_sound_file
