@@ -453,7 +453,8 @@ case_missing_device_row() {
     e2e_log "a missing device row is told: $expected"
 }
 
-# Without a display scripts/run says so in one line and exits non-zero before building.
+# Without a display scripts/run says so in one line and exits non-zero before building, and so
+# does the program itself, with status 1.
 case_run_without_display() {
     local out status
     status=0
@@ -473,6 +474,19 @@ case_run_without_display() {
         return 1
     }
     e2e_log "unreachable DISPLAY: $out"
+    # The program itself, started past scripts/run's checks: status 1, as for any machine that
+    # cannot serve, and one line of its own rather than the toolkit's.
+    local display
+    for display in "" ":$unused"; do
+        status=0
+        out=$(cd "$E2E_SYNTH_DIR" && env -u WAYLAND_DISPLAY DISPLAY="$display" ./synth 2>&1) ||
+            status=$?
+        [[ $status -eq 1 && $(wc -l <<<"$out") -eq 1 && "$out" == "synth: no display"* ]] || {
+            e2e_fail "synth with DISPLAY=\"$display\": status $status, output: $out"
+            return 1
+        }
+    done
+    e2e_log "synth without a display: $out"
 }
 
 # Waits up to 10 s until file $1 exists and holds a line $2.
