@@ -42,11 +42,8 @@ void StreamLossMonitor::offerRestart() {
     offering = false;
     if (!restart) return;
 
-    const wxListBox* devices = frame.outputDeviceList();
-    const std::string deviceName = devices != nullptr && devices->GetSelection() != wxNOT_FOUND
-                                       ? devices->GetStringSelection().ToStdString(wxConvUTF8)
-                                       : std::string();
-    const std::string failure = restartProgram(soundFileText(frame.parameters()), deviceName);
+    const std::string failure =
+        restartProgram(soundFileText(frame.parameters()), frame.selectedDeviceName());
     if (!failure.empty()) {
         wxMessageDialog error(&frame,
                               wxString::FromUTF8("The program could not be restarted: " + failure),

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 class StreamLossMonitor;
@@ -132,8 +133,14 @@ class SynthFrame : public wxFrame {
     wxButton* startAudioButton() const { return startButton; }
     // "Stop Audio", or null.
     wxButton* stopAudioButton() const { return stopButton; }
-    // The output devices, or null.
+    // The output devices, or null. While a stream plays, the row of its device also says the
+    // rate it plays at (playingRowText).
     wxListBox* outputDeviceList() const { return deviceList; }
+    // The name of the device in the selected row as the library reports it, or "" when no row
+    // is selected.
+    std::string selectedDeviceName() const;
+    // What the row of a device named name shows while it plays at rate hertz.
+    static wxString playingRowText(const std::string& name, double rate);
     // How much larger than designed the window is laid out, for the text size in force.
     const LayoutScale& layoutScale() const { return scale; }
     // Open and save of the sound, or null when the audio library failed to initialise.
@@ -147,6 +154,8 @@ class SynthFrame : public wxFrame {
     void createButtons();
     void createDeviceList(const std::vector<OutputDevice>& devices);
     void setParametersFromSliders();
+    // Names the rate on the row of the device that plays, and only there.
+    void showPlayingRate(int startedRow);
     // Tooltips and screen-reader texts of the sliders, and Tab in reading order.
     void describeControls();
     // A slider handler's whole work: the event's slider position times scale, stored into field
@@ -172,6 +181,8 @@ class SynthFrame : public wxFrame {
     wxButton* startButton = nullptr;
     wxButton* stopButton = nullptr;
     wxListBox* deviceList = nullptr;
+    // The row whose text names the rate of the stream playing on its device, or wxNOT_FOUND.
+    int playingRow = wxNOT_FOUND;
     std::array<wxSlider*, 34> sliders{};
     std::array<wxStaticText*, 34> labels{};
     std::unique_ptr<SoundFileActions> soundFileActions;

@@ -389,14 +389,14 @@ e2e_start_pipewire() {
 }
 
 # Starts a JACK server with the dummy driver (paced in real time) under a private name, which
-# it exports as JACK_DEFAULT_SERVER (the same name when started again), and waits until it
-# takes clients. Sets jack_pid. Stop it with SIGTERM: a server killed with SIGKILL keeps its
+# it exports as JACK_DEFAULT_SERVER (the same name when started again), at e2e_jack_rate frames
+# a second (44100 unless set), and waits until it takes clients. Sets jack_pid. Stop it with SIGTERM: a server killed with SIGKILL keeps its
 # slot in /dev/shm.
 e2e_start_jack() {
     local work=$1
     : "${e2e_jack_name:=e2e-synth-$$-$RANDOM}"
     export JACK_DEFAULT_SERVER="$e2e_jack_name" JACK_NO_AUDIO_RESERVATION=1
-    jackd --no-realtime -d dummy -r 44100 -p 256 >"$work/jackd.log" 2>&1 &
+    jackd --no-realtime -d dummy -r "${e2e_jack_rate:-44100}" -p 256 >"$work/jackd.log" 2>&1 &
     jack_pid=$!
     # The name the MIDI cases stop it by (e2e_stop_jack).
     e2e_jack_pid=$jack_pid

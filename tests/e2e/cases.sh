@@ -1138,7 +1138,7 @@ case_midi_flood() {
         return 1
     }
     grep '^flood:' "$E2E_WORK/midi-sender.log" | tail -n 1
-    "$E2E_HELPERS/capture-check" tone "$record" 440 1 0.3
+    "$E2E_HELPERS/capture-check" --rate "${e2e_jack_rate:-44100}" tone "$record" 440 1 0.3
 
     xdotool mousemove --window "$synth_window" 1 1
     sleep 0.3
@@ -1165,6 +1165,94 @@ case_midi_flood() {
     close_and_expect_exit "$home"
     e2e_stop_jack
     rm -f "$record"
+}
+
+# What the window plays through JACK on row $2, at rate $3, as a JACK client records it, while
+# CC 14 on channel 1 turns "Osc1 Amp" up and down again through JACK MIDI: no box, and the sound
+# is silence, the start-up voice exactly as synth-render renders it at that rate (from wherever
+# the recorder joined the stream) at its 220 Hz, then silence. $1 is the home; the rest is the
+# command that runs JACK clients: env for JACK itself, pw-jack for PipeWire's JACK.
+jack_capture_at() {
+    local home=$1 device=$2 rate=$3 client=$4
+    local record="$E2E_WORK/jack-capture.raw" render="$E2E_WORK/jack-render.raw" row
+    launch "$E2E_SYNTH_DIR" "$client" "$home" ./synth
+    row=$(HOME="$home" "$client" "$E2E_HELPERS/pa-probe" rows 2>/dev/null |
+        grep -n -x -F -- "$device" | head -n 1 | cut -d: -f1)
+    [[ -n "$row" ]] || {
+        e2e_fail "PortAudio does not list \"$device\" through $client"
+        return 1
+    }
+    e2e_select_row "$synth_window" $((row - 1))
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    printf '%s\n' "record-from PortAudio" "connect $midi_port" "sleep 300" "cc 1 14 127" \
+        "sleep 600" "cc 1 14 0" "sleep 300" "save $record" |
+        HOME="$home" "$client" "$E2E_HELPERS/jack-midi-sender" >>"$E2E_WORK/midi-sender.log" || {
+        e2e_fail "the MIDI sender failed: $(tail -n 3 "$E2E_WORK/midi-sender.log")"
+        return 1
+    }
+    # A stream refused at the server's rate would show a "PortAudio Error" box.
+    only_main_window_visible
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    close_and_expect_exit "$home"
+    # The recorder joins after the start: the render runs on far past the recording.
+    local frames=$(($(e2e_size "$record") / 8 + 30 * rate))
+    "$E2E_RENDER" -q --rate "$rate" -n "$frames" -o - oscAmp1=1 >"$render"
+    "$E2E_HELPERS/capture-check" --rate "$rate" late-gated "$record" "$render" 220
+    rm -f "$record" "$render"
+    e2e_log "played through $client on \"$device\" at $rate Hz as synth-render --rate $rate"
+}
+
+# A home for JACK clients: no sound server is started behind the test's back.
+jack_home() {
+    mkdir -p "$1/.config/pulse"
+    echo "autospawn = no" >"$1/.config/pulse/client.conf"
+}
+
+# Through a JACK server at 44100 Hz, the window's own rate.
+case_jack_capture() {
+    local home="$E2E_WORK/jack-capture-home"
+    jack_home "$home"
+    e2e_start_jack "$E2E_WORK"
+    jack_capture_at "$home" system 44100 env
+    e2e_stop_jack
+}
+
+# Through a JACK server at 48000 Hz, the rate most JACK users run: the window plays at the
+# server's rate, as synth-render --rate 48000 renders it.
+case_jack_capture_48000() {
+    local home="$E2E_WORK/jack-capture-48000-home"
+    jack_home "$home"
+    e2e_jack_rate=48000
+    e2e_start_jack "$E2E_WORK"
+    jack_capture_at "$home" system 48000 env
+    e2e_stop_jack
+}
+
+# Through PipeWire's JACK (pw-jack) into a null sink made with pw-cli; PipeWire runs its graph at
+# 48000 Hz.
+case_pipewire_jack() {
+    local home="$E2E_WORK/pipewire-jack-home"
+    jack_home "$home"
+    e2e_start_pipewire "$E2E_WORK" "$home"
+    jack_capture_at "$home" e2e_null 48000 pw-jack
+}
+
+# The JACK cases that play, or meet a server that ends, with the server at 48000 Hz.
+case_jack_lost_48000() {
+    e2e_jack_rate=48000
+    case_jack_lost
+}
+case_jack_gone_before_start_48000() {
+    e2e_jack_rate=48000
+    case_jack_gone_before_start
+}
+case_jack_restarted_before_close_48000() {
+    e2e_jack_rate=48000
+    case_jack_restarted_before_close
+}
+case_midi_flood_48000() {
+    e2e_jack_rate=48000
+    case_midi_flood
 }
 
 # The LV2 plugin in a real host: cmake --install puts the bundle under lib/lv2 of the prefix;
@@ -1251,5 +1339,12 @@ E2E_CASES=(
     case_midi_control
     case_midi_learn
     case_midi_flood
+    case_jack_capture
+    case_jack_capture_48000
+    case_pipewire_jack
+    case_jack_lost_48000
+    case_jack_gone_before_start_48000
+    case_jack_restarted_before_close_48000
+    case_midi_flood_48000
     case_lv2_jalv
 )

@@ -112,7 +112,9 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
                  "audio device.",
                  "synth-render"};
     RenderRequest request;
-    std::string framesText = std::to_string(request.frames);
+    // One second at whichever rate is asked for.
+    std::string framesText = "1s";
+    std::string rateText = std::to_string(request.rate);
     std::string blockText = std::to_string(request.block);
     std::vector<std::string> settingsFiles;
     std::vector<std::string> settingTexts;
@@ -123,13 +125,20 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
         ->default_str(framesText);
     app.add_option("-o,--output", request.output,
                    "a .wav file (float32, " + std::to_string(AudioFormat::channelCount) +
-                       " channels, " + std::to_string(AudioFormat::sampleRate) +
-                       " Hz; a path without an\n"
+                       " channels, at --rate; a path without an\n"
                        "extension, such as a device, gets WAV too), a .flac file (24-bit), or -\n"
                        "for raw interleaved little-endian float32 frames on standard "
                        "output")
         ->type_name("PATH")
         ->required();
+    app.add_option("--rate", rateText,
+                   "frames per second, from " + std::to_string(AudioFormat::lowestSampleRate) +
+                       " to " + std::to_string(AudioFormat::highestSampleRate) +
+                       ": the window plays at " + std::to_string(AudioFormat::sampleRate) +
+                       ",\nor at the rate of a device that refuses it (JACK or PipeWire at "
+                       "48000 Hz);\nat the rate the window plays at, the samples are the window's")
+        ->type_name("N")
+        ->default_str(rateText);
     app.add_option("-b,--block", blockText, "frames per callback")
         ->type_name("N")
         ->default_str(blockText);
@@ -180,8 +189,10 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
         throw UsageError(error.what());
     }
 
+    request.rate = static_cast<std::uint32_t>(wholeNumber(
+        "--rate", rateText, AudioFormat::lowestSampleRate, AudioFormat::highestSampleRate));
     // Seconds, in --frames and after @, count frames at the rate the render runs at.
-    const std::uint64_t rate = AudioFormat::sampleRate;
+    const std::uint64_t rate = request.rate;
     request.frames = frameCount(framesText, rate);
     request.block = wholeNumber("--block", blockText, 1, maxBlock);
     request.format = outputFormatFor(request.output);

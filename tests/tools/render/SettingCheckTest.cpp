@@ -113,6 +113,16 @@ TEST(SettingCheck, TheTimeAfterAtIsFramesOrSecondsAsForFrames) {
     }
 }
 
+// At another --rate a second is that many frames, after @ as in --frames.
+TEST(SettingCheck, TheSecondsAfterAtCountAtTheRenderRate) {
+    const ParsedArguments parsed =
+        parseArguments({"--rate", "48000", "-n", "3s", "-o", "-", "oscAmp1=0.5@2s"});
+    ASSERT_TRUE(parsed.request.has_value()) << parsed.error;
+    EXPECT_EQ(parsed.request->frames, 144000u);
+    ASSERT_EQ(parsed.request->settings.size(), 1u);
+    EXPECT_EQ(parsed.request->settings[0].frame, 96000u);
+}
+
 struct TypoCase {
     const char* text;
     // The end of the message: the suggestion, or the pointer to --help when none is close.
