@@ -5,6 +5,7 @@
 #include <rtmidi/RtMidi.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -87,6 +88,25 @@ std::vector<std::string> MidiInput::controllerAddresses() {
     return addresses;
 }
 
+namespace {
+
+// The full names of the JACK MIDI inputs named as ours are, "Brenlow Synth-01:midi_in" among
+// them: JACK numbers a client whose name is taken.
+std::vector<std::string> portsNamedLikeOurs(jack_client_t* client) {
+    const std::string pattern =
+        "^" + std::string(MidiInput::clientName) + "(-[0-9]+)?:" + jackPortName + "$";
+    std::vector<std::string> names;
+    const char** ports =
+        jack_get_ports(client, pattern.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
+    if (ports == nullptr) return names;
+    for (const char** port = ports; *port != nullptr; ++port)
+        names.emplace_back(*port);
+    jack_free(ports);
+    return names;
+}
+
+} // namespace
+
 bool jackServerRunning() {
     // libjack reports a missing server on stderr unless its error function is replaced, which
     // is process wide and so the program's choice, made before this is asked.
@@ -162,13 +182,25 @@ void MidiInput::openAlsa() {
 }
 
 void MidiInput::openJack() {
-    if (!jackServerRunning()) return;
+    // RtMidi does not tell which name JACK gave its client, so the port that appears while it
+    // opens is ours; seen through a client of our own, which also tells whether a server runs.
+    jack_status_t status{};
+    jack_client_t* observer = jack_client_open("Brenlow Synth probe", JackNoStartServer, &status);
+    if (observer == nullptr) return;
+    const std::vector<std::string> before = portsNamedLikeOurs(observer);
     try {
         Port* port = addPort(RtMidi::UNIX_JACK);
-        if (port == nullptr) return;
-        port->in->openVirtualPort(jackPortName);
-        if (!port->failedToOpen) openBackEnds.emplace_back("JACK");
+        if (port != nullptr) {
+            port->in->openVirtualPort(jackPortName);
+            if (!port->failedToOpen) openBackEnds.emplace_back("JACK");
+        }
     } catch (const std::exception& failure) {
         messages.emplace_back(failure.what());
     }
+    if (!openBackEnds.empty() && openBackEnds.back() == "JACK") {
+        for (const std::string& name : portsNamedLikeOurs(observer)) {
+            if (std::find(before.begin(), before.end(), name) == before.end()) ownJackPort = name;
+        }
+    }
+    jack_client_close(observer);
 }

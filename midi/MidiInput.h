@@ -46,6 +46,9 @@ class MidiInput {
 
     // True when at least one port is open.
     bool isOpen() const { return !openBackEnds.empty(); }
+    // The JACK MIDI port's full name, "Brenlow Synth:midi_in" or, beside another window's,
+    // "Brenlow Synth-01:midi_in"; empty without one.
+    const std::string& jackPort() const { return ownJackPort; }
     // "ALSA sequencer" and or "JACK", for the user.
     const std::vector<std::string>& backEnds() const { return openBackEnds; }
     // What RtMidi reported while opening, for diagnosis; never shown unasked.
@@ -61,6 +64,7 @@ class MidiInput {
     Deliver deliver;
     std::vector<std::unique_ptr<Port>> ports;
     std::vector<std::string> openBackEnds;
+    std::string ownJackPort;
     std::vector<std::string> messages;
     // The thread in open(), whose RtMidi messages are kept; none outside open(). Messages from
     // RtMidi's own threads are dropped, so that only one thread touches `messages`.

@@ -1,6 +1,7 @@
 #include "MidiSliderControl.h"
 
 #include "AudioLibraryChatter.h"
+#include "SliderReadout.h"
 
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -69,6 +70,8 @@ std::string MidiSliderControl::bindingLine(std::size_t row) const {
     const std::optional<MidiBinding>& binding = controls.binding(row);
     std::string line = "MIDI: " + (binding ? binding->describe() : std::string("no control"));
     if (midiInput && !midiInput->isOpen()) line += " (no MIDI input is open)";
+    // Two windows' JACK inputs differ by a number only; each menu names its own.
+    if (midiInput && !midiInput->jackPort().empty()) line += ", input " + midiInput->jackPort();
     return line;
 }
 
@@ -78,7 +81,13 @@ void MidiSliderControl::showMenu(std::size_t row) {
     menu.AppendSeparator();
     menu.AppendCheckItem(learnId, learnText)->Check(learningRow == row);
     menu.Append(forgetId, forgetText)->Enable(controls.binding(row).has_value());
-    switch (sliders[row]->GetPopupMenuSelectionFromUser(menu)) {
+    wxSlider* slider = sliders[row];
+    // A tooltip left showing, or one that appears while the pointer rests on the slider, would
+    // cover the menu's first lines, "Learn MIDI control" among them; it comes back afterwards.
+    slider->UnsetToolTip();
+    const int chosen = slider->GetPopupMenuSelectionFromUser(menu);
+    SliderReadout::refresh(*slider);
+    switch (chosen) {
     case learnId:
         learn(row);
         break;
@@ -149,6 +158,9 @@ void MidiSliderControl::moveSlider(std::size_t row, int position) {
     updated.SetInt(position);
     updated.SetEventObject(slider);
     slider->HandleWindowEvent(updated);
+    // SetValue told the readout before the handler stored the new value; a tooltip already
+    // showing takes the stored one now.
+    SliderReadout::refresh(*slider);
 }
 
 void MidiSliderControl::changed() {
