@@ -11,6 +11,7 @@
 #include <wx/clntdata.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -165,6 +166,21 @@ void SynthFrame::createDeviceList(const std::vector<OutputDevice>& devices) {
     for (unsigned int row = 0; row < devices.size(); ++row) {
         deviceList->SetClientObject(row, new DeviceRow(devices[row]));
     }
+}
+
+wxSize SynthFrame::neededClientSize() const {
+    int right = 0;
+    int bottom = 0;
+    for (const wxWindow* child : GetChildren()) {
+        // The status bar lies outside the client area.
+        if (child == GetStatusBar()) continue;
+        const wxRect rect = child->GetRect();
+        right = std::max(right, rect.GetRight() + 1);
+        bottom = std::max(bottom, rect.GetBottom() + 1);
+    }
+    if (right == 0 || bottom == 0) return wxSize(0, 0);
+    const int margin = scale.length(layout::edgeMargin);
+    return wxSize(right + margin, bottom + margin);
 }
 
 void SynthFrame::setParametersFromSliders() {

@@ -143,6 +143,9 @@ class SynthFrame : public wxFrame {
     static wxString playingRowText(const std::string& name, double rate);
     // How much larger than designed the window is laid out, for the text size in force.
     const LayoutScale& layoutScale() const { return scale; }
+    // The client area the controls need: every one of them, with the layout's margin right of
+    // and below them; zero without controls.
+    wxSize neededClientSize() const;
     // Open and save of the sound, or null when the audio library failed to initialise.
     SoundFileActions* soundFiles() const { return soundFileActions.get(); }
     // MIDI control of the sliders, or null when the window has no sliders.

@@ -10,6 +10,7 @@
 #include <wx/app.h>
 #include <wx/statusbr.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -54,11 +55,12 @@ TEST_F(MidiFrameTest, DefaultControlsMoveEverySliderThroughItsHandler) {
             send(static_cast<int>(row % 16), MidiControlMap::defaultBinding(row).controller, value);
         }
         midi().deliverPending();
-        const int position = sliderPositionForValue(value);
+        // Written out here rather than taken from the program's own rule and table.
+        const int position = static_cast<int>(std::lround(value * 100.0 / 127.0));
         for (std::size_t row = 0; row < parameterCount; ++row) {
             EXPECT_EQ(frame->sliderAt(row)->GetValue(), position) << row << " at " << value;
-            EXPECT_EQ(field(row), scaledPosition(position, parameterTable[row].sliderScale))
-                << parameterTable[row].name << " at " << value;
+            EXPECT_EQ(field(row), static_cast<float>(position) * expectedSliders[row].scale)
+                << expectedSliders[row].label << " at " << value;
         }
     }
 }
@@ -117,7 +119,7 @@ TEST_F(MidiFrameTest, FloodBetweenTwoTicksEndsAtTheLastValue) {
     send(0, 14, 38);
     midi().deliverPending();
     EXPECT_EQ(frame->sliderAt(0)->GetValue(), 30);
-    EXPECT_EQ(field(0), scaledPosition(30, unitScale));
+    EXPECT_EQ(field(0), 30 * 0.01f);
 }
 
 // Learning: the next control that moves is bound to the slider on its channel, taken from the
