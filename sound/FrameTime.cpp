@@ -33,6 +33,7 @@ std::optional<std::uint64_t> secondsAsFrames(std::string_view seconds, std::uint
 std::optional<std::uint64_t> framesFromTime(std::string_view text, std::uint64_t rate) {
     std::uint64_t frames = 0;
     if (parseWholeNumber(text, frames)) return frames;
-    if (!text.empty() && text.back() == 's') return secondsAsFrames(text.substr(0, text.size() - 1), rate);
+    if (!text.empty() && text.back() == 's')
+        return secondsAsFrames(text.substr(0, text.size() - 1), rate);
     return std::nullopt;
 }

@@ -82,12 +82,13 @@ std::optional<int> answerLaunchOptions(int argc, const char* const* argv, std::o
         "~/.config/brenlow-synth/midi-map), one line a setting: oscAmp1 cc 14,\n"
         "oscAmp2 cc 20 channel 3, oscFreq1 none.\n"
         "\n"
-        "Devices: a device plays at " + std::to_string(AudioFormat::sampleRate) +
-               " Hz, or at a rate of its own when it refuses that\n"
-               "(a JACK or PipeWire server at 48000 Hz); while a device plays, its row in the\n"
-               "list says the rate.\n\n"
-               "Render the same voice to a file without a window: synth-render --help\n"
-               "(--rate N renders at a device's own rate)");
+        "Devices: a device plays at " +
+        std::to_string(AudioFormat::sampleRate) +
+        " Hz, or at a rate of its own when it refuses that\n"
+        "(a JACK or PipeWire server at 48000 Hz); while a device plays, its row in the\n"
+        "list says the rate.\n\n"
+        "Render the same voice to a file without a window: synth-render --help\n"
+        "(--rate N renders at a device's own rate)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

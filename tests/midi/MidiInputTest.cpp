@@ -55,8 +55,8 @@ class PrivateJackServer {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {"jackd", "--no-realtime", "-d", "dummy", "-r", "44100", "-p",
-                              "256", nullptr};
+        const char* argv[] = {"jackd", "--no-realtime", "-d",   "dummy", "-r", "44100",
+                              "-p",    "256",           nullptr};
         if (posix_spawnp(&pid, "jackd", &actions, nullptr, const_cast<char* const*>(argv),
                          environ) != 0) {
             pid = -1;

@@ -21,8 +21,7 @@
 namespace {
 
 // The first example of --help, also shown to a user who ran synth-render without arguments.
-constexpr std::string_view firstExample =
-    "synth-render -n 3s -o tone.wav oscAmp1=0.5 oscFreq1=440";
+constexpr std::string_view firstExample = "synth-render -n 3s -o tone.wav oscAmp1=0.5 oscFreq1=440";
 
 // --settings takes this for standard input.
 constexpr std::string_view standardInputName = "-";
@@ -64,8 +63,7 @@ std::string settingHelp() {
            "--quiet leaves them out. The samples are the same either way. A voice at its\n"
            "start-up 50000 from frame 0, as a saved sound holds one never touched, is no\n"
            "warning.\n" +
-           exitStatusHelp() +
-           "\nExamples: " + std::string(firstExample) +
+           exitStatusHelp() + "\nExamples: " + std::string(firstExample) +
            "\n"
            "          synth-render -n 132300 -o bell.wav --settings examples/fm-bell.synth\n"
            "          synth-render -n 2s -o sound.wav --settings - < sound.synth\n";

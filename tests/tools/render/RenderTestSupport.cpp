@@ -18,8 +18,8 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 
-ProcessResult runSynthRender(const std::vector<std::string>& args,
-                             const fs::path& captureDirectory, const fs::path& standardInput) {
+ProcessResult runSynthRender(const std::vector<std::string>& args, const fs::path& captureDirectory,
+                             const fs::path& standardInput) {
     const fs::path out = captureDirectory / "synth-render.stdout";
     const fs::path err = captureDirectory / "synth-render.stderr";
     posix_spawn_file_actions_t actions;

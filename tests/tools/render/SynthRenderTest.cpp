@@ -251,10 +251,9 @@ TEST_F(SynthRender, WithoutArgumentsShowsTheUsageAnExampleAndWhereHelpIs) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("synth-render: --output is required\n", 0), 0u) << r.err;
-    for (const char* line :
-         {"\nUsage: synth-render [OPTIONS] [setting...]\n",
-          "\nExample: synth-render -n 3s -o tone.wav oscAmp1=0.5 oscFreq1=440\n",
-          "\nsynth-render --help tells of every option and setting.\n"}) {
+    for (const char* line : {"\nUsage: synth-render [OPTIONS] [setting...]\n",
+                             "\nExample: synth-render -n 3s -o tone.wav oscAmp1=0.5 oscFreq1=440\n",
+                             "\nsynth-render --help tells of every option and setting.\n"}) {
         EXPECT_NE(r.err.find(line), std::string::npos) << line << " in:\n" << r.err;
     }
 }
