@@ -22,6 +22,8 @@ void tellMissingRow(SynthFrame& frame, const std::string& name, std::ostream& er
 
 } // namespace
 
+#include <unistd.h>
+
 void LaunchSound::applyTo(SynthFrame& frame, std::ostream& err) const {
     // A window without the audio library has no controls to set.
     SoundFileActions* sounds = frame.soundFiles();
@@ -34,6 +36,10 @@ void LaunchSound::applyTo(SynthFrame& frame, std::ostream& err) const {
             tellMissingRow(frame, request.deviceName, err);
         }
     }
-    if (!request.restoredSound.empty()) sounds->restore(request.restoredSound);
+    // The restart's file is this program's to remove once read; one that could not be read is
+    // kept, and the program that wrote it still has the sound.
+    if (!request.restoredSound.empty() && sounds->restore(request.restoredSound)) {
+        ::unlink(request.restoredSound.c_str());
+    }
     if (!request.soundFile.empty()) sounds->load(request.soundFile);
 }

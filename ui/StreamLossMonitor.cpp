@@ -1,19 +1,23 @@
 #include "StreamLossMonitor.h"
 
+#include "BoxText.h"
 #include "ProgramRestart.h"
 #include "SoundFileWriter.h"
 #include "SynthFrame.h"
 
 #include <wx/msgdlg.h>
+#include <wx/statusbr.h>
 
 StreamLossMonitor::StreamLossMonitor(AudioStreamControl& audio, SynthFrame& frame)
     : audio(audio), frame(frame) {
     timer.Bind(wxEVT_TIMER, &StreamLossMonitor::onTick, this);
+    restartTimer.Bind(wxEVT_TIMER, &StreamLossMonitor::onRestartTick, this);
     audio.onStreamLost([this] { offerRestart(); });
 }
 
 StreamLossMonitor::~StreamLossMonitor() {
     timer.Stop();
+    restartTimer.Stop();
     audio.onStreamLost(nullptr);
 }
 
@@ -31,25 +35,56 @@ void StreamLossMonitor::onTick(wxTimerEvent&) {
 }
 
 void StreamLossMonitor::offerRestart() {
-    // One box at a time: a Start pressed behind it cannot reach here, the watch has ended.
-    if (offering) return;
+    // One box at a time: a Start pressed behind it cannot reach here, the watch has ended. Nor a
+    // second restart while one starts.
+    if (offering || restart) return;
     offering = true;
     timer.Stop();
     wxMessageDialog box(&frame, lossText, AudioStreamControl::errorCaption,
                         wxYES_NO | wxNO_DEFAULT | wxCENTRE);
     box.SetYesNoLabels("&Restart", "&Not Now");
-    const bool restart = box.ShowModal() == wxID_YES;
+    const bool chosen = box.ShowModal() == wxID_YES;
     offering = false;
-    if (!restart) return;
+    if (!chosen) return;
 
+    restart = std::make_unique<ProgramRestart>();
     const std::string failure =
-        restartProgram(soundFileText(frame.parameters()), frame.selectedDeviceName());
+        restart->start(soundFileText(frame.parameters()), frame.selectedDeviceName());
     if (!failure.empty()) {
-        wxMessageDialog error(&frame,
-                              wxString::FromUTF8("The program could not be restarted: " + failure),
-                              AudioStreamControl::errorCaption, wxOK | wxCENTRE);
-        error.ShowModal();
+        restart.reset();
+        tellRestartFailure(failure);
         return;
     }
-    frame.Close(true);
+    if (wxStatusBar* bar = frame.GetStatusBar()) {
+        statusBeforeRestart = bar->GetStatusText(0);
+        bar->SetStatusText(restartingText, 0);
+    }
+    restartTimer.Start(checkIntervalMs);
+}
+
+void StreamLossMonitor::onRestartTick(wxTimerEvent&) {
+    if (!restart) return;
+    switch (restart->check()) {
+    case ProgramRestart::State::Waiting:
+        return;
+    case ProgramRestart::State::Read:
+        restartTimer.Stop();
+        frame.Close(true);
+        return;
+    case ProgramRestart::State::Ended:
+        restartTimer.Stop();
+        const std::string why = restart->why();
+        restart.reset();
+        if (wxStatusBar* bar = frame.GetStatusBar()) bar->SetStatusText(statusBeforeRestart, 0);
+        tellRestartFailure(why);
+        return;
+    }
+}
+
+void StreamLossMonitor::tellRestartFailure(const std::string& why) {
+    wxMessageDialog error(&frame,
+                          BoxText::of("The program could not be restarted: " + why +
+                                      "\n\nThis window stays open, with its sound."),
+                          AudioStreamControl::errorCaption, wxOK | wxCENTRE);
+    error.ShowModal();
 }

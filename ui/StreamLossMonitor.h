@@ -4,15 +4,24 @@
 
 #include <wx/timer.h>
 
+#include <memory>
+
+class ProgramRestart;
+
 class SynthFrame;
 
 // Watches the window's stream a few times a second while it should be playing, and when the
 // stream is lost says so in one "PortAudio Error" box that offers to start the program anew,
 // with the current sound and the same device row, so that sound comes back and nothing is lost.
+// The window closes only once the new program has read the sound; until then it works as
+// before, and if the new program ends first it stays and says why.
 class StreamLossMonitor {
   public:
-    // How often a playing stream is looked at.
+    // How often a playing stream is looked at, and a restarted program while it starts.
     static constexpr int checkIntervalMs = 100;
+    // The status bar while the new program starts.
+    static constexpr const char* restartingText =
+        "Restarting: this window closes once the new one has the sound";
     // What the box says.
     static constexpr const char* lossText =
         "The audio device stopped responding. Sound needs a restart of the program.\n\n"
@@ -29,11 +38,17 @@ class StreamLossMonitor {
 
   private:
     void onTick(wxTimerEvent& event);
-    // The box; on "Restart", the new program and the window's close.
+    // The box; on "Restart", the new program.
     void offerRestart();
+    // Closes the window once the new program has read the sound, or tells why it did not.
+    void onRestartTick(wxTimerEvent& event);
+    void tellRestartFailure(const std::string& why);
 
     AudioStreamControl& audio;
     SynthFrame& frame;
     wxTimer timer;
     bool offering = false;
+    std::unique_ptr<ProgramRestart> restart;
+    wxTimer restartTimer;
+    wxString statusBeforeRestart;
 };

@@ -4,6 +4,7 @@
 #include "PortAudioBackend.h"
 #include "ReadingOrderFocus.h"
 #include "SliderReadout.h"
+#include "StandardErrorFilter.h"
 #include "StreamLossMonitor.h"
 #include "WindowLayout.h"
 
@@ -16,6 +17,13 @@
 #include <system_error>
 
 namespace {
+
+// The program's processor time: this process's and its standard error reader's, which a
+// library spinning on standard error keeps busy in its stead.
+AudioStreamControl::CpuTime programCpuTime() {
+    return AudioStreamControl::processCpuTime() +
+           AudioStreamControl::CpuTime(StandardErrorFilter::readerCpuSeconds());
+}
 
 // What a device-list row keeps besides its text: the identifier and the name of the device it
 // shows, whatever the text says while the device plays.
@@ -50,7 +58,8 @@ SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int heigh
                        AudioBackend* audioBackend, MessageSink* messages)
     : wxFrame(nullptr, wxID_ANY, title, wxPoint(x, y), wxSize(width, height)),
       messageSink(sinkOrDefault(messages, ownedMessages, this)),
-      audio(backendOrDefault(audioBackend, ownedBackend), messageSink) {
+      audio(backendOrDefault(audioBackend, ownedBackend), messageSink,
+            AudioStreamControl::defaultCallBound, &programCpuTime) {
     SetBackgroundColour(
         wxColour(layout::backgroundGrey, layout::backgroundGrey, layout::backgroundGrey));
     SetForegroundColour(wxColour(0, 0, 0));
@@ -80,8 +89,7 @@ SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int heigh
     describeControls();
     lossMonitor = std::make_unique<StreamLossMonitor>(audio, *this);
     // Only the program's own frame (no services passed in) listens to the machine's MIDI.
-    midi = std::make_unique<MidiSliderControl>(*this, sliders,
-                                               messageSink,
+    midi = std::make_unique<MidiSliderControl>(*this, sliders, messageSink,
                                                MidiMapFile::defaultPath(), audioBackend == nullptr);
 }
 

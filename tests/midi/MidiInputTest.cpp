@@ -89,12 +89,20 @@ TEST(MidiInput, EachInputKnowsItsOwnJackPortBesideAnother) {
     AudioLibraryChatter::quietUnlessDebugging();
     const PrivateJackServer server;
     if (!server.running()) GTEST_SKIP() << "no jackd to start a server with";
-    MidiInput first([](const ControlChange&) {});
+    // The helper thread joins the server; each input is polled until it has, with a generous
+    // bound, before the next one opens.
+    const auto joined = [](const MidiInput& input) {
+        for (int tries = 0; tries < 400 && input.jackPort().empty(); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return input.jackPort();
+    };
+    MidiInput first([](const ControlChange&) { return false; });
     first.open();
-    MidiInput second([](const ControlChange&) {});
+    EXPECT_EQ(joined(first), "Brenlow Synth:midi_in");
+    MidiInput second([](const ControlChange&) { return false; });
     second.open();
+    EXPECT_EQ(joined(second), "Brenlow Synth-01:midi_in");
     EXPECT_EQ(first.jackPort(), "Brenlow Synth:midi_in");
-    EXPECT_EQ(second.jackPort(), "Brenlow Synth-01:midi_in");
 }
 
 TEST(MidiInput, NoSequencerAndNoJackServerOpensNothingAndSaysNothing) {
@@ -104,12 +112,18 @@ TEST(MidiInput, NoSequencerAndNoJackServerOpensNothingAndSaysNothing) {
     setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
     AudioLibraryChatter::quietUnlessDebugging();
     int delivered = 0;
-    MidiInput input([&](const ControlChange&) { ++delivered; });
-    const std::string written = stderrOf([&] { input.open(); });
-    EXPECT_EQ(written, "");
-    EXPECT_FALSE(input.isOpen());
-    EXPECT_TRUE(input.backEnds().empty());
-    EXPECT_FALSE(jackServerRunning()) << "asking must not have started a server";
+    {
+        MidiInput input([&](const ControlChange&) {
+            ++delivered;
+            return false;
+        });
+        const std::string written = stderrOf([&] { input.open(); });
+        EXPECT_EQ(written, "");
+        EXPECT_FALSE(input.isOpen());
+        EXPECT_TRUE(input.backEnds().empty());
+        EXPECT_EQ(input.jackState(), MidiInput::JackState::NoServer);
+        EXPECT_FALSE(jackServerRunning()) << "asking must not have started a server";
+    }
     EXPECT_EQ(delivered, 0);
     unsetenv("JACK_DEFAULT_SERVER");
 }
