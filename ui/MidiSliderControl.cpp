@@ -105,7 +105,8 @@ std::string MidiSliderControl::bindingLine(std::size_t row) const {
     }
     // Two windows' JACK inputs differ by a number only; each menu names its own.
     if (midiInput) {
-        if (const std::string port = midiInput->jackPort(); !port.empty()) line += ", input " + port;
+        if (const std::string port = midiInput->jackPort(); !port.empty())
+            line += ", input " + port;
     }
     return line;
 }
