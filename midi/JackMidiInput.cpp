@@ -34,6 +34,7 @@ bool JackMidiInput::open(const char* clientName, const char* portName) {
         close();
         return false;
     }
+    fullName = jack_port_name(registered);
     port.store(registered, std::memory_order_release);
     return true;
 }

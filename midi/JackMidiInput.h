@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 
 struct _jack_client;
 struct _jack_port;
@@ -30,6 +31,9 @@ class JackMidiInput {
     // Opens client `clientName` with input port `portName` on the running server and starts it;
     // false when no server runs or it refuses.
     bool open(const char* clientName, const char* portName);
+    // The port's full name once open, "Brenlow Synth:midi_in", or "Brenlow Synth-01:midi_in"
+    // when JACK numbered the client because the name was taken; empty before.
+    const std::string& fullPortName() const { return fullName; }
     // Whether the server this input was opened on has gone.
     bool ended() const { return serverGone.load(std::memory_order_acquire); }
 
@@ -46,4 +50,5 @@ class JackMidiInput {
     std::atomic<_jack_port*> port{nullptr};
     MidiByteParser parser;
     std::atomic<bool> serverGone{false};
+    std::string fullName;
 };

@@ -176,8 +176,17 @@ bool MidiInput::connectJack() {
         [this](const ControlChange& change) { received(change); },
         [this] { sem_post(&signal); });
     if (!input->open(clientName, jackPortName)) return false;
+    {
+        const std::lock_guard<std::mutex> lock(jackPortLock);
+        ownJackPort = input->fullPortName();
+    }
     jackInput = std::move(input);
     return true;
+}
+
+std::string MidiInput::jackPort() const {
+    const std::lock_guard<std::mutex> lock(jackPortLock);
+    return ownJackPort;
 }
 
 void MidiInput::watch() {
@@ -188,6 +197,10 @@ void MidiInput::watch() {
         if (jackInput && jackInput->ended()) {
             // The server has gone: the client is only closed; a new one joins the next server.
             jackInput.reset();
+            {
+                const std::lock_guard<std::mutex> lock(jackPortLock);
+                ownJackPort.clear();
+            }
             jack.store(JackState::ServerStopped, std::memory_order_release);
             if (jackChanged) jackChanged();
         }

@@ -69,6 +69,9 @@ class MidiInput {
 
     // True when at least one port is open.
     bool isOpen() const;
+    // The JACK MIDI port's full name, "Brenlow Synth:midi_in" or, beside another window's,
+    // "Brenlow Synth-01:midi_in"; empty while no server is joined. Any thread.
+    std::string jackPort() const;
     // "ALSA sequencer" and or "JACK", for the user.
     std::vector<std::string> backEnds() const;
     JackState jackState() const { return jack.load(std::memory_order_acquire); }
@@ -95,6 +98,9 @@ class MidiInput {
     std::atomic<JackState> jack{JackState::NoServer};
     // Only the helper thread makes and drops it.
     std::unique_ptr<JackMidiInput> jackInput;
+    // Its port's name, for other threads than the helper.
+    mutable std::mutex jackPortLock;
+    std::string ownJackPort;
     // Posted by the input threads (wakeWanted), JACK's shutdown callback and the destructor
     // (stopping).
     sem_t signal{};

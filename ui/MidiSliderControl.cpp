@@ -2,6 +2,7 @@
 
 #include "AudioLibraryChatter.h"
 #include "BoxText.h"
+#include "SliderReadout.h"
 
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -102,6 +103,11 @@ std::string MidiSliderControl::bindingLine(std::size_t row) const {
     } else if (midiInput && !midiInput->isOpen()) {
         line += " (no MIDI input is open)";
     }
+    // Two windows' JACK inputs differ by a number only; each menu names its own.
+    if (midiInput) {
+        if (const std::string port = midiInput->jackPort(); !port.empty())
+            line += ", input " + port;
+    }
     return line;
 }
 
@@ -111,7 +117,13 @@ void MidiSliderControl::showMenu(std::size_t row) {
     menu.AppendSeparator();
     menu.AppendCheckItem(learnId, learnText)->Check(learningRow == row);
     menu.Append(forgetId, forgetText)->Enable(controls.binding(row).has_value());
-    switch (sliders[row]->GetPopupMenuSelectionFromUser(menu)) {
+    wxSlider* slider = sliders[row];
+    // A tooltip left showing, or one that appears while the pointer rests on the slider, would
+    // cover the menu's first lines, "Learn MIDI control" among them; it comes back afterwards.
+    slider->UnsetToolTip();
+    const int chosen = slider->GetPopupMenuSelectionFromUser(menu);
+    SliderReadout::refresh(*slider);
+    switch (chosen) {
     case learnId:
         learn(row);
         break;
@@ -181,6 +193,9 @@ void MidiSliderControl::moveSlider(std::size_t row, int position) {
     updated.SetInt(position);
     updated.SetEventObject(slider);
     slider->HandleWindowEvent(updated);
+    // SetValue told the readout before the handler stored the new value; a tooltip already
+    // showing takes the stored one now.
+    SliderReadout::refresh(*slider);
 }
 
 void MidiSliderControl::changed(std::size_t row, const std::optional<MidiBinding>& binding) {

@@ -45,7 +45,8 @@ class MidiSliderControl : public wxEvtHandler {
                       MessageSink& messages, std::string mapPath, bool openInput);
     ~MidiSliderControl() override;
 
-    // The line of a slider's menu that shows its binding, e.g. "MIDI: CC 14, every channel".
+    // The line of a slider's menu that shows its binding, e.g. "MIDI: CC 14, every channel",
+    // with the JACK input's own port when there is one (", input Brenlow Synth-01:midi_in").
     std::string bindingLine(std::size_t row) const;
     // Starts learning a control for slider `row`; learning for it already, cancels instead.
     void learn(std::size_t row);

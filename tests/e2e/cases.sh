@@ -479,7 +479,21 @@ case_quiet_launch() {
     e2e_log "SYNTH_AUDIO_DEBUG=1: $(wc -l <"$home/synth.log") lines of library messages"
 }
 
-# Without a display scripts/run says so in one line and exits non-zero before building.
+# --device naming a row the list does not hold: the window opens with none selected and says
+# so on standard error (and in its status bar).
+case_missing_device_row() {
+    local home="$E2E_WORK/missing-row-home"
+    mkdir -p "$home/.config/pulse"
+    echo "autospawn = no" >"$home/.config/pulse/client.conf"
+    launch "$E2E_SYNTH_DIR" ./synth "$home" --device=no-such-row
+    local expected='synth: --device: no device "no-such-row" in the list of output devices; choose one there'
+    wait_for_line "$home/synth.log" "$expected"
+    close_and_expect_exit "$home"
+    e2e_log "a missing device row is told: $expected"
+}
+
+# Without a display scripts/run says so in one line and exits non-zero before building, and so
+# does the program itself, with status 1.
 case_run_without_display() {
     local out status
     status=0
@@ -499,6 +513,19 @@ case_run_without_display() {
         return 1
     }
     e2e_log "unreachable DISPLAY: $out"
+    # The program itself, started past scripts/run's checks: status 1, as for any machine that
+    # cannot serve, and one line of its own rather than the toolkit's.
+    local display
+    for display in "" ":$unused"; do
+        status=0
+        out=$(cd "$E2E_SYNTH_DIR" && env -u WAYLAND_DISPLAY DISPLAY="$display" ./synth 2>&1) ||
+            status=$?
+        [[ $status -eq 1 && $(wc -l <<<"$out") -eq 1 && "$out" == "synth: no display"* ]] || {
+            e2e_fail "synth with DISPLAY=\"$display\": status $status, output: $out"
+            return 1
+        }
+    done
+    e2e_log "synth without a display: $out"
 }
 
 # Waits up to 10 s until file $1 exists and holds a line $2.
@@ -1604,6 +1631,7 @@ E2E_CASES=(
     case_rich_setting
     case_start_stop_hammer
     case_quiet_launch
+    case_missing_device_row
     case_first_sound
     case_run_without_display
     case_open_sound_file

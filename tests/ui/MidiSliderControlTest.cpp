@@ -4,8 +4,10 @@
 #include "ExpectedSliders.h"
 #include "FrameTest.h"
 #include "MidiMapText.h"
+#include "SliderValueText.h"
 #include "UiWait.h"
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/statusbr.h>
 
@@ -66,6 +68,52 @@ TEST_F(MidiFrameTest, DefaultControlsMoveEverySliderThroughItsHandler) {
                 << expectedSliders[row].label << " at " << value;
         }
     }
+}
+
+// A MIDI move shows in the slider's tooltip at once, also in one already showing, which the
+// pointer resting on the slider keeps open. Guards against the tooltip keeping the value from
+// before the move until the pointer left the slider and came back.
+TEST_F(MidiFrameTest, AMidiMovePutsTheNewValueInTheTooltip) {
+    makeMidiFrame();
+    for (const int value : {127, 0, 64}) {
+        send(0, 14, value);
+        send(0, 18, value);
+        midi().deliverPending();
+        for (const std::size_t row : {std::size_t{0}, std::size_t{4}}) {
+            EXPECT_EQ(frame->sliderAt(row)->GetToolTipText(),
+                      wxString::FromUTF8(sliderValueText(row, field(row))))
+                << parameterTable[row].name << " at " << value;
+        }
+    }
+}
+
+// The slider's tooltip is gone while its menu is open, so that it cannot cover "Learn MIDI
+// control", and back with the slider's value once the menu closes.
+TEST_F(MidiFrameTest, TheTooltipLeavesWhileTheSlidersMenuIsOpen) {
+    makeMidiFrame();
+    wxSlider* slider = frame->sliderAt(1);
+    const wxString value = slider->GetToolTipText();
+    ASSERT_FALSE(value.empty());
+    bool menuSeen = false;
+    wxString tooltipWithMenu = "(not looked at)";
+    // Runs in the menu's own loop: looks, then closes the menu as Escape would.
+    wxTheApp->CallAfter([&] {
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* item = windows; item != nullptr; item = item->next) {
+            GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
+            if (child == nullptr || !GTK_IS_MENU(child) || !gtk_widget_get_visible(child)) continue;
+            menuSeen = true;
+            tooltipWithMenu = slider->GetToolTipText();
+            gtk_menu_shell_cancel(GTK_MENU_SHELL(child));
+        }
+        g_list_free(windows);
+    });
+    wxContextMenuEvent open(wxEVT_CONTEXT_MENU, slider->GetId());
+    open.SetEventObject(slider);
+    slider->HandleWindowEvent(open);
+    ASSERT_TRUE(menuSeen) << "the menu did not open";
+    EXPECT_EQ(tooltipWithMenu, "");
+    EXPECT_EQ(slider->GetToolTipText(), value);
 }
 
 // Many messages for one slider between two visits of the timer: one move, to the last value.
