@@ -1,5 +1,6 @@
 #include "Setting.h"
 
+#include "FrameTime.h"
 #include "ParameterTable.h"
 #include "UsageError.h"
 
@@ -215,7 +216,7 @@ bool parseWholeNumber(std::string_view text, std::uint64_t& number) {
     return ec == std::errc() && ptr == text.data() + text.size();
 }
 
-Setting Setting::parse(std::string_view text) {
+Setting Setting::parse(std::string_view text, std::uint64_t rate) {
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos) {
         throw UsageError("setting " + quoted(text) + ": expected NAME=VALUE or NAME=VALUE@FRAME");
@@ -225,10 +226,13 @@ Setting Setting::parse(std::string_view text) {
     std::uint64_t frame = 0;
     if (const std::size_t at = valueText.find('@'); at != std::string_view::npos) {
         const std::string_view frameText = trimmed(valueText.substr(at + 1));
-        if (!parseWholeNumber(frameText, frame)) {
-            throw UsageError("setting " + quoted(text) + ": frame " + quoted(frameText) +
-                             " after @ is not a whole number 0 or greater");
+        const auto time = framesFromTime(frameText, rate);
+        if (!time) {
+            throw UsageError("setting " + quoted(text) + ": " + quoted(frameText) +
+                             " after @ is neither a whole number of frames 0 or more nor seconds "
+                             "such as 2s or 1.5s");
         }
+        frame = *time;
         valueText = trimmed(valueText.substr(0, at));
     }
     const auto index = parameterIndex(name);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AudioFormat.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -14,9 +16,10 @@ struct Setting {
     // First frame at which the value is in force.
     std::uint64_t frame;
 
-    // Parses NAME=VALUE or NAME=VALUE@FRAME, spaces and tabs around each part allowed; throws
-    // UsageError naming the text when it is bad.
-    static Setting parse(std::string_view text);
+    // Parses NAME=VALUE or NAME=VALUE@TIME, TIME in frames or in seconds with an s (2s, 1.5s)
+    // at rate frames per second, spaces and tabs around each part allowed; throws UsageError
+    // naming the text when it is bad.
+    static Setting parse(std::string_view text, std::uint64_t rate = AudioFormat::sampleRate);
 };
 
 // Parses a whole number 0 or greater written as plain decimal digits.

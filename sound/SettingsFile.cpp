@@ -45,13 +45,18 @@ std::vector<SettingsFileLine> SettingsFile::read(const std::string& path) {
     errno = 0;
     std::ifstream in(path);
     if (!in.is_open()) unreadable(path, errno != 0 ? errno : EIO);
+    return read(in, path);
+}
+
+std::vector<SettingsFileLine> SettingsFile::read(std::istream& in, const std::string& name) {
     std::vector<SettingsFileLine> found;
+    errno = 0;
     try {
         found = lines(in);
     } catch (const TextRefused& refused) {
-        throw UsageError(path + ":" + std::to_string(refused.lineNumber()) + ": " + refused.what() +
+        throw UsageError(name + ":" + std::to_string(refused.lineNumber()) + ": " + refused.what() +
                          "; a settings file holds one NAME=VALUE a line");
     }
-    if (in.bad()) unreadable(path, errno != 0 ? errno : EIO);
+    if (in.bad()) unreadable(name, errno != 0 ? errno : EIO);
     return found;
 }

@@ -33,4 +33,7 @@ class SettingsFile {
     // The setting lines of the file at path, which may also be a pipe such as /dev/stdin; throws
     // UsageError naming the file when it cannot be read, and FILE:LINE when its text is refused.
     static std::vector<SettingsFileLine> read(const std::string& path);
+
+    // Likewise for an open stream such as standard input, named in messages as name.
+    static std::vector<SettingsFileLine> read(std::istream& in, const std::string& name);
 };

@@ -1,6 +1,7 @@
 #include "LaunchOptions.h"
 
 #include "AudioFormat.h"
+#include "MidiInput.h"
 #include "SynthVersion.h"
 
 #include <CLI/CLI.hpp>
@@ -34,7 +35,7 @@ std::optional<int> answerLaunchOptions(int argc, const char* const* argv, std::o
             ": one voice of four sine oscillators with amplitude and\n"
             "frequency modulation and a looping envelope, shaped with 34 sliders while it\n"
             "sounds. Select an output device in the list, press Start Audio and raise\n"
-            "\"Osc1 Amp\". The window reads Logo.bmp from the folder it starts in.",
+            "\"Osc1 Amp\".",
         "synth"};
     app.set_version_flag("--version", std::string("synth ") + synthVersion);
     app.add_option("FILE", request.soundFile,
@@ -55,12 +56,43 @@ std::optional<int> answerLaunchOptions(int argc, const char* const* argv, std::o
                    "open the sound in FILE, then remove FILE; Ctrl+S still asks for a name\n"
                    "(how the program hands its sound to itself when it restarts)")
         ->type_name("FILE");
-    app.footer("Devices: a device plays at " + std::to_string(AudioFormat::sampleRate) +
-               " Hz, or at a rate of its own when it refuses that\n"
-               "(a JACK or PipeWire server at 48000 Hz); while a device plays, its row in the\n"
-               "list says the rate.\n\n"
-               "Render the same voice to a file without a window: synth-render --help\n"
-               "(--rate N renders at a device's own rate)");
+    // The name the MIDI ports appear under.
+    const std::string client = MidiInput::clientName;
+    app.footer(
+        "Keys and menus:\n"
+        "  Ctrl+O        open a sound file\n"
+        "  Ctrl+S        save the sound (the first time under a name you choose)\n"
+        "  Ctrl+Shift+S  save the sound under a new name\n"
+        "A right-click on the window's background opens a menu of the same three; one on a\n"
+        "slider shows its MIDI control, with \"Learn MIDI control\" and \"Forget MIDI control\".\n"
+        "\n"
+        "MIDI: the window opens an ALSA sequencer port, '" +
+        client +
+        ":MIDI in', and connects the\n"
+        "controllers present to it (aconnect connects others), and, when a JACK server runs,\n"
+        "a JACK MIDI port, '" +
+        client +
+        ":midi_in':\n"
+        "  jack_connect 'SENDER:port' '" +
+        client +
+        ":midi_in'\n"
+        "A second window's JACK client takes a number, as in '" +
+        client +
+        "-01:midi_in';\n"
+        "each window's slider menus show its own port. Controllers 14 to 31 and 102 to 117\n"
+        "on every channel move the 34 sliders in order. \"Learn MIDI control\" binds the next\n"
+        "control moved to the slider, \"Forget MIDI control\" leaves it without one; both save\n"
+        "the map at once to $XDG_CONFIG_HOME/brenlow-synth/midi-map (without XDG_CONFIG_HOME,\n"
+        "~/.config/brenlow-synth/midi-map), one line a setting: oscAmp1 cc 14,\n"
+        "oscAmp2 cc 20 channel 3, oscFreq1 none.\n"
+        "\n"
+        "Devices: a device plays at " +
+        std::to_string(AudioFormat::sampleRate) +
+        " Hz, or at a rate of its own when it refuses that\n"
+        "(a JACK or PipeWire server at 48000 Hz); while a device plays, its row in the\n"
+        "list says the rate.\n\n"
+        "Render the same voice to a file without a window: synth-render --help\n"
+        "(--rate N renders at a device's own rate)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

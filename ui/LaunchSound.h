@@ -2,6 +2,9 @@
 
 #include "LaunchOptions.h"
 
+#include <iostream>
+#include <ostream>
+
 class SynthFrame;
 
 // What the command line asks the window to open with: the user's sound file, a sound that a
@@ -9,9 +12,10 @@ class SynthFrame;
 struct LaunchSound {
     LaunchRequest request;
 
-    // Selects the row named deviceName when the list has it, then loads the restored sound and
-    // the user's sound file; a file that cannot be loaded is told in the window's box and
-    // changes nothing. The restored sound's file is removed once loaded: the program that
-    // restarted this one waits for that.
-    void applyTo(SynthFrame& frame) const;
+    // Selects the row named deviceName when the list has it, else says on err and in the
+    // status bar that the row is not there; then loads the restored sound and the user's sound
+    // file; a file that cannot be loaded is told in the window's box and changes nothing. The
+    // restored sound's file is removed once loaded: the program that restarted this one waits
+    // for that.
+    void applyTo(SynthFrame& frame, std::ostream& err = std::cerr) const;
 };

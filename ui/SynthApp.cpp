@@ -11,15 +11,39 @@
 #include "UnexpectedError.h"
 
 #include <wx/arrstr.h>
+#include <wx/log.h>
 
 #include <ctime>
+#include <iostream>
 
 namespace {
 LaunchRequest& launchRequest() {
     static LaunchRequest request;
     return request;
 }
+
+bool noDisplay = false;
 } // namespace
+
+bool SynthApp::displayMissing() {
+    return noDisplay;
+}
+
+bool SynthApp::Initialize(int& argc, wxChar** argv) {
+    bool connected = false;
+    {
+        // The toolkit's "Unable to initialize GTK+, is DISPLAY set properly?" and its log
+        // window's "Error:" line would say less than the line below.
+        const wxLogNull quiet;
+        connected = wxApp::Initialize(argc, argv);
+    }
+    if (!connected) {
+        noDisplay = true;
+        std::cerr << "synth: no display to open the window on: run it in a desktop session, with "
+                     "DISPLAY or WAYLAND_DISPLAY set (synth-render needs none)\n";
+    }
+    return connected;
+}
 
 void SynthApp::openWith(const LaunchRequest& request) {
     launchRequest() = request;

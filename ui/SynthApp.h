@@ -12,6 +12,10 @@ class SynthApp : public wxApp {
     // Nothing of its own to release.
     ~SynthApp() override;
 
+    // Connects to the display; without one says so in one line on standard error instead of the
+    // toolkit's own message, and fails.
+    bool Initialize(int& argc, wxChar** argv) override;
+
     // Opens the main window with a random title in its status bar, and the sound and device row
     // given to openWith; always true.
     bool OnInit() override;
@@ -21,4 +25,7 @@ class SynthApp : public wxApp {
 
     // The sound files and device row the window opens with; call before the toolkit starts.
     static void openWith(const LaunchRequest& request);
+
+    // Whether the toolkit found no display to open the window on.
+    static bool displayMissing();
 };

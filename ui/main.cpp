@@ -29,5 +29,7 @@ int main(int argc, char** argv) {
     // From here on the libraries beneath the audio library write to standard error, and one can
     // loop; asked for their chatter, the user gets all of it.
     if (!AudioLibraryChatter::debugging()) StandardErrorFilter::install();
-    return wxEntry(argc, argv);
+    const int status = wxEntry(argc, argv);
+    // Status 1, as for any machine that cannot serve, not the toolkit's 255.
+    return SynthApp::displayMissing() ? 1 : status;
 }

@@ -479,7 +479,21 @@ case_quiet_launch() {
     e2e_log "SYNTH_AUDIO_DEBUG=1: $(wc -l <"$home/synth.log") lines of library messages"
 }
 
-# Without a display scripts/run says so in one line and exits non-zero before building.
+# --device naming a row the list does not hold: the window opens with none selected and says
+# so on standard error (and in its status bar).
+case_missing_device_row() {
+    local home="$E2E_WORK/missing-row-home"
+    mkdir -p "$home/.config/pulse"
+    echo "autospawn = no" >"$home/.config/pulse/client.conf"
+    launch "$E2E_SYNTH_DIR" ./synth "$home" --device=no-such-row
+    local expected='synth: --device: no device "no-such-row" in the list of output devices; choose one there'
+    wait_for_line "$home/synth.log" "$expected"
+    close_and_expect_exit "$home"
+    e2e_log "a missing device row is told: $expected"
+}
+
+# Without a display scripts/run says so in one line and exits non-zero before building, and so
+# does the program itself, with status 1.
 case_run_without_display() {
     local out status
     status=0
@@ -499,6 +513,19 @@ case_run_without_display() {
         return 1
     }
     e2e_log "unreachable DISPLAY: $out"
+    # The program itself, started past scripts/run's checks: status 1, as for any machine that
+    # cannot serve, and one line of its own rather than the toolkit's.
+    local display
+    for display in "" ":$unused"; do
+        status=0
+        out=$(cd "$E2E_SYNTH_DIR" && env -u WAYLAND_DISPLAY DISPLAY="$display" ./synth 2>&1) ||
+            status=$?
+        [[ $status -eq 1 && $(wc -l <<<"$out") -eq 1 && "$out" == "synth: no display"* ]] || {
+            e2e_fail "synth with DISPLAY=\"$display\": status $status, output: $out"
+            return 1
+        }
+    done
+    e2e_log "synth without a display: $out"
 }
 
 # Waits up to 10 s until file $1 exists and holds a line $2.
@@ -1096,6 +1123,8 @@ case_jack_restarted_before_close() {
 
 # The synthesizer's JACK MIDI input, as the sender connects to it.
 midi_port="Brenlow Synth:midi_in"
+# Sender commands sent before each control change of send_control_until; none by default.
+midi_prelude=()
 
 # Runs the JACK MIDI sender with one command per argument (see tests/e2e/JackMidiSender.cpp).
 midi_send() {
@@ -1185,6 +1214,46 @@ case_midi_control() {
         e2e_fail "the MIDI map was written though no binding changed"
         return 1
     }
+}
+
+# A system-exclusive message cut off before its end byte (F0 01 02 03, no F7) must not silence
+# MIDI control: the control change right after it moves Osc1 Amp. RtMidi's JACK input gathered
+# everything that followed into the unfinished message until some event ended in F7.
+case_midi_cut_sysex() {
+    local home="$E2E_WORK/sysex-home" capture="$E2E_WORK/sysex.raw" sound="$E2E_WORK/four.synth"
+    e2e_make_capture_home "$home" "$capture"
+    four_pitches_sound "$sound"
+    e2e_start_jack "$E2E_WORK"
+    launch "$E2E_SYNTH_DIR" ./synth "$home" "$sound"
+    # shellcheck disable=SC2034 # read by send_control_until
+    midi_prelude=("bytes F0 01 02 03")
+    play_control_and_check "$capture" "$sound" 1 14 oscAmp1
+    close_and_expect_exit "$home"
+    e2e_stop_server "$jack_pid"
+}
+
+# A window opened before any JACK server joins the server that starts later (its port shows
+# there), and joins the next one after that server stops: CC 14 then plays and silences Osc1 Amp
+# through the new server's port. MIDI through JACK used to end with the first server and never
+# begin with a later one.
+case_midi_jack_comes_back() {
+    local home="$E2E_WORK/jack-back-home" capture="$E2E_WORK/jack-back.raw"
+    local sound="$E2E_WORK/four.synth"
+    e2e_make_capture_home "$home" "$capture"
+    four_pitches_sound "$sound"
+    # A server started and stopped first gives the name the window is to look for.
+    e2e_start_jack "$E2E_WORK"
+    e2e_stop_server "$jack_pid"
+    launch "$E2E_SYNTH_DIR" ./synth "$home" "$sound"
+    e2e_start_jack "$E2E_WORK"
+    midi_send "connect $midi_port"
+    e2e_log "joined a server started after the window"
+    e2e_stop_server "$jack_pid"
+    e2e_start_jack "$E2E_WORK"
+    play_control_and_check "$capture" "$sound" 1 14 oscAmp1
+    e2e_log "joined the server again after it stopped and started"
+    close_and_expect_exit "$home"
+    e2e_stop_server "$jack_pid"
 }
 
 # Right-click "Osc2 Amp", choose "Learn MIDI control" with the keyboard and move CC 40 on
@@ -1556,6 +1625,7 @@ E2E_CASES=(
     case_rich_setting
     case_start_stop_hammer
     case_quiet_launch
+    case_missing_device_row
     case_first_sound
     case_run_without_display
     case_open_sound_file
@@ -1570,6 +1640,8 @@ E2E_CASES=(
     case_jack_gone_before_start
     case_jack_restarted_before_close
     case_midi_control
+    case_midi_cut_sysex
+    case_midi_jack_comes_back
     case_midi_learn
     case_midi_flood
     case_wayland_window

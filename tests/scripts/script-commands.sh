@@ -86,7 +86,13 @@ check_list() {
         case $(type -t "$word" || true) in
         builtin | keyword) continue ;;
         esac
-        path=$(type -P "$word" || true)
+        # The packaged copy where there is one: a machine's own stand-in in /usr/local may come
+        # first on PATH, and a fresh machine has only what the packages bring.
+        path=
+        while read -r candidate; do
+            [[ -z $path || $path == /usr/local/* ]] && path=$candidate
+            [[ $path == /usr/local/* ]] || break
+        done < <(type -aP "$word" || true)
         if [[ -z $path ]]; then
             missing+=("$word (${first_use[$word]})")
             continue

@@ -78,6 +78,23 @@ TEST(LaunchOptions, HelpSaysTheRateADevicePlaysAt) {
     }
 }
 
+// --help, and the manual page help2man makes of it, tells a newcomer of MIDI (the ports, the
+// map file, Learn and Forget), the keys and the right-click menus; not of the logo, which is the
+// program's own business. Guards against a help that says nothing of MIDI or Ctrl+O.
+TEST(LaunchOptions, HelpTellsOfMidiTheKeysAndTheMenus) {
+    const Launch help = launch({"--help"});
+    ASSERT_EQ(help.status, 0);
+    for (const char* part :
+         {"Ctrl+O", "Ctrl+S ", "Ctrl+Shift+S", "right-click on the window's background",
+          "\"Learn MIDI control\"", "\"Forget MIDI control\"", "'Brenlow Synth:MIDI in'",
+          "jack_connect 'SENDER:port' 'Brenlow Synth:midi_in'", "'Brenlow Synth-01:midi_in'",
+          "$XDG_CONFIG_HOME/brenlow-synth/midi-map", "~/.config/brenlow-synth/midi-map",
+          "--device"}) {
+        EXPECT_NE(help.out.find(part), std::string::npos) << part << " in\n" << help.out;
+    }
+    EXPECT_EQ(help.out.find("Logo"), std::string::npos) << help.out;
+}
+
 // A sound file opens with the window, also after the toolkit's options and their values: the
 // value of --display is never taken for the file.
 TEST(LaunchOptions, ASoundFileOpensWithTheWindowWhateverTheToolkitOptionsAround) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -69,10 +70,32 @@ TEST_F(FrameTest, TheUsersSoundFileBecomesTheCurrentFile) {
     EXPECT_EQ(frame->soundFiles()->currentFile(), "mine.synth");
 }
 
-TEST_F(FrameTest, ALaunchForADeviceNoLongerListedSelectsNoRow) {
+// A row the list does not hold selects none and says so, on standard error and in the status
+// bar. Guards against a window that opens with nothing selected and says nothing.
+TEST_F(FrameTest, ALaunchForADeviceNoLongerListedSelectsNoRowAndSaysSo) {
     makeFrame();
-    LaunchSound{{"", "", "gone"}}.applyTo(*frame);
+    frame->CreateStatusBar(1);
+    frame->SetStatusText("title", 0);
+    std::ostringstream err;
+    LaunchSound{{"", "", "no-such-row"}}.applyTo(*frame, err);
     EXPECT_EQ(frame->outputDeviceList()->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(err.str(), "synth: --device: no device \"no-such-row\" in the list of output "
+                         "devices; choose one there\n");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0),
+              "No device \"no-such-row\" in the list of output devices; choose one there");
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+// A row the list holds is selected without a word.
+TEST_F(FrameTest, ALaunchForAListedDeviceSaysNothing) {
+    makeFrame();
+    frame->CreateStatusBar(1);
+    frame->SetStatusText("title", 0);
+    std::ostringstream err;
+    LaunchSound{{"", "", "Speakers"}}.applyTo(*frame, err);
+    EXPECT_EQ(frame->outputDeviceList()->GetStringSelection(), "Speakers");
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "title");
 }
 
 // A file that cannot serve changes nothing and is told in one box naming its line.

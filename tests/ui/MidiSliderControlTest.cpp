@@ -4,12 +4,19 @@
 #include "ExpectedSliders.h"
 #include "FrameTest.h"
 #include "MidiMapText.h"
+#include "SliderValueText.h"
+#include "UiWait.h"
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/statusbr.h>
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 #include <sstream>
 
 namespace {
@@ -63,6 +70,52 @@ TEST_F(MidiFrameTest, DefaultControlsMoveEverySliderThroughItsHandler) {
     }
 }
 
+// A MIDI move shows in the slider's tooltip at once, also in one already showing, which the
+// pointer resting on the slider keeps open. Guards against the tooltip keeping the value from
+// before the move until the pointer left the slider and came back.
+TEST_F(MidiFrameTest, AMidiMovePutsTheNewValueInTheTooltip) {
+    makeMidiFrame();
+    for (const int value : {127, 0, 64}) {
+        send(0, 14, value);
+        send(0, 18, value);
+        midi().deliverPending();
+        for (const std::size_t row : {std::size_t{0}, std::size_t{4}}) {
+            EXPECT_EQ(frame->sliderAt(row)->GetToolTipText(),
+                      wxString::FromUTF8(sliderValueText(row, field(row))))
+                << parameterTable[row].name << " at " << value;
+        }
+    }
+}
+
+// The slider's tooltip is gone while its menu is open, so that it cannot cover "Learn MIDI
+// control", and back with the slider's value once the menu closes.
+TEST_F(MidiFrameTest, TheTooltipLeavesWhileTheSlidersMenuIsOpen) {
+    makeMidiFrame();
+    wxSlider* slider = frame->sliderAt(1);
+    const wxString value = slider->GetToolTipText();
+    ASSERT_FALSE(value.empty());
+    bool menuSeen = false;
+    wxString tooltipWithMenu = "(not looked at)";
+    // Runs in the menu's own loop: looks, then closes the menu as Escape would.
+    wxTheApp->CallAfter([&] {
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* item = windows; item != nullptr; item = item->next) {
+            GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data));
+            if (child == nullptr || !GTK_IS_MENU(child) || !gtk_widget_get_visible(child)) continue;
+            menuSeen = true;
+            tooltipWithMenu = slider->GetToolTipText();
+            gtk_menu_shell_cancel(GTK_MENU_SHELL(child));
+        }
+        g_list_free(windows);
+    });
+    wxContextMenuEvent open(wxEVT_CONTEXT_MENU, slider->GetId());
+    open.SetEventObject(slider);
+    slider->HandleWindowEvent(open);
+    ASSERT_TRUE(menuSeen) << "the menu did not open";
+    EXPECT_EQ(tooltipWithMenu, "");
+    EXPECT_EQ(slider->GetToolTipText(), value);
+}
+
 // Many messages for one slider between two visits of the timer: one move, to the last value.
 TEST_F(MidiFrameTest, FloodBetweenTwoTicksEndsAtTheLastValue) {
     makeMidiFrame();
@@ -85,6 +138,8 @@ TEST_F(MidiFrameTest, LearnBindsTheNextControlOnItsChannelAndSavesIt) {
     EXPECT_EQ(midi().bindingLine(freq1), "MIDI: move a control to bind it (Escape cancels)");
 
     send(3, 14, 127);
+    // Before the window's next turn: the old owner, Osc1 Amp, must not move any more.
+    send(0, 14, 90);
     midi().deliverPending();
     EXPECT_EQ(midi().learning(), std::nullopt);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "title");
@@ -205,6 +260,60 @@ TEST_F(MidiFrameTest, ManyBadMapLinesAreQuotedAFewAndCounted) {
     EXPECT_LT(text.size(), 2000u);
 }
 
+// The fault guarded against: a map that could not be read at all was told as lines "not
+// understood" with "the rest applies", and promised a ".bad" copy of a file that was not there.
+// The box names the file and what failed, and promises a copy only of a regular file.
+TEST_F(MidiFrameTest, UnreadableMapSaysWhatFailedAndPromisesOnlyARealCopy) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path& config)> make;
+        const char* failure;
+        bool kept;
+    };
+    std::vector<Case> cases = {
+        {"a file where the folder should be",
+         [](const std::filesystem::path& config) {
+             std::ofstream(config / "brenlow-synth") << "not a folder\n";
+         },
+         "Not a directory", false},
+        {"a folder where the map should be",
+         [](const std::filesystem::path& config) {
+             std::filesystem::create_directories(config / "brenlow-synth" / "midi-map");
+         },
+         "not a regular file", false},
+    };
+    // Permissions mean nothing to root.
+    if (geteuid() != 0) {
+        cases.push_back({"a map without read permission",
+                         [](const std::filesystem::path& config) {
+                             std::filesystem::create_directories(config / "brenlow-synth");
+                             const auto map = config / "brenlow-synth" / "midi-map";
+                             std::ofstream(map) << "oscAmp1 cc 20\n";
+                             std::filesystem::permissions(map, std::filesystem::perms::owner_write);
+                         },
+                         "Permission denied", true});
+    }
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(configHome());
+        std::filesystem::create_directories(configHome());
+        c.make(configHome());
+        sink.messages.clear();
+        makeMidiFrame();
+        for (int i = 0; i < 5; ++i)
+            wxTheApp->ProcessPendingEvents();
+        ASSERT_EQ(sink.messages.size(), 1u) << c.what;
+        const std::string& text = sink.messages[0].first;
+        EXPECT_NE(text.find("could not be read"), std::string::npos) << c.what << ": " << text;
+        EXPECT_NE(text.find(mapPath().string() + ": cannot read: " + c.failure), std::string::npos)
+            << c.what << ": " << text;
+        EXPECT_EQ(text.find("not understood"), std::string::npos) << c.what << ": " << text;
+        EXPECT_EQ(text.find("the rest applies"), std::string::npos) << c.what << ": " << text;
+        EXPECT_EQ(text.find(".bad") != std::string::npos, c.kept) << c.what << ": " << text;
+        destroyFrame();
+    }
+    std::filesystem::remove_all(configHome());
+}
+
 // A map that cannot be saved: told once, and the change still holds for this run.
 TEST_F(MidiFrameTest, UnsavableMapIsToldOnceAndTheChangeHolds) {
     std::filesystem::create_directories(configHome());
@@ -218,6 +327,43 @@ TEST_F(MidiFrameTest, UnsavableMapIsToldOnceAndTheChangeHolds) {
     send(0, 14, 127);
     midi().deliverPending();
     EXPECT_EQ(frame->sliderAt(0)->GetValue(), 0);
+}
+
+// Delivery is driven by the MIDI side's wake-up, from any thread: the GUI moves the sliders at
+// its next turn, with no timer of its own.
+TEST_F(MidiFrameTest, AWakeUpFromAnotherThreadMovesTheSlidersAtTheNextTurn) {
+    makeMidiFrame();
+    std::thread midiThread([this] {
+        if (midi().handoff().receive({0, 14, 127})) midi().wake();
+    });
+    midiThread.join();
+    EXPECT_EQ(frame->sliderAt(0)->GetValue(), 0) << "not before the GUI's turn";
+    EXPECT_TRUE(waitUntil([this] { return frame->sliderAt(0)->GetValue() == 100; }));
+    EXPECT_EQ(field(0), 1.0f);
+}
+
+// The fault guarded against: a JACK server that stopped ended MIDI without a word, the menus
+// still showing the binding as live. The status bar says it stopped and then that a server is
+// joined again; the menus say it meanwhile. Joining the server of start-up says nothing.
+TEST_F(MidiFrameTest, AJackServerThatStopsAndComesBackIsTold) {
+    makeMidiFrame();
+    using State = MidiInput::JackState;
+    midi().showJackState(State::Connected);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "title");
+    EXPECT_EQ(midi().bindingLine(0), "MIDI: CC 14, every channel");
+
+    midi().showJackState(State::ServerStopped);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), MidiSliderControl::jackStoppedText);
+    EXPECT_EQ(midi().bindingLine(0),
+              "MIDI: CC 14, every channel (the JACK server has stopped; waiting for one)");
+
+    // Learning meanwhile: its words stay until it ends, then the news shows.
+    midi().learn(1);
+    midi().showJackState(State::Joined);
+    EXPECT_NE(frame->GetStatusBar()->GetStatusText(0).Find("Osc2 Amp"), wxNOT_FOUND);
+    midi().cancelLearn();
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), MidiSliderControl::jackJoinedText);
+    EXPECT_EQ(midi().bindingLine(0), "MIDI: CC 14, every channel");
 }
 
 // Test frames (services passed in) never open the machine's MIDI inputs.

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "ExitStatus.h"
+#include "FrameTime.h"
 #include "ParameterTable.h"
 #include "SettingsFile.h"
 #include "SettingsReference.h"
@@ -9,13 +10,21 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace {
+
+// The first example of --help, also shown to a user who ran synth-render without arguments.
+constexpr std::string_view firstExample = "synth-render -n 3s -o tone.wav oscAmp1=0.5 oscFreq1=440";
+
+// --settings takes this for standard input.
+constexpr std::string_view standardInputName = "-";
 
 // Thrown by --settings-markdown, which, like --help, needs no output.
 struct MarkdownRequested {};
@@ -36,11 +45,11 @@ std::string exitStatusHelp() {
 }
 
 std::string settingHelp() {
-    return "SETTING is NAME=VALUE (from frame 0) or NAME=VALUE@FRAME (from that frame on; FRAME\n"
-           "must lie below --frames). Settings files come first, in the order given, then the\n"
-           "arguments; for one field at one frame the last one given wins. A settings file\n"
-           "holds one SETTING a line, spaces around = allowed; blank lines are skipped and #\n"
-           "starts a comment.\n"
+    return "SETTING is NAME=VALUE (from frame 0) or NAME=VALUE@TIME (from then on; TIME is\n"
+           "frames, or seconds with an s as for --frames: 2s, 1.5s, and must lie below\n"
+           "--frames). Settings files come first, in the order given, then the arguments; for\n"
+           "one field at one frame the last one given wins. A settings file holds one SETTING\n"
+           "a line, spaces around = allowed; blank lines are skipped and # starts a comment.\n"
            "\n"
            "The voice starts as the window starts it: every amplitude 0. NAME is one of these,\n"
            "with the label of its slider in the window, the range a setting may take, the unit\n"
@@ -51,10 +60,13 @@ std::string settingHelp() {
            "The envelope times carry the numbers of their sliders in the window.\n"
            "\nA voice frequency the voice replaces (above 1000 Hz, or 5 Hz and below) and a peak\n"
            "above 1.0, which a sound card clips, are reported as warnings on standard error;\n"
-           "--quiet leaves them out. The samples are the same either way.\n" +
-           exitStatusHelp() +
-           "\nExamples: synth-render -n 3s -o tone.wav oscAmp1=0.5 oscFreq1=440\n"
-           "          synth-render -n 132300 -o bell.wav --settings examples/fm-bell.synth\n";
+           "--quiet leaves them out. The samples are the same either way. A voice at its\n"
+           "start-up 50000 from frame 0, as a saved sound holds one never touched, is no\n"
+           "warning.\n" +
+           exitStatusHelp() + "\nExamples: " + std::string(firstExample) +
+           "\n"
+           "          synth-render -n 132300 -o bell.wav --settings examples/fm-bell.synth\n"
+           "          synth-render -n 2s -o sound.wav --settings - < sound.synth\n";
 }
 
 std::uint64_t wholeNumber(const std::string& option, const std::string& text,
@@ -70,41 +82,9 @@ std::uint64_t wholeNumber(const std::string& option, const std::string& text,
     return number;
 }
 
-// Seconds written as a plain decimal (3, 1.5, .25) as the nearest frame count at rate, if they
-// are.
-std::optional<std::uint64_t> secondsAsFrames(std::string_view seconds, std::uint64_t rate) {
-    const std::size_t point = seconds.find('.');
-    const std::string_view wholeText = seconds.substr(0, point);
-    std::string_view digits =
-        point == std::string_view::npos ? std::string_view{} : seconds.substr(point + 1);
-    if (wholeText.empty() && digits.empty()) return std::nullopt;
-    if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-    std::uint64_t whole = 0;
-    if (!wholeText.empty() && !parseWholeNumber(wholeText, whole)) return std::nullopt;
-    // A year of sound keeps the arithmetic below far from overflowing.
-    constexpr std::uint64_t mostSeconds = 366ULL * 24 * 3600;
-    if (whole > mostSeconds) return std::nullopt;
-    // Digits past the twelfth move the result by less than a ten-millionth of a frame.
-    digits = digits.substr(0, 12);
-    std::uint64_t fraction = 0;
-    std::uint64_t scale = 1;
-    for (const char digit : digits) {
-        fraction = 10 * fraction + static_cast<std::uint64_t>(digit - '0');
-        scale *= 10;
-    }
-    return rate * whole + (rate * fraction + scale / 2) / scale;
-}
-
 // --frames as frames, or as seconds with an s (3s, 1.5s) at rate.
 std::uint64_t frameCount(const std::string& text, std::uint64_t rate) {
-    std::uint64_t frames = 0;
-    if (parseWholeNumber(text, frames)) return frames;
-    if (!text.empty() && text.back() == 's') {
-        if (const auto fromSeconds =
-                secondsAsFrames(std::string_view(text).substr(0, text.size() - 1), rate)) {
-            return *fromSeconds;
-        }
-    }
+    if (const auto frames = framesFromTime(text, rate)) return *frames;
     throw UsageError("--frames: '" + text +
                      "' is neither a whole number of frames 0 or more nor seconds such as 3s or "
                      "1.5s");
@@ -112,8 +92,8 @@ std::uint64_t frameCount(const std::string& text, std::uint64_t rate) {
 
 // A setting that the render reaches. Frame 0 is the voice the render starts with, so it is
 // kept even when nothing is rendered.
-Setting reachableSetting(const std::string& text, std::uint64_t frames) {
-    const Setting setting = Setting::parse(text);
+Setting reachableSetting(const std::string& text, std::uint64_t frames, std::uint64_t rate) {
+    const Setting setting = Setting::parse(text, rate);
     if (setting.frame > 0 && setting.frame >= frames) {
         throw UsageError("setting '" + text + "': frame " + std::to_string(setting.frame) +
                          " is not below --frames " + std::to_string(frames) +
@@ -161,9 +141,13 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
         ->type_name("N")
         ->default_str(blockText);
     app.add_option("--settings", settingsFiles,
-                   "a file of settings, one a line, applied before the arguments;\n"
-                   "may be given more than once")
-        ->check(CLI::ExistingFile.description(""))
+                   "a file of settings, one a line, applied before the arguments, or -\n"
+                   "for standard input (once); may be given more than once")
+        ->check(CLI::Validator(
+            [](std::string& path) {
+                return path == standardInputName ? std::string() : CLI::ExistingFile(path);
+            },
+            ""))
         ->type_name("FILE")
         // One file per --settings, so that settings may follow it; every --settings counts.
         ->expected(1)
@@ -175,7 +159,7 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
         "--settings-markdown", [] { throw MarkdownRequested{}; },
         "print the table of settings below in Markdown, as the README\n"
         "carries it, and exit");
-    app.add_option("setting", settingTexts, "NAME=VALUE or NAME=VALUE@FRAME")->type_name("SETTING");
+    app.add_option("setting", settingTexts, "NAME=VALUE or NAME=VALUE@TIME")->type_name("SETTING");
     app.footer(settingHelp());
     app.set_version_flag("--version", std::string("synth-render ") + synthVersion);
 
@@ -191,24 +175,43 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
         helpOut << settingsReferenceMarkdown();
         return std::nullopt;
     } catch (const CLI::ParseError& error) {
+        if (argc <= 1) {
+            // A first try: show how a command looks, not only what is missing.
+            const std::string help = app.help();
+            const std::size_t usage = help.find("Usage:");
+            throw UsageError(std::string(error.what()) + "\n" +
+                             help.substr(usage, help.find('\n', usage) - usage) +
+                             "\nExample: " + std::string(firstExample) +
+                             "\nsynth-render --help tells of every option and setting.");
+        }
         throw UsageError(error.what());
     }
 
     request.rate = static_cast<std::uint32_t>(wholeNumber(
         "--rate", rateText, AudioFormat::lowestSampleRate, AudioFormat::highestSampleRate));
-    request.frames = frameCount(framesText, request.rate);
+    // Seconds, in --frames and after @, count frames at the rate the render runs at.
+    const std::uint64_t rate = request.rate;
+    request.frames = frameCount(framesText, rate);
     request.block = wholeNumber("--block", blockText, 1, maxBlock);
     request.format = outputFormatFor(request.output);
     if (request.format == OutputFormat::Wav && request.frames > maxWavFrames) {
         throw UsageError("--frames: a WAV file holds at most " + std::to_string(maxWavFrames) +
                          " frames; use a .flac file or --output - for longer renders");
     }
+    if (std::count(settingsFiles.begin(), settingsFiles.end(), standardInputName) > 1) {
+        throw UsageError("--settings -: standard input can be read only once; give - to one "
+                         "--settings only");
+    }
     for (const std::string& path : settingsFiles) {
-        for (const SettingsFileLine& line : SettingsFile::read(path)) {
+        const bool standardInput = path == standardInputName;
+        const std::string name = standardInput ? "standard input" : path;
+        const std::vector<SettingsFileLine> lines =
+            standardInput ? SettingsFile::read(std::cin, name) : SettingsFile::read(path);
+        for (const SettingsFileLine& line : lines) {
             try {
-                request.settings.push_back(reachableSetting(line.text, request.frames));
+                request.settings.push_back(reachableSetting(line.text, request.frames, rate));
             } catch (const UsageError& error) {
-                throw UsageError(path + ":" + std::to_string(line.number) + ": " + error.what());
+                throw UsageError(name + ":" + std::to_string(line.number) + ": " + error.what());
             }
         }
     }
@@ -219,7 +222,7 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
                              " as a settings file, give it its own --settings (each file needs "
                              "one)");
         }
-        request.settings.push_back(reachableSetting(text, request.frames));
+        request.settings.push_back(reachableSetting(text, request.frames, rate));
     }
     return request;
 }

@@ -25,6 +25,9 @@ std::vector<std::string> replacedSettingWarnings(const std::vector<Setting>& set
     std::vector<std::string> warnings;
     for (const Setting& setting : settings) {
         if (!isVoiceFrequency(setting.index)) continue;
+        // The window saves every voice, the untouched ones at their start-up 50000, which the
+        // render starts with anyway: nothing the user set.
+        if (setting.frame == 0 && setting.value == startupValue(setting.index)) continue;
         const float sounding = baseFrequency(setting.value);
         if (sounding == setting.value) continue;
         std::ostringstream line;

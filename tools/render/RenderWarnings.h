@@ -11,7 +11,8 @@
 // one line without the program's name and line break.
 
 // One line for each voice frequency setting that the voice replaces by its range rule
-// (oscFreq1=1320 sounds at 220 Hz), in the order given.
+// (oscFreq1=1320 sounds at 220 Hz), in the order given; not for a voice at its start-up value
+// from frame 0, which is how a saved sound holds a voice the user never touched.
 std::vector<std::string> replacedSettingWarnings(const std::vector<Setting>& settings);
 
 // A line when the peak lies above full scale, which a sound card clips and a FLAC file cannot

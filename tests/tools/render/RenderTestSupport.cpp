@@ -18,13 +18,13 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 
-ProcessResult runSynthRender(const std::vector<std::string>& args,
-                             const fs::path& captureDirectory) {
+ProcessResult runSynthRender(const std::vector<std::string>& args, const fs::path& captureDirectory,
+                             const fs::path& standardInput) {
     const fs::path out = captureDirectory / "synth-render.stdout";
     const fs::path err = captureDirectory / "synth-render.stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, standardInput.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::vector<std::string> all = {SYNTH_RENDER_PATH};

@@ -12,8 +12,8 @@
 // What the tests of synth-render share: running the built program, parsing its arguments in
 // process, and the files and folders they look at.
 
-// synth-render run as a user runs it: a separate process with standard input from /dev/null,
-// its exit status and what it printed.
+// synth-render run as a user runs it: a separate process with standard input from a file
+// (/dev/null unless given), its exit status and what it printed.
 struct ProcessResult {
     int status = -1;
     std::string out;
@@ -22,7 +22,8 @@ struct ProcessResult {
 
 // Runs the built synth-render with args, capturing its output in files under captureDirectory.
 ProcessResult runSynthRender(const std::vector<std::string>& args,
-                             const std::filesystem::path& captureDirectory);
+                             const std::filesystem::path& captureDirectory,
+                             const std::filesystem::path& standardInput = "/dev/null");
 
 // The request args make (without the program name), or the UsageError message it is refused
 // with.

@@ -2,7 +2,10 @@
 // replaced setting and one for a peak above full scale, none with --quiet, the same samples
 // either way.
 
+#include "ParameterTable.h"
 #include "RenderTestSupport.h"
+#include "SoundFileWriter.h"
+#include "SynthParams.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"EdgesOfTheRange",
                     {"oscAmp1=0.5", "oscFreq1=1000", "oscFreq2=5.001", "amOscFreq1=2000"},
                     {}},
+        // A voice set back to the start-up 50000 later on is a change the user made.
+        WarningCase{"StartUpValueAtALaterFrame",
+                    {"oscAmp1=0.5", "oscFreq1=440", "oscFreq1=50000@100"},
+                    {"oscFreq1=50000@100 sounds at 220 Hz: the voice plays every frequency "
+                     "above 1000 Hz at 220 Hz"}},
         // Four voices at full: the sum peaks far above 1.
         WarningCase{"PeakAboveFullScale",
                     {"oscAmp1=1", "oscAmp2=1", "oscAmp3=1", "oscAmp4=1", "oscFreq1=200",
@@ -109,6 +117,29 @@ INSTANTIATE_TEST_SUITE_P(
                      "1000 Hz at 220 Hz",
                      peakLine}}),
     [](const testing::TestParamInfo<WarningCase>& info) { return info.param.kind; });
+
+// A sound as the window saves it holds all four voices, the untouched ones at their start-up
+// 50000: it renders without a warning about them, and with the samples of the settings the user
+// made alone. Guards against "oscFreq3=50000 sounds at 220 Hz" for a voice nobody touched.
+TEST(RenderWarningSavedSound, VoicesAtTheirStartUpValueAreNoWarning) {
+    const ScratchDirectory scratch;
+    SynthParams params;
+    applyStartupValues(params);
+    params.oscAmp[0].store(0.5f);
+    params.oscFreq[0].store(440.0f);
+    const fs::path saved = scratch.write("saved.synth", soundFileText(params));
+    ASSERT_NE(fileContent(saved).find("\noscFreq3=50000\n"), std::string::npos)
+        << fileContent(saved);
+
+    const ProcessResult fromFile =
+        runSynthRender({"-n", "3000", "-o", "-", "--settings", saved}, scratch.path());
+    ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+    EXPECT_EQ(fromFile.err, "");
+    const ProcessResult typed =
+        runSynthRender({"-n", "3000", "-o", "-", "oscAmp1=0.5", "oscFreq1=440"}, scratch.path());
+    ASSERT_EQ(typed.status, 0) << typed.err;
+    EXPECT_EQ(fromFile.out, typed.out);
+}
 
 // The same holds for a WAV file: byte for byte the same file with and without the warnings.
 TEST(RenderWarningFile, TheWavFileIsTheSameWithAndWithoutQuiet) {

@@ -85,6 +85,44 @@ TEST(SettingCheck, FramesAtOrPastTheEndOfTheRenderAreRefused) {
     }
 }
 
+struct TimeCase {
+    const char* setting;
+    // The frame it takes effect at, or -1 when it is refused.
+    long long frame;
+};
+
+// After @ a setting takes the times --frames takes: frames, or seconds with an s. Guards against
+// "oscAmp1=0.5@2s" being refused while "-n 3s" works.
+TEST(SettingCheck, TheTimeAfterAtIsFramesOrSecondsAsForFrames) {
+    for (const auto& [setting, frame] :
+         {TimeCase{"oscAmp1=0.5@2s", 88200}, TimeCase{"oscAmp1=0.5@1.5s", 66150},
+          TimeCase{"oscAmp1=0.5 @ .25s", 11025}, TimeCase{"oscAmp1=0.5@0s", 0},
+          TimeCase{"oscAmp1=0.5@100", 100}, TimeCase{"oscAmp1=0.5@3s", -1},
+          TimeCase{"oscAmp1=0.5@1.5", -1}, TimeCase{"oscAmp1=0.5@2x", -1},
+          TimeCase{"oscAmp1=0.5@-1s", -1}, TimeCase{"oscAmp1=0.5@1.5.5s", -1}}) {
+        const ParsedArguments parsed = parseArguments({"-n", "3s", "-o", "-", setting});
+        if (frame < 0) {
+            EXPECT_FALSE(parsed.request.has_value()) << setting;
+            EXPECT_EQ(parsed.error.rfind("setting '" + std::string(setting) + "': ", 0), 0u)
+                << parsed.error;
+            continue;
+        }
+        ASSERT_TRUE(parsed.request.has_value()) << setting << ": " << parsed.error;
+        ASSERT_EQ(parsed.request->settings.size(), 1u);
+        EXPECT_EQ(parsed.request->settings[0].frame, static_cast<std::uint64_t>(frame)) << setting;
+    }
+}
+
+// At another --rate a second is that many frames, after @ as in --frames.
+TEST(SettingCheck, TheSecondsAfterAtCountAtTheRenderRate) {
+    const ParsedArguments parsed =
+        parseArguments({"--rate", "48000", "-n", "3s", "-o", "-", "oscAmp1=0.5@2s"});
+    ASSERT_TRUE(parsed.request.has_value()) << parsed.error;
+    EXPECT_EQ(parsed.request->frames, 144000u);
+    ASSERT_EQ(parsed.request->settings.size(), 1u);
+    EXPECT_EQ(parsed.request->settings[0].frame, 96000u);
+}
+
 struct TypoCase {
     const char* text;
     // The end of the message: the suggestion, or the pointer to --help when none is close.

@@ -112,7 +112,7 @@ TEST(SettingsFile, ABadLineIsReportedWithFileAndLine) {
           BadLine{"oscAmp1\noscAmp1=1\n", 1, "setting 'oscAmp1': expected NAME=VALUE"},
           BadLine{"\n\noscAmp1=loud # comment\n", 3, "value 'loud' is not a number"},
           BadLine{"oscAmp1=2\n", 1, "oscAmp1 must be from 0 to 1"},
-          BadLine{"oscAmp1=1@soon\n", 1, "frame 'soon' after @ is not a whole number"},
+          BadLine{"oscAmp1=1@soon\n", 1, "'soon' after @ is neither a whole number of frames"},
           BadLine{"oscAmp1 = 0.5\nosc Amp1 = 0.5\n", 2, "unknown name 'osc Amp1'"},
           BadLine{"oscAmp1=1\n" + std::string(5000, ' ') + "oscAmp1=0.5\n", 2,
                   "a line longer than 4 KiB"},

@@ -76,9 +76,10 @@ class SynthRender : public testing::Test {
         fs::create_directories(capture);
     }
 
-    // Runs synth-render with args, standard input from /dev/null.
-    ProcessResult run(const std::vector<std::string>& args) {
-        return runSynthRender(args, capture);
+    // Runs synth-render with args, standard input from /dev/null unless given.
+    ProcessResult run(const std::vector<std::string>& args,
+                      const fs::path& standardInput = "/dev/null") {
+        return runSynthRender(args, capture, standardInput);
     }
 
     ScratchDirectory scratch;
@@ -222,6 +223,41 @@ TEST_F(SynthRender, HelpListsEverySettingName) {
     }
 }
 
+// "--settings -" reads the settings from standard input, as "-o -" writes to standard output;
+// a bad line there is named by its line number. Guards against "File does not exist: -".
+TEST_F(SynthRender, ReadsASettingsFileFromStandardInput) {
+    const fs::path sound = scratch.write("piped.synth", "oscAmp1=0.5\noscFreq1=440@100\n");
+    const std::vector<std::string> fromFile = {"-n", "300", "-o", "-", "--settings", sound};
+    const ProcessResult expected = run(fromFile);
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    const ProcessResult piped = run({"-n", "300", "-o", "-", "--settings", "-"}, sound);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.err, "");
+    EXPECT_EQ(piped.out, expected.out);
+    EXPECT_NE(floatsOf(piped.out), std::vector<float>(600, 0.0f));
+
+    const fs::path bad = scratch.write("bad-piped.synth", "oscAmp1=0.5\noscAmp1=2\n");
+    const ProcessResult refused = run({"-o", "-", "--settings", "-"}, bad);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "synth-render: standard input:2: setting 'oscAmp1=2': oscAmp1 must be "
+                           "from 0 to 1\n");
+}
+
+// Run bare, synth-render shows how a command looks and where the rest is told, not only what
+// is missing; nothing is written and the status is that of a bad argument.
+TEST_F(SynthRender, WithoutArgumentsShowsTheUsageAnExampleAndWhereHelpIs) {
+    const ProcessResult r = run({});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("synth-render: --output is required\n", 0), 0u) << r.err;
+    for (const char* line : {"\nUsage: synth-render [OPTIONS] [setting...]\n",
+                             "\nExample: synth-render -n 3s -o tone.wav oscAmp1=0.5 oscFreq1=440\n",
+                             "\nsynth-render --help tells of every option and setting.\n"}) {
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << " in:\n" << r.err;
+    }
+}
+
 // A bad command line: its arguments, with {new} a path that does not exist yet, {old} an
 // existing file and {work} the directory holding both; and a word the message must contain.
 struct BadInput {
@@ -292,6 +328,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"WordFrame", {"-o", "{new}", "oscAmp1=1@ten"}, "ten"},
         BadInput{"NegativeFrame", {"-o", "{new}", "oscAmp1=1@-5"}, "-5"},
         BadInput{"FractionalFrame", {"-o", "{new}", "oscAmp1=1@2.5"}, "2.5"},
+        BadInput{"SecondsPastTheEnd", {"-n", "1s", "-o", "{new}", "oscAmp1=1@1s"}, "@1s"},
+        // Standard input holds one stream of settings, read once.
+        BadInput{"StandardInputTwice",
+                 {"-o", "{new}", "--settings", "-", "--settings", "-"},
+                 "standard input can be read only once"},
         BadInput{"RawOutputBadSetting", {"-o", "-", "oscAmp1=2"}, "oscAmp1=2"},
         BadInput{"MissingOutput", {"oscAmp1=1"}, "--output"},
         BadInput{"UnknownOption", {"-o", "{new}", "--gain", "2"}, "--gain"},
