@@ -6,7 +6,7 @@
 #include "Setting.h"
 #include "SoundFileReader.h"
 #include "SoundFileWriter.h"
-#include "SoundScratch.h"
+#include "ScratchFolder.h"
 #include "UsageError.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ TEST_F(DecimalComma, WritesAndReadsTheDecimalPoint) {
     // The settings below the header comment.
     EXPECT_EQ(text.find(',', text.find('\n')), std::string::npos) << text;
 
-    const SoundScratch scratch;
+    const ScratchFolder scratch;
     const auto settings =
         readSoundFile(scratch.write("half.synth", "oscAmp1=0.5\nenvTime6=2.5e-1\n").string());
     ASSERT_EQ(settings.size(), 2u);

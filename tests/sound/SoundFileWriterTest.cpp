@@ -4,7 +4,7 @@
 #include "SoundFileWriter.h"
 #include "ParameterTable.h"
 #include "SoundFileReader.h"
-#include "SoundScratch.h"
+#include "ScratchFolder.h"
 #include "UsageError.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ void store(SynthParams& params, const std::vector<float>& values) {
 }
 
 // The values a file written from values reads back as, in table order.
-std::vector<float> roundTrip(const SoundScratch& scratch, const std::vector<float>& values) {
+std::vector<float> roundTrip(const ScratchFolder& scratch, const std::vector<float>& values) {
     SynthParams params;
     store(params, values);
     const fs::path file = scratch.path() / "round.synth";
@@ -92,7 +92,7 @@ TEST(SoundFileWriter, WritesAHeaderAndAll34SettingsInTableOrder) {
 // Seeded: random bit patterns within each setting's range, and the awkward ones (the smallest
 // subnormal, the float next to a short decimal, the top of a range), read back with the same bits.
 TEST(SoundFileWriter, EveryValueReadsBackBitExact) {
-    const SoundScratch scratch;
+    const ScratchFolder scratch;
     std::mt19937 random(20261215);
     for (int round = 0; round < 300; ++round) {
         std::vector<float> values(parameterCount);
@@ -117,7 +117,7 @@ TEST(SoundFileWriter, EveryValueReadsBackBitExact) {
 
 // A new file takes the mode that the umask leaves; nothing else is left in the folder.
 TEST(SoundFileWriter, SavesANewFile) {
-    const SoundScratch scratch;
+    const ScratchFolder scratch;
     SynthParams params;
     applyStartupValues(params);
     const fs::path file = scratch.path() / "new.synth";
@@ -133,7 +133,7 @@ TEST(SoundFileWriter, SavesANewFile) {
 
 // An existing file is replaced whole and keeps its mode; a link to it stays a link.
 TEST(SoundFileWriter, ReplacesAFileThroughALinkKeepingItsMode) {
-    const SoundScratch scratch;
+    const ScratchFolder scratch;
     const fs::path file = scratch.write("bell.synth", "oscAmp1=1\n");
     fs::permissions(file, fs::perms(0640));
     fs::create_symlink("bell.synth", scratch.path() / "link.synth");
@@ -149,7 +149,7 @@ TEST(SoundFileWriter, ReplacesAFileThroughALinkKeepingItsMode) {
 // A sound goes to regular files only: a FIFO (never opened, so never waited on), a device or a
 // folder is refused and left as it was, with a message that names the path.
 TEST(SoundFileWriter, RefusesWhatIsNoRegularFile) {
-    const SoundScratch scratch;
+    const ScratchFolder scratch;
     SynthParams params;
     applyStartupValues(params);
     const fs::path fifo = scratch.path() / "pipe.synth";

@@ -2,13 +2,15 @@
 
 #include "ExitStatus.h"
 #include "ParameterTable.h"
-#include "SettingsFile.h"
+#include "FailedCall.h"
 #include "SettingsReference.h"
+#include "SoundFileReader.h"
 #include "SynthVersion.h"
 #include "UsageError.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -122,6 +124,20 @@ Setting reachableSetting(const std::string& text, std::uint64_t frames) {
     return setting;
 }
 
+// The settings of a --settings file, which may be a pipe such as /dev/stdin.
+std::vector<SoundLine> settingsFileLines(const std::string& path) {
+    try {
+        return readSoundLines(path, SoundSource::AnyFile);
+    } catch (const SoundFileError& error) {
+        if (error.systemError() != 0) {
+            throwFailedCall(error.systemError(), "--settings: cannot read '" + path +
+                                                     "': " + std::strerror(error.systemError()));
+        }
+        throw UsageError(error.line() > 0 ? error.what()
+                                          : "--settings: " + std::string(error.what()));
+    }
+}
+
 } // namespace
 
 std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* argv,
@@ -193,11 +209,11 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
                          " frames; use a .flac file or --output - for longer renders");
     }
     for (const std::string& path : settingsFiles) {
-        for (const SettingsFileLine& line : SettingsFile::read(path)) {
+        for (const SoundLine& line : settingsFileLines(path)) {
             try {
                 request.settings.push_back(reachableSetting(line.text, request.frames));
             } catch (const UsageError& error) {
-                throw UsageError(path + ":" + std::to_string(line.number) + ": " + error.what());
+                throw UsageError(SoundProblem{path, line.line, error.what()}.located());
             }
         }
     }

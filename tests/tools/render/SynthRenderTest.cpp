@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "none.synth"},
         BadInput{"SettingsFileIsADirectory", {"-o", "{new}", "--settings", "{work}"}, "directory"},
         BadInput{
-            "EndlessSettingsFile", {"-o", "{new}", "--settings", "/dev/zero"}, "/dev/zero:1: "},
+            "EndlessSettingsFile", {"-o", "{new}", "--settings", "/dev/zero"}, "/dev/zero: is larger"},
         BadInput{"TwoFilesAfterOneSettingsOption",
                  {"-o", "{new}", "--settings", "{scratch}/good.synth", "{scratch}/good.synth"},
                  "give it its own --settings"},

@@ -3,13 +3,14 @@
 #include <filesystem>
 #include <string>
 
-// A fresh folder for one test, removed with everything in it afterwards.
-class SoundScratch {
+// A fresh folder under the system's temporary folder for one test, named after it, removed with
+// everything in it afterwards, folders a test locked included.
+class ScratchFolder {
   public:
-    SoundScratch();
-    ~SoundScratch();
-    SoundScratch(const SoundScratch&) = delete;
-    SoundScratch& operator=(const SoundScratch&) = delete;
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     const std::filesystem::path& path() const { return root; }
     // Writes bytes to a file of that name in the folder and returns its path.
