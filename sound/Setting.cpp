@@ -1,7 +1,6 @@
 #include "Setting.h"
 
 #include "ParameterTable.h"
-#include "UsageError.h"
 
 #include <algorithm>
 #include <charconv>
@@ -139,7 +138,7 @@ std::string numberChoice(const std::vector<std::string_view>& numbers) {
     const std::string prefix = "setting " + quoted(text) + ": ";
     for (const RenamedSetting& renamed : renamedSettings) {
         if (renamed.old == name) {
-            throw UsageError(prefix + std::string(name) + " is now " +
+            throw SettingRefused(prefix + std::string(name) + " is now " +
                              std::string(renamed.current) +
                              " (the envelope times carry their sliders' numbers)");
         }
@@ -159,17 +158,17 @@ std::string numberChoice(const std::vector<std::string_view>& numbers) {
     if (!numbers.empty()) {
         const std::string choice = numberChoice(numbers);
         if (stem.size() == name.size()) {
-            throw UsageError(prefix + std::string(stem) + " needs " + choice);
+            throw SettingRefused(prefix + std::string(stem) + " needs " + choice);
         }
-        throw UsageError(prefix + std::string(stem) + " takes " + choice + ", not " +
+        throw SettingRefused(prefix + std::string(stem) + " takes " + choice + ", not " +
                          quoted(name.substr(stem.size())));
     }
     if (unnumbered) {
-        throw UsageError(prefix + std::string(stem) + " takes no number");
+        throw SettingRefused(prefix + std::string(stem) + " takes no number");
     }
     const std::string suggestion = closestNames(name);
-    throw UsageError(prefix + "unknown name " + quoted(name) +
-                     (suggestion.empty() ? " (--help lists the names)" : "; " + suggestion));
+    if (suggestion.empty()) throw SettingRefused(prefix + "unknown name " + quoted(name), true);
+    throw SettingRefused(prefix + "unknown name " + quoted(name) + "; " + suggestion);
 }
 
 float parseValue(std::string_view text, std::string_view valueText, const ParameterInfo& info) {
@@ -178,7 +177,7 @@ float parseValue(std::string_view text, std::string_view valueText, const Parame
     const char* end = valueText.data() + valueText.size();
     const auto [ptr, ec] = std::from_chars(valueText.data(), end, value);
     if (ec == std::errc::invalid_argument || ptr != end) {
-        throw UsageError(prefix + "value " + quoted(valueText) + " is not a number");
+        throw SettingRefused(prefix + "value " + quoted(valueText) + " is not a number");
     }
     if (ec == std::errc::result_out_of_range) {
         // Still a number: the value is the nearest float whatever its size, so one too close to
@@ -188,14 +187,14 @@ float parseValue(std::string_view text, std::string_view valueText, const Parame
         value = strtod_l(std::string(valueText).c_str(), nullptr, cNumericLocale());
     }
     if (std::isnan(value) || (std::isinf(value) && ec != std::errc::result_out_of_range)) {
-        throw UsageError(prefix + "value " + quoted(valueText) + " is not a finite number");
+        throw SettingRefused(prefix + "value " + quoted(valueText) + " is not a finite number");
     }
     if (value < info.minimum || value > info.maximum) {
         std::ostringstream message;
         message.imbue(std::locale::classic());
         message << prefix << info.name << " must be from " << info.minimum << " to "
                 << info.maximum;
-        throw UsageError(message.str());
+        throw SettingRefused(message.str());
     }
     // Rounded once, straight to a float: through a double, a decimal close to the middle
     // between two floats could be rounded twice and miss the nearest one.
@@ -218,7 +217,7 @@ bool parseWholeNumber(std::string_view text, std::uint64_t& number) {
 Setting Setting::parse(std::string_view text) {
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos) {
-        throw UsageError("setting " + quoted(text) + ": expected NAME=VALUE or NAME=VALUE@FRAME");
+        throw SettingRefused("setting " + quoted(text) + ": expected NAME=VALUE or NAME=VALUE@FRAME");
     }
     const std::string_view name = trimmed(text.substr(0, equals));
     std::string_view valueText = trimmed(text.substr(equals + 1));
@@ -226,7 +225,7 @@ Setting Setting::parse(std::string_view text) {
     if (const std::size_t at = valueText.find('@'); at != std::string_view::npos) {
         const std::string_view frameText = trimmed(valueText.substr(at + 1));
         if (!parseWholeNumber(frameText, frame)) {
-            throw UsageError("setting " + quoted(text) + ": frame " + quoted(frameText) +
+            throw SettingRefused("setting " + quoted(text) + ": frame " + quoted(frameText) +
                              " after @ is not a whole number 0 or greater");
         }
         valueText = trimmed(valueText.substr(0, at));

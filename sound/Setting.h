@@ -2,7 +2,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 #include <string_view>
+
+// Why a setting's text is no setting; what() names the text and the fault.
+class SettingRefused : public std::runtime_error {
+  public:
+    SettingRefused(const std::string& message, bool unknownName = false)
+        : std::runtime_error(message), unknown(unknownName) {}
+    // The name is no setting name and none is close enough to suggest: the reader's program
+    // says where the names are listed.
+    bool unknownName() const { return unknown; }
+
+  private:
+    bool unknown;
+};
 
 // One command-line setting: a value for a parameter-block field, in force from a frame on.
 struct Setting {
@@ -15,7 +30,7 @@ struct Setting {
     std::uint64_t frame;
 
     // Parses NAME=VALUE or NAME=VALUE@FRAME, spaces and tabs around each part allowed; throws
-    // UsageError naming the text when it is bad.
+    // SettingRefused naming the text when it is bad.
     static Setting parse(std::string_view text);
 };
 

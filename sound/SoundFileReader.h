@@ -17,6 +17,8 @@ class SoundFileError : public std::runtime_error {
     // The 1-based line at fault, or 0 for the whole file.
     std::size_t line() const { return problem.line; }
     const std::string& reason() const { return problem.message; }
+    // The line names no setting and none close to it.
+    bool unknownName() const { return problem.unknownName; }
     // The errno of the call that could not read the file, or 0 when the file is at fault.
     int systemError() const { return error; }
 

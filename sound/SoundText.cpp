@@ -1,7 +1,5 @@
 #include "SoundText.h"
 
-#include "UsageError.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -46,8 +44,8 @@ std::string_view trimmedText(std::string_view text) {
 
 SoundText parseSoundText(std::string_view text, std::string_view source) {
     SoundText sound;
-    const auto problem = [&](std::size_t line, std::string message) {
-        sound.problems.push_back({std::string(source), line, std::move(message)});
+    const auto problem = [&](std::size_t line, std::string message, bool unknownName = false) {
+        sound.problems.push_back({std::string(source), line, std::move(message), unknownName});
     };
     if (text.size() > soundTextLimit) {
         problem(0, "is larger than " + sizeText(soundTextLimit) + ", too large for a sound");
@@ -76,8 +74,8 @@ SoundText parseSoundText(std::string_view text, std::string_view source) {
         if (line.empty()) continue;
         try {
             sound.settings.push_back({Setting::parse(line), number, std::string(line)});
-        } catch (const UsageError& error) {
-            problem(number, error.what());
+        } catch (const SettingRefused& refused) {
+            problem(number, refused.what(), refused.unknownName());
         }
     }
     return sound;

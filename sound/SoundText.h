@@ -13,6 +13,8 @@ struct SoundProblem {
     std::string file;
     std::size_t line;
     std::string message;
+    // The line names no setting and none close to it: the program says where the names are.
+    bool unknownName = false;
 
     // "FILE:LINE: message", or "FILE: message" for the whole text.
     std::string located() const;

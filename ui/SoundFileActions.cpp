@@ -34,6 +34,16 @@ void startAt(wxFileDialog& dialog, const std::string& current) {
     dialog.SetFilename(wxString(path.filename().c_str(), *wxConvFileName));
 }
 
+// The window has no list of its own to point at: the names, as the box's last paragraph.
+std::string settingNames() {
+    std::string text = "\n\nThe setting names are ";
+    for (std::size_t i = 0; i < parameterCount; ++i) {
+        if (i > 0) text += i + 1 < parameterCount ? ", " : " and ";
+        text += parameterTable[i].name;
+    }
+    return text + ".";
+}
+
 } // namespace
 
 SoundFileActions::SoundFileActions(wxFrame& frame, SynthParams& params,
@@ -82,9 +92,9 @@ bool SoundFileActions::apply(const std::string& path) {
     std::vector<Setting> settings;
     try {
         settings = readSoundFile(path);
-    } catch (const std::exception& error) {
+    } catch (const SoundFileError& error) {
         messages.showMessage(std::string("The sound was not loaded; nothing changed.\n\n") +
-                                 error.what(),
+                                 error.what() + (error.unknownName() ? settingNames() : ""),
                              openFailedCaption);
         return false;
     }

@@ -5,7 +5,7 @@
 #include "ParameterTable.h"
 #include "SoundFileReader.h"
 #include "ScratchFolder.h"
-#include "UsageError.h"
+#include "PathRefused.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -167,7 +167,7 @@ TEST(SoundFileWriter, RefusesWhatIsNoRegularFile) {
         try {
             saveSoundFile(path.string(), params);
             ADD_FAILURE() << path << " was written";
-        } catch (const UsageError& error) {
+        } catch (const PathRefused& error) {
             const std::string message = error.what();
             EXPECT_NE(message.find(reason), std::string::npos) << message;
             if (!path.empty()) {

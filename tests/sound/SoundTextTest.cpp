@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         Problems{"EveryBadLineInOrder",
                  "oscAmp1=2\noscAmp1=0.5\ngain=1\n",
                  {{"in.synth", 1, "setting 'oscAmp1=2': oscAmp1 must be from 0 to 1"},
-                  {"in.synth", 3, "setting 'gain=1': unknown name 'gain' (--help lists the names)"}}},
+                  {"in.synth", 3, "setting 'gain=1': unknown name 'gain'", true}}},
         // A control character in a comment makes the file binary for every reader alike.
         // Guards against synth-render taking what the window refuses.
         Problems{"BellInAComment",

@@ -112,10 +112,20 @@ std::uint64_t frameCount(const std::string& text) {
                      "1.5s");
 }
 
+// A refusal of a name that is no setting name, with where the names are listed.
+std::string withNameHint(const std::string& message, bool unknownName) {
+    return unknownName ? message + " (--help lists the names)" : message;
+}
+
 // A setting that the render reaches. Frame 0 is the voice the render starts with, so it is
 // kept even when nothing is rendered.
 Setting reachableSetting(const std::string& text, std::uint64_t frames) {
-    const Setting setting = Setting::parse(text);
+    Setting setting{};
+    try {
+        setting = Setting::parse(text);
+    } catch (const SettingRefused& refused) {
+        throw UsageError(withNameHint(refused.what(), refused.unknownName()));
+    }
     if (setting.frame > 0 && setting.frame >= frames) {
         throw UsageError("setting '" + text + "': frame " + std::to_string(setting.frame) +
                          " is not below --frames " + std::to_string(frames) +
@@ -133,8 +143,8 @@ std::vector<SoundLine> settingsFileLines(const std::string& path) {
             throwFailedCall(error.systemError(), "--settings: cannot read '" + path +
                                                      "': " + std::strerror(error.systemError()));
         }
-        throw UsageError(error.line() > 0 ? error.what()
-                                          : "--settings: " + std::string(error.what()));
+        if (error.line() == 0) throw UsageError("--settings: " + std::string(error.what()));
+        throw UsageError(withNameHint(error.what(), error.unknownName()));
     }
 }
 
