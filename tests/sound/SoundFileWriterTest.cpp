@@ -2,6 +2,7 @@
 // put in place whole and safely, the way synth-render writes its output.
 
 #include "SoundFileWriter.h"
+#include "TextLines.h"
 #include "ParameterTable.h"
 #include "SoundFileReader.h"
 #include "ScratchFolder.h"
@@ -25,21 +26,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::set<std::string> listing(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 // Stores values into a block, field by field in table order.
 void store(SynthParams& params, const std::vector<float>& values) {
@@ -128,7 +114,7 @@ TEST(SoundFileWriter, SavesANewFile) {
     struct stat status {};
     ASSERT_EQ(stat(file.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0644u);
-    EXPECT_EQ(listing(scratch.path()), std::set<std::string>{"new.synth"});
+    EXPECT_EQ(directoryListing(scratch.path()), std::set<std::string>{"new.synth"});
 }
 
 // An existing file is replaced whole and keeps its mode; a link to it stays a link.
@@ -143,7 +129,7 @@ TEST(SoundFileWriter, ReplacesAFileThroughALinkKeepingItsMode) {
     EXPECT_TRUE(fs::is_symlink(scratch.path() / "link.synth"));
     EXPECT_EQ(contentOf(file), soundFileText(params));
     EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
-    EXPECT_EQ(listing(scratch.path()), (std::set<std::string>{"bell.synth", "link.synth"}));
+    EXPECT_EQ(directoryListing(scratch.path()), (std::set<std::string>{"bell.synth", "link.synth"}));
 }
 
 // A sound goes to regular files only: a FIFO (never opened, so never waited on), a device or a
@@ -178,6 +164,6 @@ TEST(SoundFileWriter, RefusesWhatIsNoRegularFile) {
     }
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_TRUE(fs::is_symlink(scratch.path() / "null.synth"));
-    EXPECT_EQ(listing(scratch.path()),
+    EXPECT_EQ(directoryListing(scratch.path()),
               (std::set<std::string>{"pipe.synth", "null.synth", "folder.synth"}));
 }

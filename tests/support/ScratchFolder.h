@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 // A fresh folder under the system's temporary folder for one test, named after it, removed with
@@ -22,3 +23,6 @@ class ScratchFolder {
 
 // The whole content of a file.
 std::string contentOf(const std::filesystem::path& path);
+
+// The names of the entries of a folder.
+std::set<std::string> directoryListing(const std::filesystem::path& folder);

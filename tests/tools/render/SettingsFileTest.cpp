@@ -41,7 +41,7 @@ std::vector<Applied> appliedSettings(const RenderRequest& request) {
 // Settings files apply in the order given, before the settings of the command line, so that the
 // arguments can vary a saved sound (for one field at one frame the last one given wins).
 TEST(SettingsFile, FilesApplyInOrderBeforeTheArguments) {
-    const ScratchDirectory scratch;
+    const ScratchFolder scratch;
     const fs::path first = scratch.write("first.synth", "oscAmp1=1\noscFreq1=1000 # top\n");
     const fs::path second = scratch.write("second.synth", "\noscAmp1=0.5\noscAmp2=0.25@300\n");
     const ParsedArguments parsed =
@@ -59,7 +59,7 @@ TEST(SettingsFile, FilesApplyInOrderBeforeTheArguments) {
 // The same order seen in the sound: the files and arguments render what the same settings
 // give written out on the command line in that order.
 TEST(SettingsFile, RendersAsTheSameSettingsGivenAsArguments) {
-    const ScratchDirectory scratch;
+    const ScratchFolder scratch;
     const fs::path first = scratch.write("first.synth", "oscAmp1=1\noscFreq1=1000\n");
     const fs::path second = scratch.write("second.synth", "oscAmp1=0.5\noscFreq1=300@200\n");
     const ProcessResult fromFiles = runSynthRender(
@@ -87,7 +87,7 @@ struct BadLine {
 
 // One bad line fails the whole run, with FILE:LINE: and why.
 TEST(SettingsFile, ABadLineIsReportedWithFileAndLine) {
-    const ScratchDirectory scratch;
+    const ScratchFolder scratch;
     for (const auto& [content, line, reason] :
          {BadLine{"# header\noscAmp1=1\ngain=1\n", 3, "setting 'gain=1': unknown name 'gain'"},
           BadLine{"oscAmp1\noscAmp1=1\n", 1, "setting 'oscAmp1': expected NAME=VALUE"},
@@ -115,7 +115,7 @@ TEST(SettingsFile, ABadLineIsReportedWithFileAndLine) {
 // amount, wherever it comes from: a large file of good lines, an endless device. Guards against
 // --settings /dev/zero growing past 2 GB.
 TEST(SettingsFile, TextPastTheLimitIsRefusedNamingTheFile) {
-    const ScratchDirectory scratch;
+    const ScratchFolder scratch;
     std::string good;
     while (good.size() <= soundFileLimit)
         good += "oscAmp1=0.5\n";
@@ -129,7 +129,7 @@ TEST(SettingsFile, TextPastTheLimitIsRefusedNamingTheFile) {
 
 // A pipe is read to its end as a file is: --settings /dev/stdin with the settings piped in.
 TEST(SettingsFile, APipeIsReadLikeAFile) {
-    const ScratchDirectory scratch;
+    const ScratchFolder scratch;
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const std::string text = "oscAmp1 = 0.5\noscFreq1=440@3\n";
@@ -163,7 +163,7 @@ TEST(SettingsFile, AnIoErrorIsTheMachinesFaultNamingTheFile) {
 }
 
 TEST(SettingsFile, AFileThatCannotBeReadIsRefusedByName) {
-    const ScratchDirectory scratch;
+    const ScratchFolder scratch;
     const fs::path missing = scratch.path() / "missing.synth";
     for (const auto& [path, reason] :
          {std::pair<std::string, std::string>{missing, "File does not exist: " + missing.string()},
@@ -181,13 +181,13 @@ class ExampleSound : public testing::TestWithParam<const char*> {};
 // asked for that is not silent.
 TEST_P(ExampleSound, RendersANonSilentWavFileOfTheAskedLength) {
     const fs::path example = fs::path(SYNTH_SOURCE_DIR) / "examples" / GetParam();
-    const std::string text = fileContent(example);
+    const std::string text = contentOf(example);
     ASSERT_FALSE(text.empty()) << example;
     EXPECT_EQ(text.rfind("# ", 0), 0u) << "a comment header comes first";
     EXPECT_NE(text.find("synth-render -n "), std::string::npos);
     EXPECT_NE(text.find("--settings examples/" + std::string(GetParam())), std::string::npos);
 
-    const ScratchDirectory scratch;
+    const ScratchFolder scratch;
     const fs::path wav = scratch.path() / "example.wav";
     constexpr sf_count_t frames = 30000;
     const ProcessResult r = runSynthRender(
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleSound,
 // "--settings a b" reads a and takes b for a setting: the refusal says that each file needs its
 // own --settings.
 TEST(SettingsFile, ASecondFileAfterOneSettingsOptionGetsAHint) {
-    const ScratchDirectory scratch;
+    const ScratchFolder scratch;
     const fs::path a = scratch.write("a.synth", "oscAmp1=0.5\n");
     const fs::path b = scratch.write("b.synth", "oscFreq1=440\n");
     const ParsedArguments parsed = parseArguments({"-o", "-", "--settings", a, b});

@@ -79,7 +79,7 @@ class SynthRender : public testing::Test {
         return runSynthRender(args, capture);
     }
 
-    ScratchDirectory scratch;
+    ScratchFolder scratch;
     const fs::path work = scratch.path() / "work";
     const fs::path capture = scratch.path() / "capture";
 };
@@ -204,7 +204,7 @@ TEST_P(SynthRenderBadInput, IsRejectedWithOneLineAndNothingWritten) {
     EXPECT_EQ(r.err.rfind("synth-render: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(GetParam().named), std::string::npos) << r.err;
     EXPECT_EQ(directoryListing(work), std::set<std::string>{"old.wav"});
-    EXPECT_EQ(fileContent(work / "old.wav"), oldContent);
+    EXPECT_EQ(contentOf(work / "old.wav"), oldContent);
 }
 
 INSTANTIATE_TEST_SUITE_P(
