@@ -1,13 +1,9 @@
 #include "StreamLossMonitor.h"
 
-#include "ProgramRestart.h"
-#include "SoundFileWriter.h"
-#include "SynthFrame.h"
-
 #include <wx/msgdlg.h>
 
-StreamLossMonitor::StreamLossMonitor(AudioStreamControl& audio, SynthFrame& frame)
-    : audio(audio), frame(frame) {
+StreamLossMonitor::StreamLossMonitor(AudioStreamControl& audio, wxWindow& window, Restart restart)
+    : audio(audio), window(window), restart(std::move(restart)) {
     timer.Bind(wxEVT_TIMER, &StreamLossMonitor::onTick, this);
     audio.onStreamLost([this] { offerRestart(); });
 }
@@ -35,24 +31,19 @@ void StreamLossMonitor::offerRestart() {
     if (offering) return;
     offering = true;
     timer.Stop();
-    wxMessageDialog box(&frame, lossText, AudioStreamControl::errorCaption,
+    wxMessageDialog box(&window, lossText, AudioStreamControl::errorCaption,
                         wxYES_NO | wxNO_DEFAULT | wxCENTRE);
     box.SetYesNoLabels("&Restart", "&Not Now");
-    const bool restart = box.ShowModal() == wxID_YES;
+    const bool restartNow = box.ShowModal() == wxID_YES;
     offering = false;
-    if (!restart) return;
+    if (!restartNow) return;
 
-    const wxListBox* devices = frame.outputDeviceList();
-    const std::string deviceName = devices != nullptr && devices->GetSelection() != wxNOT_FOUND
-                                       ? devices->GetStringSelection().ToStdString(wxConvUTF8)
-                                       : std::string();
-    const std::string failure = restartProgram(soundFileText(frame.parameters()), deviceName);
-    if (!failure.empty()) {
-        wxMessageDialog error(&frame,
-                              wxString::FromUTF8("The program could not be restarted: " + failure),
+    if (const std::optional<std::string> failure = restart()) {
+        wxMessageDialog error(&window,
+                              wxString::FromUTF8("The program could not be restarted: " + *failure),
                               AudioStreamControl::errorCaption, wxOK | wxCENTRE);
         error.ShowModal();
         return;
     }
-    frame.Close(true);
+    window.Close(true);
 }

@@ -3,8 +3,11 @@
 #include "AudioStreamControl.h"
 
 #include <wx/timer.h>
+#include <wx/window.h>
 
-class SynthFrame;
+#include <functional>
+#include <optional>
+#include <string>
 
 // Watches the window's stream a few times a second while it should be playing, and when the
 // stream is lost says so in one "PortAudio Error" box that offers to start the program anew,
@@ -18,8 +21,13 @@ class StreamLossMonitor {
         "The audio device stopped responding. Sound needs a restart of the program.\n\n"
         "Restart now? The current sound and the selected device are kept.";
 
-    // Watches audio, the stream control of frame; both must outlive this.
-    StreamLossMonitor(AudioStreamControl& audio, SynthFrame& frame);
+    // Starts the program anew with the window's sound and device row; why it could not, or
+    // nothing when the new program runs.
+    using Restart = std::function<std::optional<std::string>()>;
+
+    // Watches audio, the stream control of the window, which carries the boxes and closes once
+    // restart has started the new program; both must outlive this.
+    StreamLossMonitor(AudioStreamControl& audio, wxWindow& window, Restart restart);
     StreamLossMonitor(const StreamLossMonitor&) = delete;
     StreamLossMonitor& operator=(const StreamLossMonitor&) = delete;
     ~StreamLossMonitor();
@@ -33,7 +41,8 @@ class StreamLossMonitor {
     void offerRestart();
 
     AudioStreamControl& audio;
-    SynthFrame& frame;
+    wxWindow& window;
+    Restart restart;
     wxTimer timer;
     bool offering = false;
 };

@@ -2,8 +2,10 @@
 
 #include "DialogMessageSink.h"
 #include "PortAudioBackend.h"
+#include "ProgramRestart.h"
 #include "ReadingOrderFocus.h"
 #include "SliderReadout.h"
+#include "SoundFileWriter.h"
 #include "StreamLossMonitor.h"
 #include "WindowLayout.h"
 
@@ -70,11 +72,21 @@ SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int heigh
     signals.create(params);
     soundFileActions = std::make_unique<SoundFileActions>(*this, params, sliders, messageSink);
     describeControls();
-    lossMonitor = std::make_unique<StreamLossMonitor>(audio, *this);
+    lossMonitor =
+        std::make_unique<StreamLossMonitor>(audio, *this, [this] { return restartHere(); });
     // Only the program's own frame (no services passed in) listens to the machine's MIDI.
     midi = std::make_unique<MidiSliderControl>(*this, sliders,
                                                messageSink,
                                                MidiMapFile::defaultPath(), audioBackend == nullptr);
+}
+
+std::optional<std::string> SynthFrame::restartHere() const {
+    const std::string deviceName = deviceList != nullptr && deviceList->GetSelection() != wxNOT_FOUND
+                                       ? deviceList->GetStringSelection().ToStdString(wxConvUTF8)
+                                       : std::string();
+    std::string failure = restartProgram(soundFileText(params), deviceName);
+    if (failure.empty()) return std::nullopt;
+    return failure;
 }
 
 SynthFrame::~SynthFrame() {

@@ -22,6 +22,8 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class StreamLossMonitor;
@@ -149,6 +151,8 @@ class SynthFrame : public wxFrame {
     void setParametersFromSliders();
     // Tooltips and screen-reader texts of the sliders, and Tab in reading order.
     void describeControls();
+    // Starts the program anew with this sound and device row; why it could not, or nothing.
+    std::optional<std::string> restartHere() const;
     // A slider handler's whole work: the event's slider position times scale, stored into field
     // (one multiplication, one relaxed store).
     static void store(RelaxedFloat& field, float scale, const wxScrollEvent& event) {
