@@ -67,7 +67,7 @@ void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params) {
     heartbeat->params = &params;
     PaStream* opened = nullptr;
     if (failedWith(backend.openOutputStream(&opened, output, sampleRate, framesPerBuffer, paNoFlag,
-                                            &RenderAndCount, heartbeat.get()))) {
+                                            &renderAndCount, heartbeat.get()))) {
         failed = true;
         return;
     }

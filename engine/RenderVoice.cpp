@@ -27,16 +27,18 @@ inline float nextSampleOf(SineOscillator& oscillator, float frequency) SYNTH_NON
 // The envelope's next level under the block's time values and mid level, running and looping.
 template <SignalCalls calls>
 inline float nextLevelOf(Envelope& envelope, const SynthParams& p) SYNTH_NONBLOCKING {
-    const float time1 = p.envTime[0].load();
-    const float time2 = p.envTime[1].load();
-    const float time3 = p.envTime[2].load();
-    const float time4 = p.envTime[3].load();
-    const float time5 = p.envTime[4].load();
+    const float attack = p.envTime[EnvTimeSlot::attack].load();
+    const float firstHold = p.envTime[EnvTimeSlot::firstHold].load();
+    const float decayAndClimb = p.envTime[EnvTimeSlot::decayAndClimb].load();
+    const float secondHold = p.envTime[EnvTimeSlot::secondHold].load();
+    const float release = p.envTime[EnvTimeSlot::release].load();
     const float midLevel = p.envMidLevel.load();
     if constexpr (calls == SignalCalls::bound) {
-        return envelope.nextLevelBound(time1, time2, time3, time4, time5, midLevel, true, true);
+        return envelope.nextLevelBound(attack, firstHold, decayAndClimb, secondHold, release,
+                                       midLevel, true, true);
     } else {
-        return envelope.nextLevel(time1, time2, time3, time4, time5, midLevel, true, true);
+        return envelope.nextLevel(attack, firstHold, decayAndClimb, secondHold, release, midLevel,
+                                  true, true);
     }
 }
 
@@ -54,7 +56,7 @@ bool holdsOnlyEngineClasses(const SynthParams& p) SYNTH_NONBLOCKING {
 // Left alone, GCC hoists the address of each of the 34 atomic fields out of the frame loop,
 // runs out of registers and reloads the addresses from the stack on every frame. An empty asm
 // that "changes" the block pointer each frame keeps every load a single base-plus-offset access.
-// Clang gains nothing from it. The README's Figures give the measurements.
+// Clang gains nothing from it.
 inline void reloadBlockAddress(const SynthParams*& block) SYNTH_NONBLOCKING {
 #if defined(__GNUC__) && !defined(__clang__)
     asm("" : "+r"(block));
@@ -89,8 +91,7 @@ template <SignalCalls calls> inline float renderFrame(const SynthParams& p) SYNT
 
     float sum = 0.0f;
     // Unrolled, the four voices' arithmetic interleaves and the loop bookkeeping disappears
-    // with GCC; with Clang full unrolling costs instructions. The README's Figures give the
-    // measurements.
+    // with GCC; with Clang full unrolling costs instructions.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC unroll 4
 #endif

@@ -20,8 +20,7 @@ locale_t cNumericLocale() {
     return c;
 }
 
-// Built by appending: GCC 12 at -O3 reports a false -Wrestrict overlap (its bugs 105329 and
-// 105651) for "'" + std::string(text) + "'".
+// Appended: the README's notes for developers on -Wrestrict.
 std::string quoted(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
@@ -29,15 +28,6 @@ std::string quoted(std::string_view text) {
     out += text;
     out += '\'';
     return out;
-}
-
-constexpr std::string_view blanks = " \t";
-
-// Without the spaces around it: "oscAmp1 = 0.5" is typed as often as "oscAmp1=0.5".
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 char lower(char c) {
@@ -205,6 +195,13 @@ float parseValue(std::string_view text, std::string_view valueText, const Parame
 }
 
 } // namespace
+
+std::string_view trimmed(std::string_view text) {
+    constexpr std::string_view blanks = " \t\r\f\v";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
 
 bool parseWholeNumber(std::string_view text, std::uint64_t& number) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {

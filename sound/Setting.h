@@ -34,5 +34,9 @@ struct Setting {
     static Setting parse(std::string_view text);
 };
 
+// Without the white space around it: spaces, tabs, and a CR of a CRLF line ("oscAmp1 = 0.5" is
+// typed as often as "oscAmp1=0.5"). What a blank is, for settings and sound files alike.
+std::string_view trimmed(std::string_view text);
+
 // Parses a whole number 0 or greater written as plain decimal digits.
 bool parseWholeNumber(std::string_view text, std::uint64_t& number);

@@ -24,7 +24,7 @@ std::string sizeText(std::size_t bytes) {
 } // namespace
 
 std::string SoundProblem::located() const {
-    // Appended piece by piece (see the README on GCC 12's -Wrestrict).
+    // Appended: the README's notes for developers on -Wrestrict.
     std::string text = file;
     if (line > 0) {
         text += ':';
@@ -33,13 +33,6 @@ std::string SoundProblem::located() const {
     text += ": ";
     text += message;
     return text;
-}
-
-std::string_view trimmedText(std::string_view text) {
-    constexpr std::string_view blanks = " \t\r\f\v";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 SoundText parseSoundText(std::string_view text, std::string_view source) {
@@ -70,7 +63,7 @@ SoundText parseSoundText(std::string_view text, std::string_view source) {
             continue;
         }
         // No setting contains '#', so it always starts a comment.
-        line = trimmedText(line.substr(0, line.find('#')));
+        line = trimmed(line.substr(0, line.find('#')));
         if (line.empty()) continue;
         try {
             sound.settings.push_back({Setting::parse(line), number, std::string(line)});

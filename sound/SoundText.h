@@ -47,6 +47,3 @@ inline constexpr std::size_t soundLineLimit = 4 * 1024;
 // editors write. A control character other than white space makes the text binary, no sound.
 // source names the text in the problems, usually the file's path.
 SoundText parseSoundText(std::string_view text, std::string_view source);
-
-// Without the white space around it, a CR of a CRLF line included.
-std::string_view trimmedText(std::string_view text);

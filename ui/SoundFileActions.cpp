@@ -47,7 +47,7 @@ std::string settingNames() {
 } // namespace
 
 SoundFileActions::SoundFileActions(wxFrame& frame, SynthParams& params,
-                                   const std::array<wxSlider*, 34>& sliders, MessageSink& messages)
+                                   const std::array<wxSlider*, parameterCount>& sliders, MessageSink& messages)
     : frame(frame), params(params), sliders(sliders), messages(messages) {
     wxAcceleratorEntry keys[] = {
         {wxACCEL_CTRL, 'O', wxID_OPEN},

@@ -93,7 +93,7 @@ SynthFrame::~SynthFrame() {
     lossMonitor.reset();
     // The stream must be stopped before the objects it renders go away.
     audio.shutdown();
-    signals.destroy();
+    signals.destroy(params);
     logoBitmap.reset();
     logoImage.reset();
 }
@@ -235,11 +235,11 @@ void SynthFrame::OnFmOsc1Amp(wxScrollEvent& event) { store(params.fmOscAmp[0], u
 void SynthFrame::OnFmOsc2Amp(wxScrollEvent& event) { store(params.fmOscAmp[1], unitScale, event); }
 void SynthFrame::OnFmOsc1Freq(wxScrollEvent& event) { store(params.fmOscFreq[0], modulationFrequencyScale, event); }
 void SynthFrame::OnFmOsc2Freq(wxScrollEvent& event) { store(params.fmOscFreq[1], modulationFrequencyScale, event); }
-void SynthFrame::OnEnvTime1(wxScrollEvent& event) { store(params.envTime[0], unitScale, event); }
-void SynthFrame::OnEnvTime2(wxScrollEvent& event) { store(params.envTime[1], unitScale, event); }
-void SynthFrame::OnEnvTime34(wxScrollEvent& event) { store(params.envTime[2], unitScale, event); }
-void SynthFrame::OnEnvTime5(wxScrollEvent& event) { store(params.envTime[3], unitScale, event); }
-void SynthFrame::OnEnvTime6(wxScrollEvent& event) { store(params.envTime[4], unitScale, event); }
+void SynthFrame::OnEnvTime1(wxScrollEvent& event) { store(params.envTime[EnvTimeSlot::attack], unitScale, event); }
+void SynthFrame::OnEnvTime2(wxScrollEvent& event) { store(params.envTime[EnvTimeSlot::firstHold], unitScale, event); }
+void SynthFrame::OnEnvTime34(wxScrollEvent& event) { store(params.envTime[EnvTimeSlot::decayAndClimb], unitScale, event); }
+void SynthFrame::OnEnvTime5(wxScrollEvent& event) { store(params.envTime[EnvTimeSlot::secondHold], unitScale, event); }
+void SynthFrame::OnEnvTime6(wxScrollEvent& event) { store(params.envTime[EnvTimeSlot::release], unitScale, event); }
 void SynthFrame::OnEnvMidLevel(wxScrollEvent& event) { store(params.envMidLevel, unitScale, event); }
 // clang-format on
 

@@ -92,7 +92,7 @@ std::string rendered(const fs::path& settings, const fs::path& raw) {
 
 std::vector<float> callback(SynthFrame& frame, std::size_t frames) {
     std::vector<float> out(2 * frames);
-    RenderAudio(nullptr, out.data(), frames, nullptr, 0,
+    renderAudio(nullptr, out.data(), frames, nullptr, 0,
                 const_cast<SynthParams*>(&frame.parameters()));
     return out;
 }

@@ -31,7 +31,7 @@ TEST_F(FrameTest, StartPlaysTheDeviceOfTheSelectedRowWithTheFramesBlock) {
     EXPECT_EQ(backend.calls, (Calls{"deviceInfo 3", "open", "start #1"}));
     ASSERT_EQ(backend.opens.size(), 1u);
     EXPECT_EQ(backend.opens[0].output.device, 3);
-    EXPECT_EQ(backend.opens[0].callback, &RenderAndCount);
+    EXPECT_EQ(backend.opens[0].callback, &renderAndCount);
     ASSERT_NE(backend.opens[0].userData, nullptr);
     EXPECT_EQ(static_cast<const StreamHeartbeat*>(backend.opens[0].userData)->params,
               &frame->parameters());
