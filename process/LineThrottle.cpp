@@ -56,7 +56,7 @@ std::string LineThrottle::repeatReport() {
 
 std::string LineThrottle::droppedReport() {
     if (dropped == 0) return {};
-    // Appended, not "[" + ...: GCC 12 reports a false -Wrestrict overlap for that form.
+    // Appended: the README's notes for developers on -Wrestrict.
     std::string out = "[";
     out += std::to_string(dropped);
     out += " more lines not shown]\n";

@@ -7,9 +7,8 @@
 
 // Decides which lines of standard error get through: a line repeated without a break is shown
 // once and then counted, and at most linesPerSecond different lines pass each second; what is
-// held back is reported as a count. A library stuck in a loop (PortAudio's ALSA code on a
-// vanished PipeWire writes one line 48 MB a second) so costs a line or two, not a journal full.
-// Knows no clock: every call is given the time.
+// held back is reported as a count, so that a library stuck in a loop costs a line or two, not
+// a journal full. Knows no clock: every call is given the time.
 class LineThrottle {
   public:
     using Clock = std::chrono::steady_clock;
