@@ -12,4 +12,7 @@ struct AudioDeviceInfo {
     int maxOutputChannels = 0;
     // Output latency, in seconds, that the library suggests for robust playback.
     double defaultHighOutputLatency = 0.0;
+    // The rate the device plays at by itself, in hertz (a JACK server's own rate); 0 when the
+    // library does not say.
+    double defaultSampleRate = 0.0;
 };

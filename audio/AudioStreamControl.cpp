@@ -2,6 +2,7 @@
 
 #include "BoundedCall.h"
 
+#include <cmath>
 #include <ctime>
 
 AudioStreamControl::CpuTime AudioStreamControl::processCpuTime() {
@@ -42,7 +43,7 @@ std::vector<OutputDevice> AudioStreamControl::outputDevices() {
     return devices;
 }
 
-void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params) {
+void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params, SignalObjects& voice) {
     // A lost stream runs no more, though it counts as running until Stop.
     if (streamLost()) {
         tellLoss();
@@ -57,21 +58,25 @@ void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params) {
     output.channelCount = channelCount;
     output.sampleFormat = paFloat32;
     output.hostApiSpecificStreamInfo = nullptr;
+    std::optional<AudioDeviceInfo> info;
     // The high latency: the low default underruns audibly on ALSA and through PulseAudio.
     if (device != paNoDevice) {
-        if (const std::optional<AudioDeviceInfo> info = backend.deviceInfo(device)) {
-            output.suggestedLatency = info->defaultHighOutputLatency;
-        }
+        info = backend.deviceInfo(device);
+        if (info) output.suggestedLatency = info->defaultHighOutputLatency;
     }
 
     heartbeat->params = &params;
     PaStream* opened = nullptr;
-    if (failedWith(backend.openOutputStream(&opened, output, sampleRate, framesPerBuffer, paNoFlag,
-                                            &renderAndCount, heartbeat.get()))) {
+    double rate = sampleRate;
+    if (failedWith(openAtDeviceRate(&opened, output, info, rate))) {
         failed = true;
         return;
     }
     currentStream = opened;
+    currentRate = rate;
+    // No callback comes before the start, so the objects can still be replaced. Pitches and
+    // envelope times hold only at the rate the objects were built for.
+    if (voice.rate() != static_cast<float>(rate)) voice.create(params, static_cast<float>(rate));
     failed = false;
     if (failedWith(backend.startStream(currentStream))) {
         failed = true;
@@ -82,6 +87,25 @@ void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params) {
     failed = false;
     state = State::Running;
     watchdog.watch(reading(), Clock::now());
+}
+
+PaError AudioStreamControl::openAtDeviceRate(PaStream** opened, const PaStreamParameters& output,
+                                             const std::optional<AudioDeviceInfo>& info,
+                                             double& rate) {
+    rate = sampleRate;
+    const PaError code = backend.openOutputStream(opened, output, rate, framesPerBuffer, paNoFlag,
+                                                  &renderAndCount, heartbeat.get());
+    if (code != paInvalidSampleRate || !info) return code;
+    const double own = info->defaultSampleRate;
+    // Only a whole rate the voice is made for is worth a second attempt; otherwise the refusal
+    // of the system's rate is what the user hears of.
+    if (own == sampleRate || own != std::floor(own) || own < AudioFormat::lowestSampleRate ||
+        own > AudioFormat::highestSampleRate) {
+        return code;
+    }
+    rate = own;
+    return backend.openOutputStream(opened, output, rate, framesPerBuffer, paNoFlag,
+                                    &renderAndCount, heartbeat.get());
 }
 
 void AudioStreamControl::stop() {

@@ -4,6 +4,7 @@
 #include "AudioFormat.h"
 #include "MessageSink.h"
 #include "OutputDevice.h"
+#include "SignalObjects.h"
 #include "StreamHeartbeat.h"
 #include "StreamWatchdog.h"
 #include "SynthParams.h"
@@ -31,7 +32,8 @@ class AudioStreamControl {
 
     // Stream format: the system's audio format as interleaved float32.
     static constexpr int channelCount = AudioFormat::channelCount;
-    // Sample rate of every stream, in hertz.
+    // Sample rate of every stream whose device takes it, in hertz. A device that refuses it (a
+    // JACK or PipeWire server running at 48000 Hz) plays at its own rate instead.
     static constexpr double sampleRate = AudioFormat::sampleRate;
     // Frames the library asks the callback for at a time.
     static constexpr unsigned long framesPerBuffer = AudioFormat::framesPerCallback;
@@ -69,10 +71,13 @@ class AudioStreamControl {
     // is reported and lists nothing; devices without information are skipped.
     std::vector<OutputDevice> outputDevices();
     // Opens a stream on device (paNoDevice when none is chosen) that renders params, and starts
-    // it. A stream that opened but failed to start is closed again at once. Once a stream is
-    // lost it calls nothing and tells the loss handler again, even before the lost stream is
-    // stopped: the library cannot play any more.
-    void start(PaDeviceIndex device, SynthParams& params);
+    // it. The stream runs at sampleRate, or at the device's own rate when the device refuses
+    // that; voice, whose objects params points to, is built anew for a rate other than its own
+    // before the stream starts, and keeps its state otherwise. A stream that opened but failed
+    // to start is closed again at once. Once a stream is lost it calls nothing and tells the
+    // loss handler again, even before the lost stream is stopped: the library cannot play any
+    // more.
+    void start(PaDeviceIndex device, SynthParams& params, SignalObjects& voice);
     // Ends and closes the running stream; afterwards no stream runs, whatever the library said.
     // The stream is aborted, not drained: a drain can wait for ever on a device that stalls
     // (PulseAudio after quick Start/Stop clicks), and for a voice that sounds on and on the two
@@ -96,6 +101,8 @@ class AudioStreamControl {
 
     // Handle of the most recent successful open (kept after the stream is closed), or null.
     PaStream* stream() const { return currentStream; }
+    // Sample rate of the most recent successful open, in hertz.
+    double streamRate() const { return currentRate; }
     // True when the most recent step of initialisation or of a start failed.
     bool audioError() const { return failed; }
     // True from a successful start until the next stop.
@@ -117,6 +124,11 @@ class AudioStreamControl {
 
     // Reports a failing code and returns true; returns false for paNoError.
     bool failedWith(PaError code);
+    // Opens the stream at sampleRate, or, when the device refuses that rate, at its own rate
+    // (info's) if that is one the voice can be built for. Sets rate to the rate of the last
+    // attempt and returns its code.
+    PaError openAtDeviceRate(PaStream** opened, const PaStreamParameters& output,
+                             const std::optional<AudioDeviceInfo>& info, double& rate);
     // Aborts and closes the running stream before deadline, reporting each failure; the close
     // follows whatever the abort returned, and afterwards no stream runs. Returns false when a
     // call ran past the deadline: the stream is then given up.
@@ -135,6 +147,7 @@ class AudioStreamControl {
     std::chrono::milliseconds callBound;
     std::function<CpuTime()> processCpu;
     PaStream* currentStream = nullptr;
+    double currentRate = sampleRate;
     // What the callback of the current stream is handed. Given up with a lost stream and never
     // freed then, since that stream's callback may still come at any time.
     std::unique_ptr<StreamHeartbeat> heartbeat = std::make_unique<StreamHeartbeat>();

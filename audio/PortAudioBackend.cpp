@@ -48,7 +48,8 @@ std::optional<AudioDeviceInfo> PortAudioBackend::deviceInfo(PaDeviceIndex device
     const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
     if (info == nullptr) return std::nullopt;
     return AudioDeviceInfo{info->name != nullptr ? info->name : "", info->maxInputChannels,
-                           info->maxOutputChannels, info->defaultHighOutputLatency};
+                           info->maxOutputChannels, info->defaultHighOutputLatency,
+                           info->defaultSampleRate};
 }
 
 PaError PortAudioBackend::openOutputStream(PaStream** stream, const PaStreamParameters& output,

@@ -1,6 +1,7 @@
 // Cost of the voice renderer per frame, in callbacks of 256 frames, next to the same voice built
-// from the Synthesis ToolKit. Runs as a Google Benchmark binary; with --callgrind=ours|stk it
-// instead renders one setting (rich unless --setting=startup) once, for counting instructions
+// from the Synthesis ToolKit and, where it was built, next to the LV2 plugin run through its
+// descriptor in blocks of 256 frames. Runs as a Google Benchmark binary; with --callgrind=ours|stk
+// it instead renders one setting (rich unless --setting=startup) once, for counting instructions
 // under callgrind.
 
 #include "AudioFormat.h"
@@ -23,6 +24,17 @@
 
 #include <unistd.h>
 
+#ifdef SYNTH_LV2_PLUGIN
+#include "ParameterTable.h"
+#include "PluginPorts.h"
+
+#include <lv2/core/lv2.h>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#endif
+
 namespace {
 constexpr unsigned long framesPerCallback = AudioFormat::framesPerCallback;
 constexpr stk::StkFloat sampleRate = AudioFormat::sampleRate;
@@ -42,6 +54,55 @@ struct OurRenderer {
     SynthParams params;
     SignalObjects objects;
 };
+
+#ifdef SYNTH_LV2_PLUGIN
+// The LV2 plugin as a host runs it: its shared object loaded, the descriptor's run() called
+// with the setting in its control inputs, both outputs written.
+struct PluginRenderer {
+    explicit PluginRenderer(BenchSetting setting) {
+        SynthParams params;
+        applyBenchSetting(params, setting);
+        for (std::size_t i = 0; i < parameterCount; ++i)
+            controls[i] = parameterField(params, i).load();
+        library = dlopen(SYNTH_LV2_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+        const auto entry =
+            library == nullptr
+                ? nullptr
+                : reinterpret_cast<LV2_Descriptor_Function>(dlsym(library, "lv2_descriptor"));
+        descriptor = entry == nullptr ? nullptr : entry(0);
+        handle = descriptor == nullptr
+                     ? nullptr
+                     : descriptor->instantiate(descriptor, sampleRate, "", nullptr);
+        if (handle == nullptr) {
+            std::fprintf(stderr, "cannot run the plugin %s\n", SYNTH_LV2_PLUGIN);
+            std::abort();
+        }
+        for (std::uint32_t i = 0; i < parameterCount; ++i)
+            descriptor->connect_port(handle, i, &controls[i]);
+        descriptor->connect_port(handle, leftOutputPort, left.data());
+        descriptor->connect_port(handle, rightOutputPort, right.data());
+        descriptor->activate(handle);
+    }
+    ~PluginRenderer() {
+        descriptor->cleanup(handle);
+        dlclose(library);
+    }
+    PluginRenderer(const PluginRenderer&) = delete;
+    PluginRenderer& operator=(const PluginRenderer&) = delete;
+    void render(CallbackBuffer& buffer) {
+        descriptor->run(handle, framesPerCallback);
+        benchmark::DoNotOptimize(left.data());
+        benchmark::DoNotOptimize(right.data());
+        buffer[0] = left[0];
+    }
+    std::array<float, parameterCount> controls{};
+    std::array<float, framesPerCallback> left{};
+    std::array<float, framesPerCallback> right{};
+    void* library = nullptr;
+    const LV2_Descriptor* descriptor = nullptr;
+    LV2_Handle handle = nullptr;
+};
+#endif
 
 // The same voice built from STK parts, reading the same parameter block.
 struct StkRenderer {
@@ -73,6 +134,11 @@ void registerBenchmarks() {
             ->Unit(benchmark::kNanosecond);
         benchmark::RegisterBenchmark(("stk/" + name).c_str(), renderCallbacks<StkRenderer>, setting)
             ->Unit(benchmark::kNanosecond);
+#ifdef SYNTH_LV2_PLUGIN
+        benchmark::RegisterBenchmark(("plugin/" + name).c_str(), renderCallbacks<PluginRenderer>,
+                                     setting)
+            ->Unit(benchmark::kNanosecond);
+#endif
     }
 }
 
@@ -103,9 +169,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
             const std::string name(benchSettingName(setting));
             const double oursNs = nsPerFrame("ours/" + name);
             const double peerNs = nsPerFrame("stk/" + name);
-            if (oursNs <= 0.0 || peerNs <= 0.0) continue;
-            std::printf("%-8s ours %.2f ns/frame, STK %.2f ns/frame, ours/STK %.3f\n",
-                        (name + ":").c_str(), oursNs, peerNs, oursNs / peerNs);
+            const double pluginNs = nsPerFrame("plugin/" + name);
+            if (oursNs > 0.0 && peerNs > 0.0) {
+                std::printf("%-8s ours %.2f ns/frame, STK %.2f ns/frame, ours/STK %.3f\n",
+                            (name + ":").c_str(), oursNs, peerNs, oursNs / peerNs);
+            }
+            if (oursNs > 0.0 && pluginNs > 0.0) {
+                std::printf("%-8s plugin %.2f ns/frame, plugin/ours %.3f\n", (name + ":").c_str(),
+                            pluginNs, pluginNs / oursNs);
+            }
         }
         std::fflush(stdout);
     }
@@ -158,7 +230,7 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 
 int usage() {
     std::fprintf(stderr, "usage: synth-bench [benchmark options]\n"
-                         "       synth-bench --callgrind=ours|stk [--setting=rich|startup] "
+                         "       synth-bench --callgrind=ours|stk|plugin [--setting=rich|startup] "
                          "[--frames=N]\n");
     return 2;
 }
@@ -194,6 +266,9 @@ int main(int argc, char** argv) {
     if (!callgrindVoice.empty() && otherArguments) return usage();
     if (callgrindVoice == "ours") return renderOnce<OurRenderer>(setting, frames);
     if (callgrindVoice == "stk") return renderOnce<StkRenderer>(setting, frames);
+#ifdef SYNTH_LV2_PLUGIN
+    if (callgrindVoice == "plugin") return renderOnce<PluginRenderer>(setting, frames);
+#endif
     if (!callgrindVoice.empty()) return usage();
 
     benchmark::Initialize(&argc, argv);

@@ -14,7 +14,11 @@ looping six-segment envelope. A window of 34 sliders changes the voice while
 it plays through PortAudio.
 
 synth-render computes the same voice offline, without a window or a sound
-card, and writes it to a WAV file or to standard output.")
+card, and writes it to a WAV file or to standard output.
+
+The LV2 plugin brenlow-synth.lv2, installed in /usr/lib/lv2, plays the same
+voice in hosts such as Ardour, Qtractor or Carla, sample for sample, with a
+control input per setting and the example sounds as presets.")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -31,9 +35,11 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 include(CPack)
 
 # Everything cmake --install takes from the build, for those who build single targets and then
-# install (scripts/test-e2e): the programs, the logo, the icons, the manual pages, the changelog.
+# install (scripts/test-e2e): the programs, the logo, the icons, the manual pages, the changelog,
+# the LV2 bundle.
 add_custom_target(synth_install_payload)
-foreach(target synth synth-render synth_logo_file synth_icons synth_man_pages synth_changelog)
+foreach(target synth synth-render synth_logo_file synth_icons synth_man_pages synth_changelog
+    synth_lv2_bundle)
   if(TARGET ${target})
     add_dependencies(synth_install_payload ${target})
   endif()

@@ -14,7 +14,8 @@
 // object alive and destroys it only after the stream has stopped.
 class SignalObjects {
   public:
-    // The rate the window and synth-render build every object with, in hertz.
+    // The rate the window and synth-render build every object with, in hertz, unless a device
+    // plays only at a rate of its own or synth-render is asked for another.
     static constexpr float sampleRate = static_cast<float>(AudioFormat::sampleRate);
 
     // Holds no objects yet; every pointer is null.

@@ -13,17 +13,25 @@
 #include <wx/clntdata.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
 namespace {
 
-// What a device-list row keeps besides its text: the identifier of the device it shows.
+// What a device-list row keeps besides its text: the identifier and the name of the device it
+// shows, whatever the text says while the device plays.
 class DeviceRow final : public wxClientData {
   public:
-    explicit DeviceRow(PaDeviceIndex id) : id(id) {}
+    explicit DeviceRow(const OutputDevice& device) : id(device.id), name(device.name) {}
     const PaDeviceIndex id;
+    // The row's text while the device does not play.
+    const std::string name;
 };
+
+const DeviceRow& rowData(const wxListBox& list, int row) {
+    return *static_cast<const DeviceRow*>(list.GetClientObject(static_cast<unsigned int>(row)));
+}
 
 AudioBackend& backendOrDefault(AudioBackend* given, std::unique_ptr<AudioBackend>& owned) {
     if (given != nullptr) return *given;
@@ -81,10 +89,7 @@ SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int heigh
 }
 
 std::optional<std::string> SynthFrame::restartHere() const {
-    const std::string deviceName = deviceList != nullptr && deviceList->GetSelection() != wxNOT_FOUND
-                                       ? deviceList->GetStringSelection().ToStdString(wxConvUTF8)
-                                       : std::string();
-    std::string failure = restartProgram(soundFileText(params), deviceName);
+    std::string failure = restartProgram(soundFileText(params), selectedDeviceName());
     if (failure.empty()) return std::nullopt;
     return failure;
 }
@@ -168,8 +173,23 @@ void SynthFrame::createDeviceList(const std::vector<OutputDevice>& devices) {
     deviceList = new wxListBox(this, wxID_ANY, rect.GetPosition(), rect.GetSize(), names,
                                wxSIMPLE_BORDER | wxLB_NEEDED_SB | wxLB_SINGLE);
     for (unsigned int row = 0; row < devices.size(); ++row) {
-        deviceList->SetClientObject(row, new DeviceRow(devices[row].id));
+        deviceList->SetClientObject(row, new DeviceRow(devices[row]));
     }
+}
+
+wxSize SynthFrame::neededClientSize() const {
+    int right = 0;
+    int bottom = 0;
+    for (const wxWindow* child : GetChildren()) {
+        // The status bar lies outside the client area.
+        if (child == GetStatusBar()) continue;
+        const wxRect rect = child->GetRect();
+        right = std::max(right, rect.GetRight() + 1);
+        bottom = std::max(bottom, rect.GetBottom() + 1);
+    }
+    if (right == 0 || bottom == 0) return wxSize(0, 0);
+    const int margin = scale.length(layout::edgeMargin);
+    return wxSize(right + margin, bottom + margin);
 }
 
 void SynthFrame::setParametersFromSliders() {
@@ -192,18 +212,40 @@ void SynthFrame::describeControls() {
 void SynthFrame::OnStartAudio(wxCommandEvent&) {
     PaDeviceIndex device = paNoDevice;
     const int row = deviceList != nullptr ? deviceList->GetSelection() : wxNOT_FOUND;
-    if (row != wxNOT_FOUND) {
-        device = static_cast<const DeviceRow*>(
-                     deviceList->GetClientObject(static_cast<unsigned int>(row)))
-                     ->id;
-    }
-    audio.start(device, params);
+    if (row != wxNOT_FOUND) device = rowData(*deviceList, row).id;
+    audio.start(device, params, signals);
+    showPlayingRate(row);
     if (lossMonitor) lossMonitor->follow();
 }
 
 void SynthFrame::OnStopAudio(wxCommandEvent&) {
     audio.stop();
+    showPlayingRate(wxNOT_FOUND);
     if (lossMonitor) lossMonitor->follow();
+}
+
+std::string SynthFrame::selectedDeviceName() const {
+    const int row = deviceList != nullptr ? deviceList->GetSelection() : wxNOT_FOUND;
+    return row != wxNOT_FOUND ? rowData(*deviceList, row).name : std::string();
+}
+
+wxString SynthFrame::playingRowText(const std::string& name, double rate) {
+    return wxString::FromUTF8(name) + wxString::Format(" (playing at %.0f Hz)", rate);
+}
+
+void SynthFrame::showPlayingRate(int startedRow) {
+    if (deviceList == nullptr) return;
+    const int shown =
+        audio.audioRunning() ? (playingRow != wxNOT_FOUND ? playingRow : startedRow) : wxNOT_FOUND;
+    if (playingRow != wxNOT_FOUND && playingRow != shown) {
+        deviceList->SetString(static_cast<unsigned int>(playingRow),
+                              wxString::FromUTF8(rowData(*deviceList, playingRow).name));
+    }
+    if (shown != wxNOT_FOUND && shown != playingRow) {
+        deviceList->SetString(static_cast<unsigned int>(shown),
+                              playingRowText(rowData(*deviceList, shown).name, audio.streamRate()));
+    }
+    playingRow = shown;
 }
 
 // clang-format off

@@ -134,10 +134,19 @@ class SynthFrame : public wxFrame {
     wxButton* startAudioButton() const { return startButton; }
     // "Stop Audio", or null.
     wxButton* stopAudioButton() const { return stopButton; }
-    // The output devices, or null.
+    // The output devices, or null. While a stream plays, the row of its device also says the
+    // rate it plays at (playingRowText).
     wxListBox* outputDeviceList() const { return deviceList; }
+    // The name of the device in the selected row as the library reports it, or "" when no row
+    // is selected.
+    std::string selectedDeviceName() const;
+    // What the row of a device named name shows while it plays at rate hertz.
+    static wxString playingRowText(const std::string& name, double rate);
     // How much larger than designed the window is laid out, for the text size in force.
     const LayoutScale& layoutScale() const { return scale; }
+    // The client area the controls need: every one of them, with the layout's margin right of
+    // and below them; zero without controls.
+    wxSize neededClientSize() const;
     // Open and save of the sound, or null when the audio library failed to initialise.
     SoundFileActions* soundFiles() const { return soundFileActions.get(); }
     // MIDI control of the sliders, or null when the window has no sliders.
@@ -149,6 +158,8 @@ class SynthFrame : public wxFrame {
     void createButtons();
     void createDeviceList(const std::vector<OutputDevice>& devices);
     void setParametersFromSliders();
+    // Names the rate on the row of the device that plays, and only there.
+    void showPlayingRate(int startedRow);
     // Tooltips and screen-reader texts of the sliders, and Tab in reading order.
     void describeControls();
     // Starts the program anew with this sound and device row; why it could not, or nothing.
@@ -176,6 +187,8 @@ class SynthFrame : public wxFrame {
     wxButton* startButton = nullptr;
     wxButton* stopButton = nullptr;
     wxListBox* deviceList = nullptr;
+    // The row whose text names the rate of the stream playing on its device, or wxNOT_FOUND.
+    int playingRow = wxNOT_FOUND;
     std::array<wxSlider*, parameterCount> sliders{};
     std::array<wxStaticText*, parameterCount> labels{};
     std::unique_ptr<SoundFileActions> soundFileActions;

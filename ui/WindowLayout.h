@@ -140,6 +140,12 @@ inline constexpr int deviceListHeight = 90;
 inline constexpr int designWidestLabel = 118;
 inline constexpr int designLineHeight = 17;
 
+// Room the client area keeps right of and below the right-most and lowest controls (the logo,
+// "Stop Audio"). Less than the 10 pixels above and left of the first slider, so that the window
+// as it first opens under X11, 600 by 450 with a window manager's usual title bar around it,
+// already has that room and keeps its size.
+inline constexpr int edgeMargin = 8;
+
 // The frame's background; the foreground is black.
 inline constexpr unsigned char backgroundGrey = 224;
 

@@ -12,12 +12,19 @@
     E2E_ERROR_CAPTION="PortAudio Error"
     # Name of the ALSA device that writes what it plays into a file.
     E2E_CAPTURE_DEVICE=e2e_capture
+    # The status of a case that cannot run here and says why (e2e_skip).
+    E2E_SKIPPED=77
 }
 
 # Processes started here that must not outlive the script; killed by e2e_cleanup.
 e2e_pids=()
 
 e2e_log() { printf '%s\n' "$*"; }
+# Ends the case in a subshell of scripts/test-e2e as skipped, saying why.
+e2e_skip() {
+    printf 'SKIP: %s\n' "$*"
+    exit "$E2E_SKIPPED"
+}
 e2e_fail() {
     printf 'FAIL: %s\n' "$*" >&2
     return 1
@@ -69,14 +76,14 @@ e2e_load_layout() {
 }
 
 # Starts a virtual X server on a free display and exports DISPLAY; with "wm" as $2 also starts
-# the window manager.
+# the window manager. $3 is the screen's size, 1280x1024x24 unless given.
 e2e_start_x() {
-    local work=$1 with_wm=${2:-}
+    local work=$1 with_wm=${2:-} screen=${3:-1280x1024x24}
     local fifo="$work/displayfd"
     mkfifo "$fifo"
     # -noreset: the server would otherwise reset when its last client leaves, refusing newcomers
     # meanwhile.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" \
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$fifo" \
         >"$work/xvfb.log" 2>&1 &
     e2e_pids+=($!)
     local number
@@ -116,6 +123,148 @@ e2e_start_wm() {
         }
         sleep 0.05
     done
+}
+
+# Starts weston, a Wayland compositor, in a window of the X server on DISPLAY, its output
+# $3 x $4 pixels at scale $2, drawn without a GPU, with a plain background of colour $5 (as
+# 0xAARRGGBB) and no panel. Its runtime folder is $1/runtime, private to it; sets
+# e2e_wayland_runtime and e2e_wayland_socket for the clients (WAYLAND_DISPLAY), weston_pid, and
+# e2e_weston_window, the X window it draws into. Fails, with weston's own words, where it cannot
+# start.
+e2e_start_weston() {
+    local work=$1 scale=$2 width=$3 height=$4 background=$5
+    e2e_weston_work=$work
+    e2e_wayland_runtime="$work/runtime"
+    e2e_wayland_socket=e2e-weston
+    mkdir -p "$e2e_wayland_runtime"
+    chmod 700 "$e2e_wayland_runtime"
+    # An image that cannot be read leaves the background its plain colour. Without animations a
+    # window shows whole at once and a closed one goes at once.
+    cat >"$work/weston.ini" <<INI
+[core]
+idle-time=0
+[shell]
+background-image=none
+background-color=$background
+panel-position=none
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
+INI
+    XDG_RUNTIME_DIR="$e2e_wayland_runtime" weston --config="$work/weston.ini" \
+        --backend=x11-backend.so --use-pixman --socket="$e2e_wayland_socket" \
+        --width="$width" --height="$height" --scale="$scale" >"$work/weston.log" 2>&1 &
+    weston_pid=$!
+    e2e_pids+=("$weston_pid")
+    local deadline=$((SECONDS + 20))
+    until [[ -S "$e2e_wayland_runtime/$e2e_wayland_socket" ]] &&
+        e2e_weston_window=$(xdotool search --onlyvisible --class '^Weston Compositor$' 2>/dev/null |
+            head -n 1) && [[ -n "$e2e_weston_window" ]]; do
+        if ! kill -0 "$weston_pid" 2>/dev/null || ((SECONDS >= deadline)); then
+            e2e_fail "weston did not start: $(cat "$work/weston.log")"
+            return 1
+        fi
+        sleep 0.05
+    done
+    e2e_weston_size="${width}x$height"
+}
+
+# Prints where the window's client area, the pixels of the window's own grey (E2E_WINDOW_GREY,
+# from e2e_load_layout), lies in weston's output as shown now, as WxH+X+Y in output pixels;
+# nothing without such pixels. Keeps the picture, less its right and bottom edges where weston
+# draws the parked pointer (e2e_wayland_park_pointer), in $1.
+e2e_wayland_client_area() {
+    local file=$1
+    local width=${e2e_weston_size%x*} height=${e2e_weston_size#*x} margin=24
+    local grey="rgb($E2E_WINDOW_GREY,$E2E_WINDOW_GREY,$E2E_WINDOW_GREY)"
+    import -window "$e2e_weston_window" -crop "$((width - margin))x$((height - margin))+0+0" \
+        +repage "$file" 2>/dev/null || return 0
+    local area
+    area=$(convert "$file" -fill black +opaque "$grey" -fill white -opaque "$grey" -format %@ \
+        info: 2>/dev/null) || return 0
+    [[ "$area" == 0x0* ]] || echo "$area"
+}
+
+# Moves weston's pointer to the output's last pixel, outside every window: weston draws it there,
+# past the pictures of e2e_wayland_client_area. The X pointer comes in from beyond weston's
+# window (the screen is larger): weston follows it only from its entering on.
+e2e_wayland_park_pointer() {
+    local width=${e2e_weston_size%x*} height=${e2e_weston_size#*x}
+    xdotool mousemove --window "$e2e_weston_window" $((width + 20)) $((height + 20)) sleep 0.1 \
+        mousemove --window "$e2e_weston_window" $((width - 1)) $((height - 1))
+}
+
+# Drags with the left button in weston's output from ($1, $2) to ($3, $4), in output pixels and
+# in steps, as a hand does: weston moves or resizes a window only from when GTK, some way into
+# the drag, has asked it to.
+e2e_wayland_drag() {
+    local from_x=$1 from_y=$2 to_x=$3 to_y=$4
+    local steps=(mousemove --window "$e2e_weston_window" "$from_x" "$from_y" mousedown 1) step
+    for ((step = 1; step <= 10; step++)); do
+        steps+=(sleep 0.1 mousemove --window "$e2e_weston_window"
+            $((from_x + (to_x - from_x) * step / 10)) $((from_y + (to_y - from_y) * step / 10)))
+    done
+    xdotool "${steps[@]}" sleep 0.2 mouseup 1
+}
+
+# Waits up to $2 seconds until the client area that weston shows measures $1 (WxH, in output
+# pixels); fails with the size last seen.
+e2e_wayland_wait_client_area() {
+    local expected=$1 timeout=$2
+    local deadline=$((SECONDS + timeout)) seen
+    until seen=$(e2e_wayland_client_area "$e2e_weston_work/client-area.png") &&
+        [[ "${seen%%+*}" == "$expected" ]]; do
+        ((SECONDS < deadline)) || {
+            e2e_fail "the client area is not $expected (last seen: ${seen:-none})"
+            return 1
+        }
+        sleep 0.2
+    done
+}
+
+# Waits up to $3 seconds until weston shows a window whose client area measures $2 (WxH, in
+# output pixels; "any": whatever it measures once the window stands still after the drag below)
+# and saves it to $1: the window with its title bar and shadow, cut from the plain background.
+# The output's scale is $4. weston may place a window partly beyond the output's edge: once it
+# stands still the window is dragged to the top left, as a user does (Super and the left
+# button). Fails with the size last seen.
+e2e_wayland_window_shot() {
+    local file=$1 expected=$2 timeout=$3 scale=$4
+    local deadline=$((SECONDS + timeout)) seen='' before='' dragged=0
+    e2e_wayland_park_pointer
+    while :; do
+        seen=$(e2e_wayland_client_area "$file.full.png")
+        [[ "${seen%%+*}" == "$expected" ]] && break
+        [[ "$expected" == any && -n "$seen" && "$seen" == "$before" ]] && ((dragged > 0)) && break
+        ((SECONDS < deadline)) || {
+            e2e_fail "weston shows no window whose client area is $expected (last seen: ${seen:-none})"
+            return 1
+        }
+        # Dragged while it stands still short of that, with the Super key held: weston moves the
+        # window itself, grabbed anywhere, even with its title bar beyond the output's edge.
+        if [[ -n "$seen" && "$seen" == "$before" ]] && ((dragged < 3)); then
+            local x y
+            IFS=+ read -r _ x y <<<"$seen"
+            e2e_log "  the window's client area shows as $seen in weston's output: dragged in"
+            xdotool keydown super
+            e2e_wayland_drag $((x + 4 * scale)) $((y + 4 * scale)) $((160 * scale)) \
+                $((120 * scale))
+            xdotool keyup super
+            e2e_wayland_park_pointer
+            dragged=$((dragged + 1))
+            seen=''
+        fi
+        before=$seen
+        sleep 0.2
+    done
+    # The window lies within this much of its client area: title bar, status bar and shadow.
+    local room=$((80 * scale)) width height x y
+    IFS=x+ read -r width height x y <<<"$seen"
+    local left=$((x > room ? x - room : 0)) top=$((y > room ? y - room : 0))
+    convert "$file.full.png" -crop "$((x - left + width + room))x$((y - top + height + room))+$left+$top" \
+        +repage -trim +repage "$file"
+    rm -f "$file.full.png"
 }
 
 # Makes a home directory $1 whose ALSA configuration adds an output device that writes every
@@ -388,23 +537,53 @@ e2e_start_pipewire() {
         audio.position=[FL FR] }' >/dev/null
 }
 
-# Starts a JACK server with the dummy driver (paced in real time) under a private name, which
-# it exports as JACK_DEFAULT_SERVER (the same name when started again), and waits until it
-# takes clients. Sets jack_pid. Stop it with SIGTERM: a server killed with SIGKILL keeps its
-# slot in /dev/shm.
+# Starts a JACK server with the dummy driver (paced in real time) under a name of this run's
+# own, which it exports as JACK_DEFAULT_SERVER (the same name when started again), at
+# e2e_jack_rate frames a second (44100 unless set), and waits until it takes clients. Sets
+# jack_pid. Stop it with SIGTERM: a server killed with SIGKILL keeps its slot in /dev/shm.
 e2e_start_jack() {
-    local work=$1
-    : "${e2e_jack_name:=e2e-synth-$$-$RANDOM}"
-    export JACK_DEFAULT_SERVER="$e2e_jack_name" JACK_NO_AUDIO_RESERVATION=1
-    jackd --no-realtime -d dummy -r 44100 -p 256 >"$work/jackd.log" 2>&1 &
+    local work=$1 name
+    export JACK_NO_AUDIO_RESERVATION=1
+    if [[ -n "${e2e_jack_name:-}" ]]; then
+        e2e_try_jack "$work" "$e2e_jack_name" && return 0
+        e2e_fail "jackd did not start: $(cat "$work/jackd.log")"
+        return 1
+    fi
+    # Names from a small pool, the same on every run: jackd takes back the /dev/shm slot of a
+    # dead server of its own name, so a server that was ever killed outright (its slot stays
+    # taken, and after eight taken slots no server starts on the machine) costs nothing once
+    # its name comes round again. A name whose server lives belongs to a run beside this one.
+    for name in e2e-synth-{0..7}; do
+        # jack_wait -c exits 0 either way; it says "running" or "not running".
+        [[ $(JACK_DEFAULT_SERVER=$name jack_wait -c 2>/dev/null) == running ]] && continue
+        if e2e_try_jack "$work" "$name"; then
+            e2e_jack_name=$name
+            return 0
+        fi
+    done
+    e2e_fail "jackd did not start under any of the names e2e-synth-0 to 7: $(cat "$work/jackd.log")"
+    return 1
+}
+
+# Starts jackd under the name $2 and waits until it takes clients; on failure leaves nothing
+# running. Sets jack_pid, e2e_jack_pid and JACK_DEFAULT_SERVER.
+e2e_try_jack() {
+    local work=$1 name=$2
+    export JACK_DEFAULT_SERVER=$name
+    jackd --no-realtime -d dummy -r "${e2e_jack_rate:-44100}" -p 256 >"$work/jackd.log" 2>&1 &
     jack_pid=$!
     # The name the MIDI cases stop it by (e2e_stop_jack).
     e2e_jack_pid=$jack_pid
     e2e_pids+=("$jack_pid")
-    jack_wait -w -t 20 >/dev/null 2>&1 || {
-        e2e_fail "jackd did not start: $(cat "$work/jackd.log")"
-        return 1
-    }
+    # The server that answers must be this one: a run beside this one may have taken the name
+    # a moment ago, and then this jackd ends.
+    if jack_wait -w -t 20 >/dev/null 2>&1 && sleep 0.2 && kill -0 "$jack_pid" 2>/dev/null; then
+        return 0
+    fi
+    kill -TERM "$jack_pid" 2>/dev/null || true
+    wait "$jack_pid" 2>/dev/null || true
+    e2e_jack_pid=
+    return 1
 }
 
 # Ends the server with process id $1 (a child of this shell) with SIGTERM and waits for it.

@@ -68,10 +68,10 @@ class AudioStreamControlScenario : public testing::TestWithParam<Scenario> {
             if (control.initialise()) control.outputDevices();
             break;
         case Action::start:
-            control.start(speakers, params);
+            control.start(speakers, params, voice);
             break;
         case Action::startWithoutDevice:
-            control.start(paNoDevice, params);
+            control.start(paNoDevice, params, voice);
             break;
         case Action::stop:
             control.stop();
@@ -87,6 +87,7 @@ class AudioStreamControlScenario : public testing::TestWithParam<Scenario> {
     FakeAudioBackend backend;
     RecordingMessageSink sink;
     SynthParams params;
+    SignalObjects voice;
     AudioStreamControl control{backend, sink};
 };
 
@@ -282,6 +283,7 @@ class AudioStreamControlTest : public testing::Test {
     FakeAudioBackend backend;
     RecordingMessageSink sink;
     SynthParams params;
+    SignalObjects voice;
     AudioStreamControl control{backend, sink};
 };
 
@@ -306,7 +308,7 @@ TEST_F(AudioStreamControlTest, AFailingDeviceCountIsReportedAndListsNothing) {
 }
 
 TEST_F(AudioStreamControlTest, OpensStereoFloatOutputThatRendersTheBlock) {
-    control.start(speakers, params);
+    control.start(speakers, params, voice);
 
     ASSERT_EQ(backend.opens.size(), 1u);
     const FakeAudioBackend::OpenCall& open = backend.opens[0];
@@ -326,9 +328,9 @@ TEST_F(AudioStreamControlTest, OpensStereoFloatOutputThatRendersTheBlock) {
 }
 
 TEST_F(AudioStreamControlTest, StopAndStartAgainPlaysOnTheNewDevice) {
-    control.start(speakers, params);
+    control.start(speakers, params, voice);
     control.stop();
-    control.start(1, params);
+    control.start(1, params, voice);
 
     ASSERT_EQ(backend.opens.size(), 2u);
     EXPECT_EQ(backend.opens[1].output.device, 1);

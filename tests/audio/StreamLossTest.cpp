@@ -149,7 +149,7 @@ class StreamLossTest : public testing::Test {
 };
 
 TEST_F(StreamLossTest, ACallbackThatKeepsRunningKeepsTheStreamPlaying) {
-    control.start(0, params);
+    control.start(0, params, signals);
     const Clock::time_point start = Clock::now();
     for (int second = 1; second <= 5; ++second) {
         EXPECT_EQ(runCallback(), paContinue);
@@ -166,7 +166,7 @@ TEST_F(StreamLossTest, ASilentStreamIsGivenUpOnceAndNeverCalledAgain) {
     backend.hang("abort");
     backend.hang("close");
     backend.hang("terminate");
-    control.start(0, params);
+    control.start(0, params, signals);
     runCallback();
     const Clock::time_point start = Clock::now();
 
@@ -181,7 +181,7 @@ TEST_F(StreamLossTest, ASilentStreamIsGivenUpOnceAndNeverCalledAgain) {
     EXPECT_TRUE(control.streamLost());
     EXPECT_TRUE(control.audioRunning()) << "until the user stops it";
     // Start meanwhile repeats that sound needs a restart, not that audio runs.
-    control.start(0, params);
+    control.start(0, params, signals);
     EXPECT_EQ(lossReports, 2);
     EXPECT_TRUE(sink.messages.empty());
 
@@ -189,7 +189,7 @@ TEST_F(StreamLossTest, ASilentStreamIsGivenUpOnceAndNeverCalledAgain) {
     // restart; the shutdown calls nothing.
     control.stop();
     EXPECT_FALSE(control.audioRunning());
-    control.start(0, params);
+    control.start(0, params, signals);
     EXPECT_EQ(lossReports, 3);
     EXPECT_FALSE(control.audioRunning());
     control.shutdown();
@@ -211,7 +211,7 @@ TEST_F(StreamLossTest, AStopThatNeverReturnsIsBoundedAndLosesTheStream) {
         hanging.initialise();
         hangingBackend.calls.clear();
         hangingBackend.hang(hungCall);
-        hanging.start(0, params);
+        hanging.start(0, params, signals);
 
         hanging.stop();
 
@@ -248,7 +248,7 @@ TEST_F(StreamLossTest, TheTimeABoxIsOpenDoesNotCountAgainstTheClose) {
     int reports = 0;
     failing.onStreamLost([&reports] { ++reports; });
     failing.initialise();
-    failing.start(0, params);
+    failing.start(0, params, signals);
     failingBackend.fail("abort", paUnanticipatedHostError);
     failingBackend.calls.clear();
 
@@ -270,7 +270,7 @@ TEST_F(StreamLossTest, AShutdownThatNeverReturnsIsBoundedAndTellsNobody) {
         int reports = 0;
         hanging.onStreamLost([&reports] { ++reports; });
         hanging.initialise();
-        hanging.start(0, params);
+        hanging.start(0, params, signals);
         hangingBackend.hang(hungCall);
 
         hanging.shutdown();
@@ -284,7 +284,7 @@ TEST_F(StreamLossTest, AShutdownThatNeverReturnsIsBoundedAndTellsNobody) {
 }
 
 TEST_F(StreamLossTest, ALateCallbackOfAGivenUpStreamWritesSilenceAndLeavesTheBlockAlone) {
-    control.start(0, params);
+    control.start(0, params, signals);
     runCallback();
     const Clock::time_point start = Clock::now();
     control.checkStream(start + 1s);
@@ -302,7 +302,7 @@ TEST_F(StreamLossTest, ALateCallbackOfAGivenUpStreamWritesSilenceAndLeavesTheBlo
 }
 
 TEST_F(StreamLossTest, TheCallbackRendersTheBlockAndCountsItsRuns) {
-    control.start(0, params);
+    control.start(0, params, signals);
     const auto* heartbeat = static_cast<const StreamHeartbeat*>(backend.opens.back().userData);
     params.oscAmp[0].store(1.0f);
     params.oscFreq[0].store(440.0f);

@@ -1,18 +1,26 @@
 // Compares what the audio device received with the offline render of the same voice.
 //
-//   capture-check match  CAPTURE RENDER
-//   capture-check change CAPTURE RENDER BEFORE_HZ AFTER_HZ
-//   capture-check sound  CAPTURE
-//   capture-check gated  CAPTURE RENDER
-//   capture-check tone   CAPTURE HZ PEAK SECONDS
+//   capture-check [--rate N] match  CAPTURE RENDER
+//   capture-check [--rate N] change CAPTURE RENDER BEFORE_HZ AFTER_HZ
+//   capture-check [--rate N] sound  CAPTURE
+//   capture-check [--rate N] gated  CAPTURE RENDER
+//   capture-check [--rate N] late-gated CAPTURE RENDER HZ
+//   capture-check [--rate N] tone   CAPTURE HZ PEAK SECONDS
+//   capture-check [--rate N] stretch CAPTURE RENDER
 //
 // Both files are raw interleaved little-endian float32 stereo. "match": every captured frame
 // equals the render. "change": the capture equals the render up to some frame and from there on
 // sounds at another pitch. "sound": the capture is audible. "gated": the capture is silence, then
 // one stretch of the render's own frames (at the same place in the stream, wherever the device's
 // priming puts it), then silence again: the render's voice switched on and off while it played.
-// "tone": the last SECONDS of the capture are a sine of HZ whose peak is PEAK. Prints what it
-// found; exits 1 when a check fails, 2 on bad input.
+// "late-gated": like "gated", but the stretch may be any run of the render's frames, for a
+// recorder that joined the stream after its start (a JACK client), and it sounds at HZ.
+// "tone": the last SECONDS of the capture are a sine of HZ whose peak is PEAK. "stretch": after
+// the silence of a recorder not yet connected, every captured frame is the render's, from
+// wherever in the render the capture began (a host that played before the recording started).
+// --rate gives the frames per second both files were made at (44100 unless given), for pitches
+// and durations. Prints what it found; exits 1 when a check fails, 2 on bad input.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -24,9 +32,9 @@
 
 namespace {
 
-constexpr double sampleRate = 44100.0;
-// A tenth of a second: every stretch the checks rely on must be at least this long, so that a
-// nearly empty capture cannot pass.
+double sampleRate = 44100.0;
+// A tenth of a second at 44100 Hz: every stretch the checks rely on must be at least this long,
+// so that a nearly empty capture cannot pass.
 constexpr std::size_t minimumFrames = 4410;
 
 struct Stereo {
@@ -296,6 +304,46 @@ int runGated(const Stereo& capture, const Stereo& render) {
     return 1;
 }
 
+// The capture is silence, a stretch of consecutive render frames found anywhere in the render,
+// then silence; the stretch sounds at hertz. The stretch is long and its sine's period is no
+// whole number of frames, so only the render frames of the very same phase match it bit for bit.
+int runLateGated(const Stereo& capture, const Stereo& render, double hertz) {
+    checkChannelsEqual(capture);
+    const std::size_t first = firstSounding(capture);
+    const std::size_t end = endOfSound(capture);
+    check(first < end, "the capture holds sound");
+    if (first >= end) return 1;
+    const std::size_t length = end - first;
+    std::printf("sound from capture frame %zu to %zu, then %zu silent frames\n", first, end,
+                capture.frames() - end);
+    check(first >= minimumFrames,
+          "silence before the sound for at least " + std::to_string(minimumFrames) + " frames");
+    check(length >= minimumFrames,
+          std::to_string(length) + " sounding frames, at least " + std::to_string(minimumFrames));
+    check(capture.frames() - end >= minimumFrames,
+          "silence after the sound for at least " + std::to_string(minimumFrames) + " frames");
+    if (render.frames() < length) badInput("the render is shorter than the sound");
+    std::size_t found = render.frames();
+    for (std::size_t at = 0; at + length <= render.frames() && found == render.frames(); ++at) {
+        if (!sameBits(capture.left(first), render.left(at))) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < length && same; ++i) {
+            same = sameBits(capture.left(first + i), render.left(at + i)) &&
+                   sameBits(capture.right(first + i), render.right(at + i));
+        }
+        if (same) found = at;
+    }
+    if (found == render.frames()) {
+        check(false, "the sounding frames equal a stretch of the render");
+        return 1;
+    }
+    std::printf("render-start=%zu\nrender-end=%zu\n", found, found + length);
+    check(true,
+          "every sounding frame equals the render, from render frame " + std::to_string(found));
+    checkPitch(capture, first, end, hertz, "the sound");
+    return failures == 0 ? 0 : 1;
+}
+
 int runTone(const Stereo& capture, double hertz, float peak, double seconds) {
     const auto frames = static_cast<std::size_t>(seconds * sampleRate);
     if (capture.frames() < frames)
@@ -314,7 +362,70 @@ int runTone(const Stereo& capture, double hertz, float peak, double seconds) {
     return failures == 0 ? 0 : 1;
 }
 
+int runStretch(const Stereo& capture, const Stereo& render) {
+    // The recorder connects one channel after the other: it starts where both sound.
+    std::size_t start = 0;
+    while (start < capture.frames() &&
+           (capture.left(start) == 0.0f || capture.right(start) == 0.0f))
+        ++start;
+    if (start == capture.frames()) {
+        check(false, "the capture holds sound in both channels");
+        return 1;
+    }
+    Stereo connected;
+    connected.samples.assign(capture.samples.begin() + static_cast<std::ptrdiff_t>(2 * start),
+                             capture.samples.end());
+    checkChannelsEqual(connected);
+    const std::size_t compared = capture.frames() - start;
+    check(compared >= minimumFrames, std::to_string(compared) + " frames after the recorder's " +
+                                         std::to_string(start) + " unconnected ones (at least " +
+                                         std::to_string(minimumFrames) + ")");
+    // The render frame the capture's first sounding frame is: the first place where the next
+    // minimumFrames frames agree, so that a passing look-alike cannot pass for it.
+    const std::size_t probe = std::min(compared, minimumFrames);
+    std::size_t offset = render.frames();
+    for (std::size_t r = 0; r + compared <= render.frames(); ++r) {
+        std::size_t i = 0;
+        while (i < probe && sameBits(capture.left(start + i), render.left(r + i)) &&
+               sameBits(capture.right(start + i), render.right(r + i)))
+            ++i;
+        if (i == probe) {
+            offset = r;
+            break;
+        }
+    }
+    if (offset == render.frames()) {
+        check(false, "the capture's first " + std::to_string(probe) +
+                         " sounding frames are a stretch of the render");
+        return 1;
+    }
+    std::printf("the capture starts at the render's frame %zu\n", offset);
+    std::size_t differing = compared;
+    for (std::size_t i = 0; i < compared; ++i) {
+        if (!sameBits(capture.left(start + i), render.left(offset + i)) ||
+            !sameBits(capture.right(start + i), render.right(offset + i))) {
+            differing = i;
+            break;
+        }
+    }
+    std::string what = "every captured frame from there on equals the render's";
+    if (differing != compared) {
+        what += ": captured frame " + std::to_string(start + differing) + " is " +
+                describeFrame(capture, start + differing) + ", the render's frame " +
+                std::to_string(offset + differing) + " is " +
+                describeFrame(render, offset + differing);
+    }
+    check(differing == compared, what);
+    return failures == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+    if (argc > 2 && std::strcmp(argv[1], "--rate") == 0) {
+        sampleRate = std::atof(argv[2]);
+        if (!(sampleRate > 0.0)) badInput(std::string("--rate: '") + argv[2] + "'");
+        argc -= 2;
+        argv += 2;
+    }
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "match" && argc == 4) {
         return runMatch(readStereo(argv[2]), readStereo(argv[3]));
@@ -326,17 +437,26 @@ int main(int argc, char** argv) {
     if (mode == "gated" && argc == 4) {
         return runGated(readStereo(argv[2]), readStereo(argv[3]));
     }
+    if (mode == "late-gated" && argc == 5) {
+        return runLateGated(readStereo(argv[2]), readStereo(argv[3]), std::atof(argv[4]));
+    }
     if (mode == "tone" && argc == 6) {
         return runTone(readStereo(argv[2]), std::atof(argv[3]),
                        static_cast<float>(std::atof(argv[4])), std::atof(argv[5]));
     }
+    if (mode == "stretch" && argc == 4) {
+        return runStretch(readStereo(argv[2]), readStereo(argv[3]));
+    }
     if (mode == "sound" && argc == 3) {
         return runSound(readStereo(argv[2]));
     }
-    std::fprintf(stderr, "usage: capture-check match CAPTURE RENDER\n"
-                         "       capture-check change CAPTURE RENDER BEFORE_HZ AFTER_HZ\n"
-                         "       capture-check sound CAPTURE\n"
-                         "       capture-check gated CAPTURE RENDER\n"
-                         "       capture-check tone CAPTURE HZ PEAK SECONDS\n");
+    std::fprintf(stderr,
+                 "usage: capture-check [--rate N] match CAPTURE RENDER\n"
+                 "       capture-check [--rate N] change CAPTURE RENDER BEFORE_HZ AFTER_HZ\n"
+                 "       capture-check [--rate N] sound CAPTURE\n"
+                 "       capture-check [--rate N] gated CAPTURE RENDER\n"
+                 "       capture-check [--rate N] late-gated CAPTURE RENDER HZ\n"
+                 "       capture-check [--rate N] tone CAPTURE HZ PEAK SECONDS\n"
+                 "       capture-check [--rate N] stretch CAPTURE RENDER\n");
     return 2;
 }

@@ -3,7 +3,8 @@
 //
 //   pa-probe rows            the device list's rows, one name per line, in the window's order
 //   pa-probe latency NAME    opens and starts an output stream on device NAME as Start Audio
-//                            does, and prints the output latency PortAudio reports for it
+//                            does, and prints the rate it plays at and the output latency
+//                            PortAudio reports for it
 //
 // The tests use "rows" to find which row of the window's list holds a device, and the
 // measurements use "latency", since the window does not show the figure.
@@ -55,12 +56,13 @@ int printLatency(AudioStreamControl& control, PortAudioBackend& backend,
     applyStartupValues(params);
     SignalObjects signals;
     signals.create(params);
-    control.start(chosen->id, params);
+    control.start(chosen->id, params, signals);
     if (!control.audioRunning()) return 1;
     const PaStreamInfo* info = Pa_GetStreamInfo(control.stream());
     const double suggested = backend.deviceInfo(chosen->id)->defaultHighOutputLatency;
-    std::printf("%s: suggested %.1f ms, reported output latency %.1f ms\n", name,
-                suggested * 1000.0, info != nullptr ? info->outputLatency * 1000.0 : 0.0);
+    std::printf("%s: %.0f Hz, suggested %.1f ms, reported output latency %.1f ms\n", name,
+                control.streamRate(), suggested * 1000.0,
+                info != nullptr ? info->outputLatency * 1000.0 : 0.0);
     control.stop();
     return messages.failed ? 1 : 0;
 }

@@ -129,6 +129,9 @@ int main() {
     printPoint("E2E_BACKGROUND",
                {layout::sliders[0].x + 10, layout::startButtonY + layout::buttonHeight / 2},
                "The window's background, beside \"Start Audio\".");
+    std::printf("# The grey of the window's background (red, green and blue alike).\n"
+                "E2E_WINDOW_GREY=%d\n",
+                layout::backgroundGrey);
     constexpr int side = 40;
     std::printf("# A square in the middle of the logo, as ImageMagick's -crop geometry.\n"
                 "E2E_LOGO_CROP=%dx%d+%d+%d\n",

@@ -1111,7 +1111,7 @@ case_midi_flood() {
         return 1
     }
     grep '^flood:' "$E2E_WORK/midi-sender.log" | tail -n 1
-    "$E2E_HELPERS/capture-check" tone "$record" 440 1 0.3
+    "$E2E_HELPERS/capture-check" --rate "${e2e_jack_rate:-44100}" tone "$record" 440 1 0.3
 
     xdotool mousemove --window "$synth_window" 1 1
     sleep 0.3
@@ -1138,6 +1138,234 @@ case_midi_flood() {
     close_and_expect_exit "$home"
     e2e_stop_jack
     rm -f "$record"
+}
+
+# The window as a Wayland client, as on GNOME: GTK draws the title bar and shadow itself, inside
+# the size the program asks for. Under weston, in a window of an X server of its own, at output
+# scale 1 and 2 and at a larger text size (GNOME's text scaling factor, read through GSettings):
+# the window tests that hold on every window system run inside the toolkit (the client area holds
+# every control with its margin, and a window made smaller still does), and a screenshot of the
+# program shows a client area of the size those tests found, grown by the output scale, which a
+# drag on the window's corner makes larger but never smaller. Skipped, with weston's own words,
+# where weston cannot start.
+case_wayland_window() {
+    local work="$E2E_WORK/wayland"
+    mkdir -p "$work"
+    cmake --build "$E2E_BUILD" -j "$(nproc)" --target ui_tests >/dev/null
+    # weston's output holds the larger text's window at scale 1, and at scale 2 the window
+    # wherever weston puts it; the screen is larger still.
+    e2e_start_x "$work" "" 2560x1920x24
+    local setting scale text
+    for setting in "1 1" "2 1" "1 1.5"; do
+        read -r scale text <<<"$setting"
+        local run="$work/scale$scale-text$text"
+        mkdir -p "$run/home/.config/pulse" "$run/config/glib-2.0/settings"
+        echo "autospawn = no" >"$run/home/.config/pulse/client.conf"
+        printf '[org/gnome/desktop/interface]\ntext-scaling-factor=%s\n' "$text" \
+            >"$run/config/glib-2.0/settings/keyfile"
+        # A plain blue background: no grey of the window's own is found outside it.
+        if ! e2e_start_weston "$run" "$scale" 2400 1880 0xff3465a4 2>"$run/weston-failure"; then
+            e2e_skip "weston cannot start here: $(cat "$run/weston-failure")"
+        fi
+        # Only the Wayland display: GTK must not fall back to the X server.
+        local wayland_client=(env -u DISPLAY GDK_BACKEND=wayland WAYLAND_DISPLAY="$e2e_wayland_socket"
+            XDG_RUNTIME_DIR="$e2e_wayland_runtime" GSETTINGS_BACKEND=keyfile
+            XDG_CONFIG_HOME="$run/config" HOME="$run/home")
+        "${wayland_client[@]}" "$E2E_BUILD/tests/ui/ui_tests" --gtest_output="xml:$run/ui.xml" \
+            --gtest_filter='TextSize.EveryControlFitsItsTextAndIsClearOfTheOthers:TextSize.TheClientAreaHoldsEveryControlOnEveryWindowSystem:TextSize.AWindowMadeSmallerStillShowsEveryControl' \
+            >"$run/ui.log" 2>&1 || {
+            e2e_fail "window tests under weston at scale $scale, text $text:"
+            cat "$run/ui.log" >&2
+            return 1
+        }
+        local area factor
+        area=$(sed -n 's/.*name="clientArea" value="\([0-9]*x[0-9]*\)".*/\1/p' "$run/ui.xml")
+        factor=$(sed -n 's/.*name="layoutFactor" value="\([0-9.]*\)".*/\1/p' "$run/ui.xml")
+        [[ -n "$area" ]] || {
+            e2e_fail "the window tests reported no client area"
+            return 1
+        }
+        local width=${area%x*} height=${area#*x} tries
+        # weston places a new window at random where its first, still tiny, picture fits, which
+        # can leave the grown window wholly beyond the output's edge, out of reach of a drag:
+        # then it is opened again.
+        for tries in 1 2 3; do
+            (cd "$E2E_SYNTH_DIR" && exec "${wayland_client[@]}" ./synth) >"$run/synth.log" 2>&1 &
+            synth_pid=$!
+            e2e_pids+=("$synth_pid")
+            e2e_wayland_window_shot "$run/window.png" "$((width * scale))x$((height * scale))" \
+                20 "$scale" 2>"$run/shot-failure" && break
+            e2e_stop_server "$synth_pid"
+            e2e_log "  opened again: $(cat "$run/shot-failure")"
+            ((tries < 3)) || {
+                e2e_fail "no try showed the whole window"
+                return 1
+            }
+        done
+        e2e_log "scale $scale, text $text: layout factor $factor, client area $area," \
+            "shown as $(identify -format '%wx%h' "$run/window.png") with title bar and shadow"
+        # A user drags the window's bottom right corner: outwards it grows, inwards it stops where
+        # the controls still fit.
+        local bar x y
+        bar=$(sed -n 's/.*name="statusBarHeight" value="\([0-9]*\)".*/\1/p' "$run/ui.xml")
+        IFS=x+ read -r _ _ x y <<<"$(e2e_wayland_client_area "$run/now.png")"
+        local corner_x=$((x + (width + 3) * scale)) corner_y=$((y + (height + bar + 3) * scale))
+        e2e_wayland_drag "$corner_x" "$corner_y" $((corner_x + 100 * scale)) \
+            $((corner_y + 80 * scale))
+        e2e_wayland_park_pointer
+        e2e_wayland_wait_client_area "$(((width + 100) * scale))x$(((height + 80) * scale))" 10
+        e2e_wayland_drag $((corner_x + 100 * scale)) $((corner_y + 80 * scale)) \
+            $((corner_x - 300 * scale)) $((corner_y - 250 * scale))
+        e2e_wayland_park_pointer
+        e2e_wayland_wait_client_area "$((width * scale))x$((height * scale))" 10
+        e2e_log "  dragged 100 by 80 larger and then far smaller: stops at $area"
+        e2e_stop_server "$synth_pid"
+        # shellcheck disable=SC2154 # set by e2e_start_weston
+        e2e_stop_server "$weston_pid"
+    done
+}
+
+# What the window plays through JACK on row $2, at rate $3, as a JACK client records it, while
+# CC 14 on channel 1 turns "Osc1 Amp" up and down again through JACK MIDI: no box, and the sound
+# is silence, the start-up voice exactly as synth-render renders it at that rate (from wherever
+# the recorder joined the stream) at its 220 Hz, then silence. $1 is the home; the rest is the
+# command that runs JACK clients: env for JACK itself, pw-jack for PipeWire's JACK.
+jack_capture_at() {
+    local home=$1 device=$2 rate=$3 client=$4
+    local record="$E2E_WORK/jack-capture.raw" render="$E2E_WORK/jack-render.raw" row
+    launch "$E2E_SYNTH_DIR" "$client" "$home" ./synth
+    row=$(HOME="$home" "$client" "$E2E_HELPERS/pa-probe" rows 2>/dev/null |
+        grep -n -x -F -- "$device" | head -n 1 | cut -d: -f1)
+    [[ -n "$row" ]] || {
+        e2e_fail "PortAudio does not list \"$device\" through $client"
+        return 1
+    }
+    e2e_select_row "$synth_window" $((row - 1))
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    printf '%s\n' "record-from PortAudio" "connect $midi_port" "sleep 300" "cc 1 14 127" \
+        "sleep 600" "cc 1 14 0" "sleep 300" "save $record" |
+        HOME="$home" "$client" "$E2E_HELPERS/jack-midi-sender" >>"$E2E_WORK/midi-sender.log" || {
+        e2e_fail "the MIDI sender failed: $(tail -n 3 "$E2E_WORK/midi-sender.log")"
+        return 1
+    }
+    # A stream refused at the server's rate would show a "PortAudio Error" box.
+    only_main_window_visible
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    close_and_expect_exit "$home"
+    # The recorder joins after the start: the render runs on far past the recording.
+    local frames=$(($(e2e_size "$record") / 8 + 30 * rate))
+    "$E2E_RENDER" -q --rate "$rate" -n "$frames" -o - oscAmp1=1 >"$render"
+    "$E2E_HELPERS/capture-check" --rate "$rate" late-gated "$record" "$render" 220
+    rm -f "$record" "$render"
+    e2e_log "played through $client on \"$device\" at $rate Hz as synth-render --rate $rate"
+}
+
+# A home for JACK clients: no sound server is started behind the test's back.
+jack_home() {
+    mkdir -p "$1/.config/pulse"
+    echo "autospawn = no" >"$1/.config/pulse/client.conf"
+}
+
+# Through a JACK server at 44100 Hz, the window's own rate.
+case_jack_capture() {
+    local home="$E2E_WORK/jack-capture-home"
+    jack_home "$home"
+    e2e_start_jack "$E2E_WORK"
+    jack_capture_at "$home" system 44100 env
+    e2e_stop_jack
+}
+
+# Through a JACK server at 48000 Hz, the rate most JACK users run: the window plays at the
+# server's rate, as synth-render --rate 48000 renders it.
+case_jack_capture_48000() {
+    local home="$E2E_WORK/jack-capture-48000-home"
+    jack_home "$home"
+    e2e_jack_rate=48000
+    e2e_start_jack "$E2E_WORK"
+    jack_capture_at "$home" system 48000 env
+    e2e_stop_jack
+}
+
+# Through PipeWire's JACK (pw-jack) into a null sink made with pw-cli; PipeWire runs its graph at
+# 48000 Hz.
+case_pipewire_jack() {
+    local home="$E2E_WORK/pipewire-jack-home"
+    jack_home "$home"
+    e2e_start_pipewire "$E2E_WORK" "$home"
+    jack_capture_at "$home" e2e_null 48000 pw-jack
+}
+
+# The JACK cases that play, or meet a server that ends, with the server at 48000 Hz.
+case_jack_lost_48000() {
+    e2e_jack_rate=48000
+    case_jack_lost
+}
+case_jack_gone_before_start_48000() {
+    e2e_jack_rate=48000
+    case_jack_gone_before_start
+}
+case_jack_restarted_before_close_48000() {
+    e2e_jack_rate=48000
+    case_jack_restarted_before_close
+}
+case_midi_flood_48000() {
+    e2e_jack_rate=48000
+    case_midi_flood
+}
+
+# The LV2 plugin in a real host: cmake --install puts the bundle under lib/lv2 of the prefix;
+# jalv, without a window, loads it from there on a private JACK server (dummy driver, 44100 Hz)
+# with the settings of examples/fm-bell.synth as control values and plays; what a JACK recorder
+# captures of its outputs equals synth-render's samples of that file, from wherever in the
+# stream the recording began. lv2bench runs the installed plugin.
+case_lv2_jalv() {
+    local prefix="$E2E_WORK/lv2-prefix" home="$E2E_WORK/jalv-home" record="$E2E_WORK/jalv.raw"
+    local uri=http://brenlow.example/lv2/brenlow-synth
+    cmake --install "$E2E_BUILD" --component lv2 --prefix "$prefix" >/dev/null
+    [[ -f "$prefix/lib/lv2/brenlow-synth.lv2/manifest.ttl" ]] || {
+        e2e_fail "cmake --install put no bundle under $prefix/lib/lv2"
+        return 1
+    }
+    local lv2_path="$prefix/lib/lv2:/usr/lib/lv2"
+    local bench
+    bench=$(LV2_PATH=$lv2_path lv2bench "$uri" 2>&1) || {
+        e2e_fail "lv2bench failed on the installed plugin: $bench"
+        return 1
+    }
+    grep -qE "^[0-9]+\.[0-9]+ $uri\$" <<<"$bench" || {
+        e2e_fail "lv2bench did not run the installed plugin: $bench"
+        return 1
+    }
+    e2e_log "lv2bench: $bench"
+
+    local setting controls=()
+    while IFS= read -r setting; do
+        controls+=(-c "$setting")
+    done < <(sed -e 's/#.*//' -e 's/[[:space:]]//g' -e '/^$/d' examples/fm-bell.synth)
+    ((${#controls[@]} > 20)) || {
+        e2e_fail "read only ${#controls[@]} words of settings from examples/fm-bell.synth"
+        return 1
+    }
+    mkdir -p "$home"
+    e2e_start_jack "$E2E_WORK"
+    # jalv reads commands from its standard input: a FIFO held open keeps it playing.
+    mkfifo "$E2E_WORK/jalv.in"
+    local started=$SECONDS
+    HOME=$home LV2_PATH=$lv2_path jalv -x -n brenlow "${controls[@]}" "$uri" \
+        <"$E2E_WORK/jalv.in" >"$E2E_WORK/jalv.log" 2>&1 &
+    local jalv_pid=$!
+    e2e_pids+=("$jalv_pid")
+    exec 7>"$E2E_WORK/jalv.in"
+    midi_send "record-from brenlow:" "sleep 2000" "save $record"
+    kill "$jalv_pid"
+    wait "$jalv_pid" 2>/dev/null || true
+    exec 7>&-
+    e2e_stop_jack
+    # Every frame jalv can have played since it started, and ten seconds more.
+    local frames=$(((SECONDS - started + 10) * 44100))
+    "$E2E_RENDER" -q -n "$frames" -o - --settings examples/fm-bell.synth >"$E2E_WORK/jalv-render.raw"
+    "$E2E_HELPERS/capture-check" stretch "$record" "$E2E_WORK/jalv-render.raw"
+    rm -f "$record" "$E2E_WORK/jalv-render.raw"
 }
 
 # Every case, in the order they run: the installed program's cases use what case_install puts
@@ -1168,4 +1396,13 @@ E2E_CASES=(
     case_midi_control
     case_midi_learn
     case_midi_flood
+    case_wayland_window
+    case_jack_capture
+    case_jack_capture_48000
+    case_pipewire_jack
+    case_jack_lost_48000
+    case_jack_gone_before_start_48000
+    case_jack_restarted_before_close_48000
+    case_midi_flood_48000
+    case_lv2_jalv
 )

@@ -82,6 +82,9 @@ PaError FakeAudioBackend::openOutputStream(PaStream** stream, const PaStreamPara
     if (output.device < 0 || static_cast<std::size_t>(output.device) >= devices.size()) {
         return paInvalidDevice;
     }
+    if (const auto own = onlyRate.find(output.device); own != onlyRate.end()) {
+        if (sampleRate != own->second) return paInvalidSampleRate;
+    }
     handles.push_back(std::make_unique<int>(static_cast<int>(handles.size()) + 1));
     *stream = handles.back().get();
     return paNoError;

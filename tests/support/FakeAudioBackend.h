@@ -41,6 +41,9 @@ class FakeAudioBackend final : public AudioBackend {
     std::vector<std::string> calls;
     // Every openOutputStream call, in order.
     std::vector<OpenCall> opens;
+    // Devices that play only at a rate of their own, as a JACK server does: an open at any other
+    // rate is refused with paInvalidSampleRate. Other devices take every rate.
+    std::map<PaDeviceIndex, double> onlyRate;
     // What streamActive answers, for every stream; it is not recorded.
     bool active = true;
     // Runs after a call has been recorded, with its record.
@@ -67,7 +70,8 @@ class FakeAudioBackend final : public AudioBackend {
     PaDeviceIndex deviceCount() override;
     // Records "deviceInfo <id>"; nothing for an unknown identifier.
     std::optional<AudioDeviceInfo> deviceInfo(PaDeviceIndex device) override;
-    // Records "open"; refuses an unknown device like the library, else hands out "#n".
+    // Records "open"; refuses an unknown device, or a rate other than the one of onlyRate, like
+    // the library, else hands out "#n".
     PaError openOutputStream(PaStream** stream, const PaStreamParameters& output, double sampleRate,
                              unsigned long framesPerBuffer, PaStreamFlags flags,
                              PaStreamCallback* callback, void* userData) override;

@@ -66,6 +66,17 @@ TEST(LaunchOptions, TheToolkitsOptionsGoOnAndHelpAndVersionAnswer) {
     EXPECT_EQ(version.out.rfind("synth ", 0), 0u) << version.out;
 }
 
+// --help says at which rate a device plays and where the window says it, so that a user of a
+// JACK server at 48000 Hz knows the window plays there too and where to look.
+TEST(LaunchOptions, HelpSaysTheRateADevicePlaysAt) {
+    const Launch help = launch({"--help"});
+    ASSERT_EQ(help.status, 0);
+    for (const char* part : {"a device plays at 44100 Hz", "a rate of its own when it refuses",
+                             "its row in the\nlist says the rate", "--rate N"}) {
+        EXPECT_NE(help.out.find(part), std::string::npos) << part << " in\n" << help.out;
+    }
+}
+
 // A sound file opens with the window, also after the toolkit's options and their values: the
 // value of --display is never taken for the file.
 TEST(LaunchOptions, ASoundFileOpensWithTheWindowWhateverTheToolkitOptionsAround) {

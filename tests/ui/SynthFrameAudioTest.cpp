@@ -83,6 +83,54 @@ TEST_F(FrameTest, MisusedButtonsAnswerWithTheirMessagesAndChangeNothing) {
     EXPECT_TRUE(frame->audioControl().audioRunning());
 }
 
+// A device that plays only at 48000 Hz (a JACK server) plays there with a voice built for
+// 48000 Hz, and its row says so while it plays; a device that takes 44100 Hz gets the voice at
+// 44100 Hz back. The row's name stays what a restart and --device go by. Guards against a
+// stream at one rate rendering objects built for another, and against a row left saying a
+// rate after the stream ended.
+TEST_F(FrameTest, ThePlayingRowSaysItsRateAndTheVoiceIsBuiltForIt) {
+    backend.devices[3]->defaultSampleRate = 48000.0;
+    backend.onlyRate[3] = 48000.0;
+    makeFrame();
+    wxListBox* list = frame->outputDeviceList();
+
+    // A refused start names no rate.
+    list->SetSelection(1);
+    backend.fail("start", paUnanticipatedHostError);
+    click(frame->startAudioButton());
+    EXPECT_EQ(list->GetString(1), "Speakers");
+    backend.fail("start", paNoError);
+    sink.messages.clear();
+
+    click(frame->startAudioButton());
+    ASSERT_TRUE(frame->audioControl().audioRunning());
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_EQ(list->GetString(1), "Speakers (playing at 48000 Hz)");
+    EXPECT_EQ(list->GetString(0), "pulse");
+    EXPECT_EQ(list->GetSelection(), 1);
+    EXPECT_EQ(frame->selectedDeviceName(), "Speakers");
+    EXPECT_EQ(frame->signalObjects().rate(), 48000.0f);
+    EXPECT_EQ(frame->signalObjects().osc(0)->rate(), 48000.0f);
+    EXPECT_EQ(frame->parameters().osc[0], frame->signalObjects().osc(0));
+
+    // Start while playing changes nothing, the row included.
+    click(frame->startAudioButton());
+    EXPECT_EQ(list->GetString(1), "Speakers (playing at 48000 Hz)");
+
+    click(frame->stopAudioButton());
+    EXPECT_EQ(list->GetString(1), "Speakers");
+
+    list->SetSelection(0);
+    click(frame->startAudioButton());
+    EXPECT_EQ(list->GetString(0), "pulse (playing at 44100 Hz)");
+    EXPECT_EQ(list->GetString(1), "Speakers");
+    EXPECT_EQ(frame->selectedDeviceName(), "pulse");
+    EXPECT_EQ(frame->signalObjects().rate(), 44100.0f);
+    click(frame->stopAudioButton());
+    EXPECT_EQ(list->GetString(0), "pulse");
+    EXPECT_EQ(frame->audioControl().streamRate(), 44100.0);
+}
+
 // Records, at each named library call, whether the frame's signal objects still exist.
 void watchSignalObjects(FakeAudioBackend& backend, const SignalObjects& objects,
                         std::vector<std::string>& seen) {

@@ -1,6 +1,7 @@
 #include "FrameTest.h"
 #include "MainWindow.h"
 #include "UiWait.h"
+#include "WindowLayout.h"
 
 #include <wx/statusbr.h>
 
@@ -8,6 +9,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -25,9 +27,50 @@ class TextSize : public FrameTest {
         ASSERT_TRUE(waitUntil([&] {
             return frame->IsShownOnScreen() && allocatedTextWidth(frame->stopAudioButton()) > 1;
         })) << "the window was never laid out";
+        // Under Wayland the title bar comes out of the window's size only once it shows, and the
+        // client area grows after that; the tests below tell if it never does.
+        waitUntil([&] { return holds(frame->GetClientSize(), frame->neededClientSize()); });
         // A few more rounds for the allocations GTK makes after the first.
         for (int i = 0; i < 10; ++i) {
             wxYield();
+        }
+    }
+
+    static bool holds(wxSize room, wxSize needed) {
+        return room.x >= needed.x && room.y >= needed.y;
+    }
+
+    // Every control of the window, with its name.
+    std::vector<std::pair<std::string, wxWindow*>> controls() const {
+        std::vector<std::pair<std::string, wxWindow*>> all;
+        for (std::size_t row = 0; row < 34; ++row) {
+            const std::string text(frame->labelAt(row)->GetLabel().utf8_str());
+            all.emplace_back(text + " slider", frame->sliderAt(row));
+            all.emplace_back(text, frame->labelAt(row));
+        }
+        all.emplace_back("logo", frame->logoPicture());
+        all.emplace_back("Start Audio", frame->startAudioButton());
+        all.emplace_back("Stop Audio", frame->stopAudioButton());
+        all.emplace_back("device list", frame->outputDeviceList());
+        return all;
+    }
+
+    // Each control lies in the client area with the layout's margin to its right and below it.
+    void expectEveryControlWithItsMargin(const char* when) const {
+        const wxSize client = frame->GetClientSize();
+        const int margin = frame->layoutScale().length(layout::edgeMargin);
+        for (const auto& [name, control] : controls()) {
+            const wxRect rect = control->GetRect();
+            EXPECT_GE(rect.x, 0) << when << ": " << name;
+            EXPECT_GE(rect.y, 0) << when << ": " << name;
+            EXPECT_LE(rect.GetRight() + 1 + margin, client.x)
+                << when << ": " << name << " at " << rect.x << "," << rect.y << " size "
+                << rect.width << "x" << rect.height << ", client area " << client.x << "x"
+                << client.y;
+            EXPECT_LE(rect.GetBottom() + 1 + margin, client.y)
+                << when << ": " << name << " at " << rect.x << "," << rect.y << " size "
+                << rect.width << "x" << rect.height << ", client area " << client.x << "x"
+                << client.y;
         }
     }
 
@@ -134,6 +177,34 @@ TEST_F(TextSize, EveryControlFitsItsTextAndIsClearOfTheOthers) {
             EXPECT_FALSE(a.Intersects(b)) << controls[i].name << " overlaps " << controls[j].name;
         }
     }
+}
+
+// On every window system the client area holds every control with the layout's margin. Under
+// X11 the window manager's title bar lies outside the 600 by 450 the program asks for; under
+// Wayland GTK draws the title bar and shadow inside it, and 600 by 450 would cut off the right
+// column and the buttons. The end-to-end run under weston runs this at output scales 1 and 2.
+TEST_F(TextSize, TheClientAreaHoldsEveryControlOnEveryWindowSystem) {
+    open();
+    expectEveryControlWithItsMargin("as opened");
+    RecordProperty("clientArea", std::to_string(frame->GetClientSize().x) + "x" +
+                                     std::to_string(frame->GetClientSize().y));
+    RecordProperty("layoutFactor", std::to_string(frame->layoutScale().factor()));
+    RecordProperty("statusBarHeight", frame->GetStatusBar()->GetSize().y);
+}
+
+// A window made smaller, as a user drags its edge, stops where the controls still fit: the
+// window's minimum size is the controls' room plus what the title bar and status bar take.
+TEST_F(TextSize, AWindowMadeSmallerStillShowsEveryControl) {
+    open();
+    const wxSize opened = frame->GetClientSize();
+    frame->SetClientSize(opened.x / 2, opened.y / 2);
+    // The smaller size is refused: wait for the window system to settle on the one it grants.
+    waitUntil([&] { return frame->GetClientSize() != wxSize(opened.x / 2, opened.y / 2); });
+    for (int i = 0; i < 10; ++i) {
+        wxYield();
+    }
+    expectEveryControlWithItsMargin("made smaller");
+    EXPECT_TRUE(holds(frame->GetClientSize(), frame->neededClientSize()));
 }
 
 } // namespace

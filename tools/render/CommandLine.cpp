@@ -72,8 +72,9 @@ std::uint64_t wholeNumber(const std::string& option, const std::string& text,
     return number;
 }
 
-// Seconds written as a plain decimal (3, 1.5, .25) as the nearest frame count, if they are.
-std::optional<std::uint64_t> secondsAsFrames(std::string_view seconds) {
+// Seconds written as a plain decimal (3, 1.5, .25) as the nearest frame count at rate, if they
+// are.
+std::optional<std::uint64_t> secondsAsFrames(std::string_view seconds, std::uint64_t rate) {
     const std::size_t point = seconds.find('.');
     const std::string_view wholeText = seconds.substr(0, point);
     std::string_view digits =
@@ -93,17 +94,16 @@ std::optional<std::uint64_t> secondsAsFrames(std::string_view seconds) {
         fraction = 10 * fraction + static_cast<std::uint64_t>(digit - '0');
         scale *= 10;
     }
-    constexpr std::uint64_t rate = AudioFormat::sampleRate;
     return rate * whole + (rate * fraction + scale / 2) / scale;
 }
 
-// --frames as frames, or as seconds with an s (3s, 1.5s).
-std::uint64_t frameCount(const std::string& text) {
+// --frames as frames, or as seconds with an s (3s, 1.5s) at rate.
+std::uint64_t frameCount(const std::string& text, std::uint64_t rate) {
     std::uint64_t frames = 0;
     if (parseWholeNumber(text, frames)) return frames;
     if (!text.empty() && text.back() == 's') {
         if (const auto fromSeconds =
-                secondsAsFrames(std::string_view(text).substr(0, text.size() - 1))) {
+                secondsAsFrames(std::string_view(text).substr(0, text.size() - 1), rate)) {
             return *fromSeconds;
         }
     }
@@ -156,7 +156,9 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
                  "audio device.",
                  "synth-render"};
     RenderRequest request;
-    std::string framesText = std::to_string(request.frames);
+    // One second at whichever rate is asked for.
+    std::string framesText = "1s";
+    std::string rateText = std::to_string(request.rate);
     std::string blockText = std::to_string(request.block);
     std::vector<std::string> settingsFiles;
     std::vector<std::string> settingTexts;
@@ -167,13 +169,20 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
         ->default_str(framesText);
     app.add_option("-o,--output", request.output,
                    "a .wav file (float32, " + std::to_string(AudioFormat::channelCount) +
-                       " channels, " + std::to_string(AudioFormat::sampleRate) +
-                       " Hz; a path without an\n"
+                       " channels, at --rate; a path without an\n"
                        "extension, such as a device, gets WAV too), a .flac file (24-bit), or -\n"
                        "for raw interleaved little-endian float32 frames on standard "
                        "output")
         ->type_name("PATH")
         ->required();
+    app.add_option("--rate", rateText,
+                   "frames per second, from " + std::to_string(AudioFormat::lowestSampleRate) +
+                       " to " + std::to_string(AudioFormat::highestSampleRate) +
+                       ": the window plays at " + std::to_string(AudioFormat::sampleRate) +
+                       ",\nor at the rate of a device that refuses it (JACK or PipeWire at "
+                       "48000 Hz);\nat the rate the window plays at, the samples are the window's")
+        ->type_name("N")
+        ->default_str(rateText);
     app.add_option("-b,--block", blockText, "frames per callback")
         ->type_name("N")
         ->default_str(blockText);
@@ -211,7 +220,9 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
         throw UsageError(error.what());
     }
 
-    request.frames = frameCount(framesText);
+    request.rate = static_cast<std::uint32_t>(wholeNumber(
+        "--rate", rateText, AudioFormat::lowestSampleRate, AudioFormat::highestSampleRate));
+    request.frames = frameCount(framesText, request.rate);
     request.block = wholeNumber("--block", blockText, 1, maxBlock);
     request.format = outputFormatFor(request.output);
     if (request.format == OutputFormat::Wav && request.frames > maxWavFrames) {

@@ -13,6 +13,8 @@
 
 // What synth-render was asked to do.
 struct RenderRequest {
+    // Frames a second: the window's rate, or the one a device plays at when it refuses that.
+    std::uint32_t rate = AudioFormat::sampleRate;
     // Frames to render: one second unless asked otherwise.
     std::uint64_t frames = AudioFormat::sampleRate;
     // Frames per callback: as the audio library asks for them.

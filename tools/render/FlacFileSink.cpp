@@ -7,9 +7,10 @@
 
 #include <stdexcept>
 
-FlacFileSink::FlacFileSink(const OutputTarget& target) : target(target), file(target) {
+FlacFileSink::FlacFileSink(const OutputTarget& target, std::uint32_t rate)
+    : target(target), file(target) {
     SF_INFO info{};
-    info.samplerate = AudioFormat::sampleRate;
+    info.samplerate = static_cast<int>(rate);
     info.channels = AudioFormat::channelCount;
     info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_24;
     sound = sf_open_fd(file.descriptor(), SFM_WRITE, &info, SF_FALSE);

@@ -8,7 +8,7 @@
 #include <numeric>
 #include <utility>
 
-OfflineRenderer::OfflineRenderer(const std::vector<Setting>& settings) {
+OfflineRenderer::OfflineRenderer(const std::vector<Setting>& settings, std::uint32_t rate) {
     // Ordered by frame, then by command-line position, so that the last one given wins.
     std::vector<std::size_t> order(settings.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
@@ -18,7 +18,7 @@ OfflineRenderer::OfflineRenderer(const std::vector<Setting>& settings) {
     for (std::size_t i : order)
         schedule.push_back(settings[i]);
     applyStartupValues(params);
-    objects.create(params);
+    objects.create(params, static_cast<float>(rate));
 }
 
 bool OfflineRenderer::render(std::uint64_t frames, std::uint64_t block, FrameSink& sink,

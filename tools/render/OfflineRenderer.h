@@ -16,8 +16,9 @@ class OfflineRenderer {
     // Called after each callback with the frames done so far; returning false stops the render.
     using Continue = std::function<bool(std::uint64_t framesDone)>;
 
-    // The start-up block and its signal objects, and the settings to apply.
-    explicit OfflineRenderer(const std::vector<Setting>& settings);
+    // The start-up block and its signal objects, built for rate frames a second, and the
+    // settings to apply.
+    OfflineRenderer(const std::vector<Setting>& settings, std::uint32_t rate);
 
     // Renders frames frames into sink in callbacks of block frames, splitting a callback at each
     // frame where a setting takes effect. Returns false when keepGoing stopped it.

@@ -11,9 +11,9 @@
 // A float WAV file's samples are little-endian; on such machines the floats go out as they are.
 static_assert(std::endian::native == std::endian::little, "WAV files assume little-endian");
 
-WavFileSink::WavFileSink(const OutputTarget& target, std::uint64_t frames)
+WavFileSink::WavFileSink(const OutputTarget& target, std::uint64_t frames, std::uint32_t rate)
     : target(target), file(target), framesLeft(frames) {
-    const std::vector<unsigned char> header = wavHeader(frames);
+    const std::vector<unsigned char> header = wavHeader(frames, rate);
     writeAllTo(file.descriptor(), header.data(), header.size(), target);
 }
 

@@ -12,9 +12,9 @@
 class WavFileSink : public FrameSink {
   public:
     // Creates the file beside the target, a regular file or none, and writes the header for
-    // frames frames; throws UsageError when the target's folder cannot take it and
-    // std::runtime_error when the machine fails.
-    WavFileSink(const OutputTarget& target, std::uint64_t frames);
+    // frames frames at rate frames a second; throws UsageError when the target's folder cannot take
+    // it and std::runtime_error when the machine fails.
+    WavFileSink(const OutputTarget& target, std::uint64_t frames, std::uint32_t rate);
 
     // Appends frames to the file.
     void write(const float* interleaved, std::size_t frames) override;

@@ -32,7 +32,7 @@ class LittleEndianBytes {
 
 } // namespace
 
-std::vector<unsigned char> wavHeader(std::uint64_t frames) {
+std::vector<unsigned char> wavHeader(std::uint64_t frames, std::uint32_t rate) {
     if (frames > maxWavHeaderFrames) {
         throw std::length_error("a WAV file holds at most " + std::to_string(maxWavHeaderFrames) +
                                 " frames");
@@ -49,8 +49,8 @@ std::vector<unsigned char> wavHeader(std::uint64_t frames) {
     out.u32(formatChunkSize);
     out.u16(ieeeFloat);
     out.u16(channels);
-    out.u32(AudioFormat::sampleRate);
-    out.u32(AudioFormat::sampleRate * blockAlign);
+    out.u32(rate);
+    out.u32(rate * blockAlign);
     out.u16(blockAlign);
     out.u16(8 * bytesPerSample);
     // No extension follows.

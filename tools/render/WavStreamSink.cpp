@@ -20,7 +20,7 @@
 // A float WAV file's samples are little-endian; on such machines the floats go out as they are.
 static_assert(std::endian::native == std::endian::little, "WAV streams assume little-endian");
 
-WavStreamSink::WavStreamSink(const OutputTarget& target, std::uint64_t frames)
+WavStreamSink::WavStreamSink(const OutputTarget& target, std::uint64_t frames, std::uint32_t rate)
     : target(target), framesLeft(frames) {
     // Opening a FIFO waits for its reader; Ctrl-C ends the wait.
     do {
@@ -39,7 +39,7 @@ WavStreamSink::WavStreamSink(const OutputTarget& target, std::uint64_t frames)
         fd = -1;
         throw UsageError(target.cannotWrite("it changed while being opened"));
     }
-    const std::vector<unsigned char> header = wavHeader(frames);
+    const std::vector<unsigned char> header = wavHeader(frames, rate);
     writeAll(header.data(), header.size());
 }
 

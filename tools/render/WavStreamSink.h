@@ -10,11 +10,12 @@
 // then the samples as they come.
 class WavStreamSink : public FrameSink {
   public:
-    // Opens the target, waiting for a FIFO's reader, and writes the header for frames frames.
+    // Opens the target, waiting for a FIFO's reader, and writes the header for frames frames at
+    // rate frames a second.
     // Throws UsageError when the target cannot be opened, std::runtime_error when the machine
     // fails (a full disk, an I/O error) and StopRequested when SIGINT or SIGTERM ends
     // the wait.
-    WavStreamSink(const OutputTarget& target, std::uint64_t frames);
+    WavStreamSink(const OutputTarget& target, std::uint64_t frames, std::uint32_t rate);
     WavStreamSink(const WavStreamSink&) = delete;
     WavStreamSink& operator=(const WavStreamSink&) = delete;
     ~WavStreamSink() override;

@@ -28,7 +28,7 @@ namespace {
 // Where the sound file goes: a regular file is replaced whole at the end, a device or FIFO is
 // written through (WAV only: a FLAC encoder seeks back to finish its header).
 std::unique_ptr<FrameSink> fileSink(const std::string& path, OutputFormat format,
-                                    std::uint64_t frames) {
+                                    std::uint64_t frames, std::uint32_t rate) {
     const OutputTarget target = OutputTarget::find(path, renderOutputRules);
     const bool stream = target.kind() == OutputTarget::Kind::Stream;
     if (format == OutputFormat::Flac) {
@@ -36,10 +36,10 @@ std::unique_ptr<FrameSink> fileSink(const std::string& path, OutputFormat format
             throw UsageError("--output: '" + path +
                              "': FLAC goes to a regular file only; a device or FIFO takes WAV");
         }
-        return std::make_unique<FlacFileSink>(target);
+        return std::make_unique<FlacFileSink>(target, rate);
     }
-    if (stream) return std::make_unique<WavStreamSink>(target, frames);
-    return std::make_unique<WavFileSink>(target, frames);
+    if (stream) return std::make_unique<WavStreamSink>(target, frames, rate);
+    return std::make_unique<WavFileSink>(target, frames, rate);
 }
 
 void warn(const std::string& line) {
@@ -56,7 +56,7 @@ int run(int argc, char** argv) {
     if (request->format == OutputFormat::Raw) {
         sink = std::make_unique<RawStreamSink>(stdout);
     } else {
-        sink = fileSink(request->output, request->format, request->frames);
+        sink = fileSink(request->output, request->format, request->frames, request->rate);
     }
     PeakMeter meter(*sink);
     // Once the output is open, so that a refused one is reported on a line of its own.
@@ -66,7 +66,7 @@ int run(int argc, char** argv) {
     }
 
     ProgressReporter progress(request->frames, isatty(STDERR_FILENO) == 1, std::cerr);
-    OfflineRenderer renderer(request->settings);
+    OfflineRenderer renderer(request->settings, request->rate);
     bool complete = false;
     try {
         complete = renderer.render(request->frames, request->block, meter, [&](std::uint64_t done) {

@@ -1,5 +1,6 @@
 #include "LaunchOptions.h"
 
+#include "AudioFormat.h"
 #include "SynthVersion.h"
 
 #include <CLI/CLI.hpp>
@@ -50,7 +51,12 @@ std::optional<int> answerLaunchOptions(int argc, const char* const* argv, std::o
                    "select the output device of this name in the device list");
     // How a restart after a lost stream hands its sound over; not for users.
     app.add_option("--restore", request.restoredSound)->group("");
-    app.footer("Render the same voice to a file without a window: synth-render --help");
+    app.footer("Devices: a device plays at " + std::to_string(AudioFormat::sampleRate) +
+               " Hz, or at a rate of its own when it refuses that\n"
+               "(a JACK or PipeWire server at 48000 Hz); while a device plays, its row in the\n"
+               "list says the rate.\n\n"
+               "Render the same voice to a file without a window: synth-render --help\n"
+               "(--rate N renders at a device's own rate)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

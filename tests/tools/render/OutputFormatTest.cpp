@@ -214,3 +214,30 @@ TEST(FramesOption, TakesFramesOrSeconds) {
         }
     }
 }
+
+// Seconds count the frames of the rate asked for, frames stay frames, and the length without
+// --frames is one second at that rate. Guards against seconds, or the one-second default, left
+// counted at 44100 Hz under another rate.
+TEST(FramesOption, SecondsCountFramesOfTheRate) {
+    struct RateLength {
+        const char* rate;
+        const char* frames;
+        std::uint64_t expected;
+    };
+    for (const auto& [rate, text, frames] :
+         {RateLength{"48000", "1.5s", 72000}, RateLength{"48000", "1000", 1000},
+          RateLength{"96000", ".25s", 24000}, RateLength{"8000", "3s", 24000},
+          RateLength{"44100", "1s", 44100}}) {
+        const ParsedArguments parsed = parseArguments({"--rate", rate, "-n", text, "-o", "-"});
+        ASSERT_TRUE(parsed.request.has_value()) << rate << " " << text << ": " << parsed.error;
+        EXPECT_EQ(parsed.request->frames, frames) << rate << " " << text;
+        EXPECT_EQ(parsed.request->rate, static_cast<std::uint32_t>(std::stoul(rate)));
+    }
+    const ParsedArguments plain = parseArguments({"-o", "-"});
+    ASSERT_TRUE(plain.request.has_value()) << plain.error;
+    EXPECT_EQ(plain.request->rate, 44100u);
+    EXPECT_EQ(plain.request->frames, 44100u);
+    const ParsedArguments at48000 = parseArguments({"--rate", "48000", "-o", "-"});
+    ASSERT_TRUE(at48000.request.has_value()) << at48000.error;
+    EXPECT_EQ(at48000.request->frames, 48000u);
+}

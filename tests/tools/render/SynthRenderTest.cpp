@@ -37,13 +37,14 @@ WavContents readWav(const fs::path& path) {
     return wav;
 }
 
-// What the audio callback computes for the same settings, in one long callback.
+// What the audio callback computes for the same settings, in one long callback, with the voice
+// built for rate.
 std::vector<float> engineRender(const std::vector<std::pair<std::string, float>>& settings,
-                                unsigned long frames) {
+                                unsigned long frames, float rate = 44100.0f) {
     SynthParams params;
     applyStartupValues(params);
     SignalObjects objects;
-    objects.create(params);
+    objects.create(params, rate);
     for (const auto& [name, value] : settings) {
         parameterField(params, *parameterIndex(name)).store(value);
     }
@@ -54,8 +55,9 @@ std::vector<float> engineRender(const std::vector<std::pair<std::string, float>>
 
 // The plain sine of a fresh oscillator at frequency, times amplitude(frame), on both channels.
 template <typename Amplitude>
-std::vector<float> scaledSine(float frequency, unsigned long frames, Amplitude amplitude) {
-    SineOscillator osc(44100.0f, frequency);
+std::vector<float> scaledSine(float frequency, unsigned long frames, Amplitude amplitude,
+                              float rate = 44100.0f) {
+    SineOscillator osc(rate, frequency);
     std::vector<float> out;
     for (unsigned long k = 0; k < frames; ++k) {
         const float s = osc.nextSample(frequency) * amplitude(k);
@@ -151,6 +153,66 @@ TEST_F(SynthRender, DefaultsToOneSecondOfTheStartUpVoice) {
     EXPECT_EQ(wav.samples, std::vector<float>(2 * 44100, 0.0f));
 }
 
+// --rate renders what the window plays on a device at that rate: the voice built for it (a
+// 440 Hz setting sounds at 440 Hz, not at 440 x 44100 / rate), the files say the rate, and
+// lengths in seconds count its frames. Guards against a voice left at 44100 Hz under a header
+// that claims another rate.
+TEST_F(SynthRender, RendersAtTheRateAskedFor) {
+    const std::vector<std::pair<std::string, float>> settings = {
+        {"oscAmp1", 0.5f},     {"oscFreq1", 440.0f}, {"oscEnvDepth1", 1.0f}, {"envTime1", 0.01f},
+        {"oscAmDepth1", 0.5f}, {"amOscAmp1", 1.0f},  {"amOscFreq1", 4.0f}};
+    std::vector<std::string> voice;
+    for (const auto& [name, value] : settings)
+        voice.push_back(name + "=" + std::to_string(value));
+    for (const int rate : {48000, 96000, 22050}) {
+        SCOPED_TRACE(rate);
+        const std::string rateText = std::to_string(rate);
+        const auto withVoice = [&](std::vector<std::string> args) {
+            args.insert(args.end(), voice.begin(), voice.end());
+            return args;
+        };
+
+        ProcessResult r = run(withVoice({"--rate", rateText, "-o", "-", "-n", "0.5s"}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto frames = static_cast<unsigned long>(rate / 2);
+        const std::vector<float> expected =
+            engineRender(settings, frames, static_cast<float>(rate));
+        EXPECT_EQ(floatsOf(r.out), expected);
+        // Not what the voice at 44100 Hz gives for as many frames.
+        EXPECT_NE(expected, engineRender(settings, frames));
+
+        // One second unless asked otherwise, and the files carry the rate.
+        const fs::path wavPath = work / ("voice-" + rateText + ".wav");
+        r = run(withVoice({"--rate", rateText, "-o", wavPath}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        const WavContents wav = readWav(wavPath);
+        EXPECT_EQ(wav.info.samplerate, rate);
+        EXPECT_EQ(wav.info.frames, rate);
+        EXPECT_EQ(wav.samples, engineRender(settings, static_cast<unsigned long>(rate),
+                                            static_cast<float>(rate)));
+
+        const fs::path flacPath = work / ("voice-" + rateText + ".flac");
+        r = run(withVoice({"--rate", rateText, "-n", "100", "-o", flacPath}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(readWav(flacPath).info.samplerate, rate);
+    }
+}
+
+// The plain sine keeps its pitch at any rate: 1000 Hz at 48000 Hz is the oscillator's own sine
+// at that rate, whose period is 48 frames.
+TEST_F(SynthRender, APlainSineKeepsItsPitchAtAnotherRate) {
+    const ProcessResult r =
+        run({"--rate", "48000", "-n", "480", "-o", "-", "oscAmp1=1", "oscFreq1=1000"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<float> samples = floatsOf(r.out);
+    EXPECT_EQ(samples, scaledSine(
+                           1000.0f, 480, [](unsigned long) { return 1.0f; }, 48000.0f));
+    // Ten whole periods of 48 frames: frame 48 k is the start of a period again.
+    for (std::size_t frame = 48; frame < 480; frame += 48)
+        EXPECT_NEAR(samples[2 * frame], 0.0f, 1e-3f) << frame;
+    EXPECT_NEAR(samples[2 * 12], 1.0f, 1e-3f);
+}
+
 TEST_F(SynthRender, HelpListsEverySettingName) {
     const ProcessResult r = run({"--help"});
     EXPECT_EQ(r.status, 0);
@@ -235,6 +297,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"UnknownOption", {"-o", "{new}", "--gain", "2"}, "--gain"},
         BadInput{"OptionWithoutValue", {"-o", "{new}", "-n"}, "--frames"},
         BadInput{"BlockZero", {"-o", "{new}", "-b", "0"}, "--block"},
+        BadInput{"RateZero", {"-o", "{new}", "--rate", "0"}, "--rate: '0' is not a whole number"},
+        BadInput{"RateBelowTheRange", {"-o", "{old}", "--rate", "7999"}, "from 8000 to 384000"},
+        BadInput{"RateAboveTheRange", {"-o", "{new}", "--rate", "384001"}, "--rate: '384001'"},
+        BadInput{"RateInKilohertz", {"-o", "{new}", "--rate", "48k"}, "--rate: '48k'"},
+        BadInput{"RateFractional", {"-o", "{new}", "--rate", "44100.5"}, "--rate"},
+        BadInput{"RateNegative", {"-o", "{old}", "--rate", "-48000"}, "--rate"},
+        BadInput{"RateWithoutValue", {"-o", "{new}", "--rate"}, "--rate"},
         BadInput{"BlockWord", {"-o", "{old}", "--block", "many"}, "--block"},
         BadInput{"NegativeFrames", {"-o", "{new}", "-n", "-1"}, "--frames"},
         BadInput{"FractionalFrames", {"-o", "{new}", "-n", "1.5"}, "--frames"},

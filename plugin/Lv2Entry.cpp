@@ -1,0 +1,55 @@
+// The plugin's LV2 entry point: the descriptor a host finds with lv2_descriptor(), handing each
+// call to a SynthPlugin.
+#include "PluginPorts.h"
+#include "SynthPlugin.h"
+
+#include <lv2/core/lv2.h>
+
+namespace {
+SynthPlugin* instanceOf(LV2_Handle handle) {
+    return static_cast<SynthPlugin*>(handle);
+}
+
+// No feature is required, so every set a host offers is enough; an unknown one is ignored.
+LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const*) {
+    try {
+        return SynthPlugin::create(rate).release();
+    } catch (...) {
+        // Out of memory: the host learns it by the null handle.
+        return nullptr;
+    }
+}
+
+void connectPort(LV2_Handle handle, uint32_t port, void* data) {
+    if (handle != nullptr) instanceOf(handle)->connect(port, data);
+}
+
+void activate(LV2_Handle handle) {
+    if (handle == nullptr) return;
+    try {
+        instanceOf(handle)->activate();
+    } catch (...) {
+        // Without its objects the instance stays silent: run() renders nothing.
+    }
+}
+
+void run(LV2_Handle handle, uint32_t frameCount) SYNTH_NONBLOCKING {
+    if (handle != nullptr) instanceOf(handle)->run(frameCount);
+}
+
+void cleanup(LV2_Handle handle) {
+    delete instanceOf(handle);
+}
+
+const void* extensionData(const char*) {
+    return nullptr;
+}
+
+// pluginUri is a literal, so its text ends in a NUL.
+const LV2_Descriptor descriptor = {pluginUri.data(), instantiate, connectPort,  activate, run,
+                                   nullptr,          cleanup,     extensionData};
+} // namespace
+
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
+    return index == 0 ? &descriptor : nullptr;
+}
