@@ -1,11 +1,13 @@
 // Cost of the voice renderer per frame, in callbacks of 256 frames, next to the same voice built
 // from the Synthesis ToolKit and, where it was built, next to the LV2 plugin run through its
-// descriptor in blocks of 256 frames. Runs as a Google Benchmark binary; with --callgrind=ours|stk
-// it instead renders one setting (rich unless --setting=startup) once, for counting instructions
-// under callgrind.
+// descriptor in blocks of 256 frames. Runs as a Google Benchmark binary; with
+// --render=ours|stk|plugin it instead renders one setting (rich unless --setting=startup) once,
+// for counting instructions under callgrind or timing the whole process; --print-settings prints
+// the setting as synth-render's NAME=VALUE arguments.
 
 #include "AudioFormat.h"
 #include "BenchSettings.h"
+#include "ParameterTable.h"
 #include "RenderVoice.h"
 #include "SignalObjects.h"
 #include "StkVoice.h"
@@ -224,14 +226,27 @@ template <class Renderer> int renderOnce(BenchSetting setting, unsigned long fra
     return 0;
 }
 
+// The setting as synth-render's arguments, one NAME=VALUE a line, each value exact.
+int printSettingArguments(BenchSetting setting) {
+    SynthParams params;
+    applyBenchSetting(params, setting);
+    for (std::size_t i = 0; i < parameterTable.size(); ++i) {
+        const std::string_view name = parameterTable[i].name;
+        std::printf("%.*s=%.9g\n", static_cast<int>(name.size()), name.data(),
+                    static_cast<double>(parameterField(params, i).load()));
+    }
+    return 0;
+}
+
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
 int usage() {
     std::fprintf(stderr, "usage: synth-bench [benchmark options]\n"
-                         "       synth-bench --callgrind=ours|stk|plugin [--setting=rich|startup] "
-                         "[--frames=N]\n");
+                         "       synth-bench --render=ours|stk|plugin [--setting=rich|startup] "
+                         "[--frames=N]\n"
+                         "       synth-bench --print-settings [--setting=rich|startup]\n");
     return 2;
 }
 } // namespace
@@ -244,10 +259,13 @@ int main(int argc, char** argv) {
     // Two seconds of sound: more than one full envelope cycle of the rich setting.
     unsigned long frames = 88200;
     bool otherArguments = false;
+    bool printSettings = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (startsWith(arg, "--callgrind=")) {
+        if (startsWith(arg, "--render=")) {
             callgrindVoice = arg.substr(arg.find('=') + 1);
+        } else if (arg == "--print-settings") {
+            printSettings = true;
         } else if (arg == "--setting=rich") {
             setting = BenchSetting::rich;
         } else if (arg == "--setting=startup") {
@@ -263,7 +281,8 @@ int main(int argc, char** argv) {
             otherArguments = true;
         }
     }
-    if (!callgrindVoice.empty() && otherArguments) return usage();
+    if ((!callgrindVoice.empty() || printSettings) && otherArguments) return usage();
+    if (printSettings) return callgrindVoice.empty() ? printSettingArguments(setting) : usage();
     if (callgrindVoice == "ours") return renderOnce<OurRenderer>(setting, frames);
     if (callgrindVoice == "stk") return renderOnce<StkRenderer>(setting, frames);
 #ifdef SYNTH_LV2_PLUGIN

@@ -6,3 +6,76 @@ Envelope::Envelope(float rate) : sampleRate(rate), samplePeriod(1.0f / rate) {
     segmentStep[2] = computeStep(segmentTime[3], midLevel, 1.0f);
     segmentStep[3] = computeStep(segmentTime[5], 1.0f, 0.0f);
 }
+
+void Envelope::nextLevelsBound(float time1, float time2, float time3, float time4, float time5,
+                               float mid, float* out, std::size_t count) SYNTH_NONBLOCKING {
+    if (count == 0) return;
+    // The first call compares the elapsed time with a length stored under earlier arguments and
+    // may end a one-shot rest; it takes the full step.
+    out[0] = nextLevelBound(time1, time2, time3, time4, time5, mid, true, true);
+    // From here on each segment's stored length and step are the ones the arguments give, as the
+    // sample-by-sample step computes them.
+    const std::array<float, segmentCount> length{lengthOf(time1, longSegmentFactor),
+                                                 lengthOf(time2, longSegmentFactor),
+                                                 lengthOf(time3, 1.0),
+                                                 lengthOf(time3, 1.0),
+                                                 lengthOf(time4, longSegmentFactor),
+                                                 lengthOf(time5, longSegmentFactor)};
+    const std::array<float, 4> ramp{
+        Envelope::computeStep(length[0], 0.0f, 1.0f), Envelope::computeStep(length[2], 1.0f, mid),
+        Envelope::computeStep(length[3], mid, 1.0f), Envelope::computeStep(length[5], 1.0f, 0.0f)};
+    // The change of level per sample in each segment (x - y is x + -y); the holds set 1 instead.
+    const std::array<float, segmentCount> change{ramp[0], 0.0f, -ramp[1], ramp[2], 0.0f, -ramp[3]};
+    // The ramp each segment stores its step in, or none for the holds.
+    constexpr std::array<int, segmentCount> rampOf{0, -1, 1, 2, -1, 3};
+
+    const auto clamped = [](float value) {
+        if (value > 1.0f) return 1.0f;
+        return value >= 0.0f ? value : 0.0f; // below 0, or not a number
+    };
+    std::int32_t current = segment;
+    float value = level;
+    float time = elapsed;
+    std::size_t i = 1;
+    while (i < count) {
+        // A run of frames inside the current segment, with its length and change held.
+        const auto s = static_cast<std::size_t>(current);
+        const float end = length[s];
+        if (rampOf[s] < 0) {
+            for (; i < count; ++i) {
+                time = time + samplePeriod;
+                if (time > end) break;
+                value = 1.0f;
+                out[i] = value;
+            }
+        } else {
+            const float delta = change[s];
+            for (; i < count; ++i) {
+                time = time + samplePeriod;
+                if (time > end) break;
+                value = clamped(value + delta);
+                out[i] = value;
+            }
+        }
+        if (i == count) break;
+        // The segment ends at frame i, which already takes the next segment's first step.
+        ++current;
+        time = 0.0f;
+        if (current >= segmentCount) {
+            current = 0;
+            value = 0.0f;
+        }
+        const auto entered = static_cast<std::size_t>(current);
+        segmentTime[entered] = length[entered];
+        if (rampOf[entered] >= 0) {
+            const auto r = static_cast<std::size_t>(rampOf[entered]);
+            segmentStep[r] = ramp[r];
+        }
+        value = rampOf[entered] < 0 ? 1.0f : clamped(value + change[entered]);
+        out[i] = value;
+        ++i;
+    }
+    segment = current;
+    level = value;
+    elapsed = time;
+}

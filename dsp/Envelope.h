@@ -3,6 +3,7 @@
 #include "Nonblocking.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // Six-segment envelope: attack 0 -> 1, hold, decay 1 -> mid level, climb back mid -> 1, hold,
@@ -36,6 +37,11 @@ class Envelope {
     // itself. On an object of a derived class it would bypass the replaced computeStep.
     float nextLevelBound(float time1, float time2, float time3, float time4, float time5,
                          float midLevel, bool running, bool loop) SYNTH_NONBLOCKING;
+    // The levels of count calls of nextLevelBound with the same time values and mid level,
+    // running and looping, into out, with the envelope left where those calls leave it. Same
+    // restriction as nextLevelBound.
+    void nextLevelsBound(float time1, float time2, float time3, float time4, float time5,
+                         float midLevel, float* out, std::size_t count) SYNTH_NONBLOCKING;
 
     // Current segment, 0 to 5.
     std::int32_t currentSegment() const { return segment; }
@@ -53,6 +59,10 @@ class Envelope {
     bool hasFinished() const { return finished; }
 
   private:
+    // Length in seconds of a segment from its time value: factor × (time + minimumTime).
+    static float lengthOf(float time, double factor) SYNTH_NONBLOCKING {
+        return static_cast<float>(factor * (static_cast<double>(time) + minimumTime));
+    }
     // How nextLevel reaches computeStep: through its slot, or bound to this class's own.
     enum class StepCall { throughSlot, bound };
     template <StepCall call>
@@ -124,9 +134,6 @@ inline float Envelope::advance(float time1, float time2, float time3, float time
         }
         if (segment == 0) level = 0.0f;
     }
-    auto lengthOf = [](float time, double factor) {
-        return static_cast<float>(factor * (static_cast<double>(time) + minimumTime));
-    };
     switch (segment) {
     case 0:
         segmentTime[0] = lengthOf(time1, longSegmentFactor);

@@ -40,6 +40,23 @@ class SineOscillator : public InterpolatingBuffer {
     // the object is a SineOscillator itself. On an object of a derived class it would bypass
     // the replaced operations.
     float nextSampleBound(float frequency) SYNTH_NONBLOCKING;
+    // The samples of count calls of nextSampleBound, one for each of the frequencies, into out,
+    // with the oscillator left where those calls leave it. Same restriction as nextSampleBound.
+    void nextSamplesBound(const float* frequencies, float* out,
+                          std::size_t count) SYNTH_NONBLOCKING;
+    // The samples of count calls of nextSampleBound at one frequency, into out.
+    void nextSamplesBound(float frequency, float* out, std::size_t count) SYNTH_NONBLOCKING;
+
+    // The increment updateIncrement stores for a frequency at this oscillator's rate.
+    float incrementFor(float frequency) const SYNTH_NONBLOCKING {
+        // The quotient stays in double; only the final increment is rounded to float. Under
+        // frequency modulation this runs every sample, so at the system's rate one
+        // multiplication replaces the two divisions, with bit-identical results.
+        return sampleRate == productExactRate
+                   ? static_cast<float>(frequency * incrementPerHertz)
+                   : static_cast<float>(static_cast<double>(tableSize) /
+                                        (static_cast<double>(sampleRate) / frequency));
+    }
 
     // Sample rate at which frequency * (tableSize / rate) rounds to the same float increment
     // as tableSize / (rate / frequency) for every float frequency: the system's rate, for which a
@@ -47,6 +64,32 @@ class SineOscillator : public InterpolatingBuffer {
     static constexpr float productExactRate = static_cast<float>(AudioFormat::sampleRate);
 
   private:
+    // Frames the block steps work on at a time, in arrays on the stack.
+    static constexpr std::size_t blockFrames = 64;
+    // Phases at or past this (and any negative one or NaN) take the full wrap rule.
+    static constexpr float singleWrapLimit = 4095.5f;
+
+    // A block's phase walk: the state it carries from frame to frame, and per frame the wrapped
+    // phase, its nearest integer and the two cells of its forward pair.
+    struct BlockWalk {
+        float phase;
+        float frequency;
+        float increment;
+        bool wrapped = false;
+        float phases[blockFrames];
+        std::int32_t nearest[blockFrames];
+        float first[blockFrames];
+        float second[blockFrames];
+    };
+    enum class Increments;
+    template <Increments source>
+    void walkBlock(const float* frequencies, const float* increments, std::size_t frames,
+                   BlockWalk& walk) SYNTH_NONBLOCKING;
+    template <bool perFrame>
+    void nextSamplesBlock(const float* frequencies, float frequency, float* out,
+                          std::size_t count) SYNTH_NONBLOCKING;
+    // The forward read rule on a phase outside [0, tableSize), as wrapPosition applies it.
+    float wrappedOutside(float phase) SYNTH_NONBLOCKING;
     void writeTable();
     void deriveIncrementFactor();
 
@@ -58,13 +101,7 @@ class SineOscillator : public InterpolatingBuffer {
 };
 
 inline void SineOscillator::updateIncrement() SYNTH_NONBLOCKING {
-    // The quotient stays in double; only the final increment is rounded to float. Under
-    // frequency modulation this runs every sample, so at the system's rate one multiplication
-    // replaces the two divisions, with bit-identical results.
-    increment = sampleRate == productExactRate
-                    ? static_cast<float>(frequency * incrementPerHertz)
-                    : static_cast<float>(static_cast<double>(tableSize) /
-                                         (static_cast<double>(sampleRate) / frequency));
+    increment = incrementFor(frequency);
 }
 
 inline float SineOscillator::nextSample(float newFrequency) SYNTH_NONBLOCKING {

@@ -5,100 +5,65 @@
 #include "SineOscillator.h"
 #include "VoiceRules.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <typeinfo>
 
 namespace {
-// How a frame reaches the per-sample steps of the nine signal objects: through their virtual
-// slots, right for any object, or bound at compile time, right for objects that are exactly the
-// classes the engine creates and no derived ones.
-enum class SignalCalls { throughSlots, bound };
-
-template <SignalCalls calls>
-inline float nextSampleOf(SineOscillator& oscillator, float frequency) SYNTH_NONBLOCKING {
-    if constexpr (calls == SignalCalls::bound) {
-        return oscillator.nextSampleBound(frequency);
-    } else {
-        return oscillator.nextSample(frequency);
-    }
-}
-
-// The envelope's next level under the block's time values and mid level, running and looping.
-template <SignalCalls calls>
-inline float nextLevelOf(Envelope& envelope, const SynthParams& p) SYNTH_NONBLOCKING {
-    const float attack = p.envTime[EnvTimeSlot::attack].load();
-    const float firstHold = p.envTime[EnvTimeSlot::firstHold].load();
-    const float decayAndClimb = p.envTime[EnvTimeSlot::decayAndClimb].load();
-    const float secondHold = p.envTime[EnvTimeSlot::secondHold].load();
-    const float release = p.envTime[EnvTimeSlot::release].load();
-    const float midLevel = p.envMidLevel.load();
-    if constexpr (calls == SignalCalls::bound) {
-        return envelope.nextLevelBound(attack, firstHold, decayAndClimb, secondHold, release,
-                                       midLevel, true, true);
-    } else {
-        return envelope.nextLevel(attack, firstHold, decayAndClimb, secondHold, release, midLevel,
-                                  true, true);
-    }
+// The eight oscillators of the block, in the order the frame calls them.
+std::array<SineOscillator*, 8> oscillatorsOf(const SynthParams& p) SYNTH_NONBLOCKING {
+    return {p.amOsc[1], p.amOsc[0], p.fmOsc[1], p.fmOsc[0], p.osc[0], p.osc[1], p.osc[2], p.osc[3]};
 }
 
 // True when every signal object of the block is a SineOscillator or an Envelope itself, not an
 // object of a derived class, so that no slot of theirs is replaced and the bound steps give
-// exactly the samples of the virtual ones.
-bool holdsOnlyEngineClasses(const SynthParams& p) SYNTH_NONBLOCKING {
-    for (const SineOscillator* oscillator :
-         {p.osc[0], p.osc[1], p.osc[2], p.osc[3], p.amOsc[0], p.amOsc[1], p.fmOsc[0], p.fmOsc[1]}) {
+// exactly the samples of the virtual ones, and when no oscillator stands in two places, so that
+// each one's samples can be computed for a whole block apart from the others'.
+bool rendersInBlocks(const SynthParams& p) SYNTH_NONBLOCKING {
+    const auto oscillators = oscillatorsOf(p);
+    for (std::size_t i = 0; i < oscillators.size(); ++i) {
+        const SineOscillator* const oscillator = oscillators[i];
         if (typeid(*oscillator) != typeid(SineOscillator)) return false;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (oscillators[j] == oscillator) return false;
+        }
     }
     return typeid(*p.envelope) == typeid(Envelope);
 }
 
-// Left alone, GCC hoists the address of each of the 34 atomic fields out of the frame loop,
-// runs out of registers and reloads the addresses from the stack on every frame. An empty asm
-// that "changes" the block pointer each frame keeps every load a single base-plus-offset access.
-// Clang gains nothing from it.
-inline void reloadBlockAddress(const SynthParams*& block) SYNTH_NONBLOCKING {
-#if defined(__GNUC__) && !defined(__clang__)
-    asm("" : "+r"(block));
-#else
-    (void)block;
-#endif
-}
-
-// One frame of the voice. The nine objects are called in a fixed order, once each.
-template <SignalCalls calls> inline float renderFrame(const SynthParams& p) SYNTH_NONBLOCKING {
-    const float envelopeLevel = nextLevelOf<calls>(*p.envelope, p);
+// One frame of the voice through the objects' virtual slots, reading the block as it goes. The
+// nine objects are called in a fixed order, once each.
+float renderFrameThroughSlots(const SynthParams& p) SYNTH_NONBLOCKING {
+    const float envelopeLevel = p.envelope->nextLevel(
+        p.envTime[0].load(), p.envTime[1].load(), p.envTime[2].load(), p.envTime[3].load(),
+        p.envTime[4].load(), p.envMidLevel.load(), true, true);
 
     // Amplitude modulation: the second oscillator shapes the depth of the first. Both the shape
     // and the resulting factor lie from 0 to 1 while the amplitudes do.
-    const float amShapeSample = nextSampleOf<calls>(*p.amOsc[1], p.amOscFreq[1].load());
+    const float amShapeSample = p.amOsc[1]->nextSample(p.amOscFreq[1].load());
     const float amShape = 0.5f * p.amOscAmp[1].load() * amShapeSample + 0.5f;
-    const float amSample = nextSampleOf<calls>(*p.amOsc[0], p.amOscFreq[0].load());
+    const float amSample = p.amOsc[0]->nextSample(p.amOscFreq[0].load());
     const float amFactor = 0.5f * p.amOscAmp[0].load() * amShape * amSample + 0.5f;
 
     // Frequency modulation: the second oscillator modulates the frequency of the first, whose
     // scaled sample is the signal that shifts the voices.
-    const float fmModulatorSample = nextSampleOf<calls>(*p.fmOsc[1], p.fmOscFreq[1].load());
+    const float fmModulatorSample = p.fmOsc[1]->nextSample(p.fmOscFreq[1].load());
     const float fmCarrierSetting = p.fmOscFreq[0].load();
     const float fmCarrierFrequency =
         fmCarrierSetting +
         fmCarrierSetting * p.fmOscAmp[1].load() * (fmModulatorSample + 1.0f + fmSampleOffset);
-    const float fmCarrierSample =
-        nextSampleOf<calls>(*p.fmOsc[0], replaceNegative(fmCarrierFrequency));
+    const float fmCarrierSample = p.fmOsc[0]->nextSample(replaceNegative(fmCarrierFrequency));
     const float fmSignal = fmCarrierSample * p.fmOscAmp[0].load();
 
     const float frequencyShift = fmSignal * fmScale(p);
 
     float sum = 0.0f;
-    // Unrolled, the four voices' arithmetic interleaves and the loop bookkeeping disappears
-    // with GCC; with Clang full unrolling costs instructions.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC unroll 4
-#endif
     for (std::size_t i = 0; i < p.osc.size(); ++i) {
         const float frequency = replaceNegative(baseFrequency(p.oscFreq[i].load()) +
                                                 frequencyShift * p.oscFmDepth[i].load());
-        const float voiceSample = nextSampleOf<calls>(*p.osc[i], frequency);
+        const float voiceSample = p.osc[i]->nextSample(frequency);
         const float envDepth = p.oscEnvDepth[i].load();
         sum += voiceSample * (1.0f - amFactor * p.oscAmDepth[i].load()) * p.oscAmp[i].load() *
                (envelopeLevel * envDepth + (1.0f - envDepth));
@@ -106,14 +71,120 @@ template <SignalCalls calls> inline float renderFrame(const SynthParams& p) SYNT
     return sum;
 }
 
-template <SignalCalls calls>
-void renderFrames(const SynthParams* params, float* out,
-                  unsigned long frameCount) SYNTH_NONBLOCKING {
+void renderThroughSlots(const SynthParams& p, float* out,
+                        unsigned long frameCount) SYNTH_NONBLOCKING {
     for (unsigned long frame = 0; frame < frameCount; ++frame) {
-        reloadBlockAddress(params);
-        const float sample = renderFrame<calls>(*params);
+        const float sample = renderFrameThroughSlots(p);
         for (int channel = 0; channel < AudioFormat::channelCount; ++channel) {
             *out++ = sample;
+        }
+    }
+}
+
+// The block's settings as one callback reads them, once, with the products of settings that
+// the frame formulas form first.
+struct CallbackSettings {
+    explicit CallbackSettings(const SynthParams& p) SYNTH_NONBLOCKING
+        : envTime{p.envTime[0].load(), p.envTime[1].load(), p.envTime[2].load(),
+                  p.envTime[3].load(), p.envTime[4].load()},
+          envMidLevel(p.envMidLevel.load()),
+          amShapeFrequency(p.amOscFreq[1].load()),
+          amShapeScale(0.5f * p.amOscAmp[1].load()),
+          amFrequency(p.amOscFreq[0].load()),
+          amScale(0.5f * p.amOscAmp[0].load()),
+          fmModulatorFrequency(p.fmOscFreq[1].load()),
+          fmCarrierSetting(p.fmOscFreq[0].load()),
+          fmCarrierScale(fmCarrierSetting* p.fmOscAmp[1].load()),
+          fmAmp(p.fmOscAmp[0].load()),
+          fmScale(::fmScale(p)) {
+        for (std::size_t i = 0; i < voices; ++i) {
+            base[i] = baseFrequency(p.oscFreq[i].load());
+            fmDepth[i] = p.oscFmDepth[i].load();
+            amDepth[i] = p.oscAmDepth[i].load();
+            amp[i] = p.oscAmp[i].load();
+            envDepth[i] = p.oscEnvDepth[i].load();
+            envUnshaped[i] = 1.0f - envDepth[i];
+        }
+    }
+
+    static constexpr std::size_t voices = 4;
+    std::array<float, 5> envTime;
+    float envMidLevel;
+    float amShapeFrequency;
+    float amShapeScale; // 0.5 × amOscAmp[1]
+    float amFrequency;
+    float amScale; // 0.5 × amOscAmp[0]
+    float fmModulatorFrequency;
+    float fmCarrierSetting;
+    float fmCarrierScale; // fmOscFreq[0] × fmOscAmp[1]
+    float fmAmp;
+    float fmScale;
+    std::array<float, voices> base{};
+    std::array<float, voices> fmDepth{};
+    std::array<float, voices> amDepth{};
+    std::array<float, voices> amp{};
+    std::array<float, voices> envDepth{};
+    std::array<float, voices> envUnshaped{}; // 1 − envDepth
+};
+
+// Frames computed together: each object's samples for the whole block, then the arithmetic of
+// the frame formulas across the block, in arrays on the stack.
+constexpr std::size_t blockFrames = 64;
+
+// The frames of one block, object by object. The objects share no state, so each one's calls in
+// frame order give the samples the frame-by-frame order gives; every product and sum is formed
+// in the order of the frame formulas, so every sample is the same to the last bit. A full block
+// (fixedFrames = blockFrames) has loops of a known count, which the compiler lays out without
+// exit tests or remainder loops.
+template <std::size_t fixedFrames>
+void renderBlock(const SynthParams& p, const CallbackSettings& s, float* out,
+                 std::size_t someFrames) SYNTH_NONBLOCKING {
+    const std::size_t frames = fixedFrames != 0 ? fixedFrames : someFrames;
+    float envelopeLevel[blockFrames];
+    p.envelope->nextLevelsBound(s.envTime[0], s.envTime[1], s.envTime[2], s.envTime[3],
+                                s.envTime[4], s.envMidLevel, envelopeLevel, frames);
+
+    float amShapeSample[blockFrames];
+    float amSample[blockFrames];
+    float fmModulatorSample[blockFrames];
+    p.amOsc[1]->nextSamplesBound(s.amShapeFrequency, amShapeSample, frames);
+    p.amOsc[0]->nextSamplesBound(s.amFrequency, amSample, frames);
+    p.fmOsc[1]->nextSamplesBound(s.fmModulatorFrequency, fmModulatorSample, frames);
+
+    float fmCarrierFrequency[blockFrames];
+    for (std::size_t i = 0; i < frames; ++i) {
+        fmCarrierFrequency[i] = replaceNegative(
+            s.fmCarrierSetting + s.fmCarrierScale * (fmModulatorSample[i] + 1.0f + fmSampleOffset));
+    }
+    float fmCarrierSample[blockFrames];
+    p.fmOsc[0]->nextSamplesBound(fmCarrierFrequency, fmCarrierSample, frames);
+
+    float amFactor[blockFrames];
+    float frequencyShift[blockFrames];
+    float sum[blockFrames];
+    for (std::size_t i = 0; i < frames; ++i) {
+        const float amShape = s.amShapeScale * amShapeSample[i] + 0.5f;
+        amFactor[i] = s.amScale * amShape * amSample[i] + 0.5f;
+        frequencyShift[i] = fmCarrierSample[i] * s.fmAmp * s.fmScale;
+        sum[i] = 0.0f;
+    }
+
+    for (std::size_t v = 0; v < CallbackSettings::voices; ++v) {
+        float frequency[blockFrames];
+        for (std::size_t i = 0; i < frames; ++i) {
+            frequency[i] = replaceNegative(s.base[v] + frequencyShift[i] * s.fmDepth[v]);
+        }
+        float voiceSample[blockFrames];
+        p.osc[v]->nextSamplesBound(frequency, voiceSample, frames);
+        for (std::size_t i = 0; i < frames; ++i) {
+            sum[i] += voiceSample[i] * (1.0f - amFactor[i] * s.amDepth[v]) * s.amp[v] *
+                      (envelopeLevel[i] * s.envDepth[v] + s.envUnshaped[v]);
+        }
+    }
+
+    for (std::size_t i = 0; i < frames; ++i) {
+        for (int channel = 0; channel < AudioFormat::channelCount; ++channel) {
+            out[AudioFormat::channelCount * i + static_cast<std::size_t>(channel)] = sum[i];
         }
     }
 }
@@ -121,11 +192,26 @@ void renderFrames(const SynthParams* params, float* out,
 
 void renderVoice(const SynthParams& params, float* output,
                  unsigned long frameCount) SYNTH_NONBLOCKING {
+    if (frameCount == 0) return;
     // Virtual at the boundary, static in the loop: an object's class cannot change while a
-    // stream runs, so one check per callback lets the frame loop bind every step statically.
-    if (holdsOnlyEngineClasses(params)) {
-        renderFrames<SignalCalls::bound>(&params, output, frameCount);
-    } else {
-        renderFrames<SignalCalls::throughSlots>(&params, output, frameCount);
+    // stream runs, so one check per callback lets the loop bind every step statically.
+    if (!rendersInBlocks(params)) {
+        renderThroughSlots(params, output, frameCount);
+        return;
+    }
+    // One reading of the settings per callback. A change stored while a callback runs sounds
+    // from the next callback on; synth-render splits its callbacks at the frames its settings
+    // name, so those start exactly there.
+    const CallbackSettings settings(params);
+    for (unsigned long done = 0; done < frameCount;) {
+        const auto frames =
+            static_cast<std::size_t>(std::min<unsigned long>(blockFrames, frameCount - done));
+        float* const blockOutput = output + AudioFormat::channelCount * done;
+        if (frames == blockFrames) {
+            renderBlock<blockFrames>(params, settings, blockOutput, frames);
+        } else {
+            renderBlock<0>(params, settings, blockOutput, frames);
+        }
+        done += frames;
     }
 }

@@ -6,7 +6,10 @@
 // The voice: computes frameCount frames of the voice described by params and writes each
 // sample to every channel of the interleaved float32 output (AudioFormat::channelCount per
 // frame). Each of the nine signal objects is advanced exactly once per frame, through its
-// virtual slots when it is of a class derived from SineOscillator or Envelope. A frameCount of
-// 0 touches nothing. Allocates nothing, takes no lock and never waits.
+// virtual slots when it is of a class derived from SineOscillator or Envelope. With the engine's
+// own classes the settings are read once, at the call's start, so a value stored while a call
+// runs sounds from the next call on; a caller that wants a change at a given frame starts a
+// call there. A frameCount of 0 touches nothing. Allocates nothing, takes no lock and never
+// waits.
 void renderVoice(const SynthParams& params, float* output,
                  unsigned long frameCount) SYNTH_NONBLOCKING;

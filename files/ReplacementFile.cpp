@@ -23,6 +23,16 @@ std::string folderOf(const std::string& path) {
     return parent.empty() ? "." : parent.string();
 }
 
+// Why a file could not be made beside the target: the folder's doing (no right to write in it,
+// a read-only file system), so the folder is named.
+std::string cannotMakeBeside(const OutputTarget& target, int error) {
+    std::string why = "cannot make a file in its folder '";
+    why += folderOf(target.path());
+    why += "': ";
+    why += std::strerror(error);
+    return target.cannotWrite(why);
+}
+
 // ".NAME.XXXXXX" beside path: hidden, and in the same file system so that rename() is atomic.
 // NAME is cut short where the whole would pass the usual limit of 255 bytes for a name.
 std::string hiddenPattern(const std::string& path) {
@@ -41,9 +51,22 @@ std::string hiddenName(const std::string& path) {
     return name;
 }
 
+// The mode a new file gets from open(..., 0666): the umask read from the kernel's own account of
+// the process. Setting it to learn it would, for a moment, let a file another thread creates
+// come out writable by everyone. Where the account is missing, as strict as the usual 022.
 mode_t newFileMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
+    mode_t mask = 022;
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned int read = 0;
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "Umask: %o", &read) == 1) {
+                mask = static_cast<mode_t>(read) & 0777;
+                break;
+            }
+        }
+        std::fclose(status);
+    }
     return 0666 & ~mask;
 }
 
@@ -72,7 +95,7 @@ void ReplacementFile::openUnnamed(const std::string& folder) {
     const int error = errno;
     // Kernels and file systems without unnamed files say so in one of these ways.
     if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) {
-        throwPathCallFailed(error, target.cannotWrite(std::strerror(error)));
+        throwPathCallFailed(error, cannotMakeBeside(target, error));
     }
 #else
     static_cast<void>(folder);
@@ -85,7 +108,7 @@ void ReplacementFile::openHidden() {
     fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        throwPathCallFailed(error, target.cannotWrite(std::strerror(error)));
+        throwPathCallFailed(error, cannotMakeBeside(target, error));
     }
     temporaryName = pattern;
     SignalCleanup::removeOnSignal(temporaryName);

@@ -1,10 +1,15 @@
 #include "MidiInput.h"
 
+#include "JackMidiInput.h"
+
 #include <alsa/asoundlib.h>
 #include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <exception>
 
 namespace {
@@ -32,7 +37,7 @@ struct MidiInput::Port {
         if (bytes == nullptr) return;
         for (unsigned char byte : *bytes) {
             if (const std::optional<ControlChange> change = port->parser.feed(byte)) {
-                port->owner->deliver(*change);
+                port->owner->received(*change);
             }
         }
     }
@@ -97,9 +102,35 @@ bool jackServerRunning() {
     return true;
 }
 
-MidiInput::MidiInput(Deliver deliver) : deliver(std::move(deliver)) {}
+namespace {
+
+// The time `milliseconds` from now on CLOCK_REALTIME, sem_timedwait's clock.
+timespec realtimeIn(int milliseconds) {
+    timespec at{};
+    clock_gettime(CLOCK_REALTIME, &at);
+    at.tv_sec += milliseconds / 1000;
+    at.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+    if (at.tv_nsec >= 1000000000L) {
+        at.tv_sec += 1;
+        at.tv_nsec -= 1000000000L;
+    }
+    return at;
+}
+
+} // namespace
+
+MidiInput::MidiInput(Deliver deliver, Notify wake, Notify jackChanged)
+    : deliver(std::move(deliver)), wake(std::move(wake)), jackChanged(std::move(jackChanged)) {
+    sem_init(&signal, 0, 0);
+}
 
 MidiInput::~MidiInput() {
+    if (helper.joinable()) {
+        stopping.store(true, std::memory_order_release);
+        sem_post(&signal);
+        helper.join();
+    }
+    jackInput.reset();
     for (const std::unique_ptr<Port>& port : ports) {
         try {
             port->in->cancelCallback();
@@ -109,13 +140,84 @@ MidiInput::~MidiInput() {
         }
     }
     ports.clear();
+    sem_destroy(&signal);
+}
+
+bool MidiInput::isOpen() const {
+    const JackState state = jackState();
+    return alsaOpen || state == JackState::Connected || state == JackState::Joined;
+}
+
+std::vector<std::string> MidiInput::backEnds() const {
+    std::vector<std::string> names;
+    if (alsaOpen) names.emplace_back("ALSA sequencer");
+    const JackState state = jackState();
+    if (state == JackState::Connected || state == JackState::Joined) names.emplace_back("JACK");
+    return names;
 }
 
 void MidiInput::open() {
     openingThread = std::this_thread::get_id();
     openAlsa();
-    openJack();
     openingThread = std::thread::id();
+    helper = std::thread([this] { watch(); });
+}
+
+void MidiInput::received(const ControlChange& change) {
+    if (!deliver(change)) return;
+    // The first value of a burst: the helper thread passes it on. sem_post neither blocks,
+    // locks nor allocates (it is even async-signal-safe), so it suits JACK's process thread.
+    wakeWanted.store(true, std::memory_order_release);
+    sem_post(&signal);
+}
+
+bool MidiInput::connectJack() {
+    auto input = std::make_unique<JackMidiInput>(
+        [this](const ControlChange& change) { received(change); },
+        [this] { sem_post(&signal); });
+    if (!input->open(clientName, jackPortName)) return false;
+    jackInput = std::move(input);
+    return true;
+}
+
+void MidiInput::watch() {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastWake{};
+    bool firstSearch = true;
+    while (!stopping.load(std::memory_order_acquire)) {
+        if (jackInput && jackInput->ended()) {
+            // The server has gone: the client is only closed; a new one joins the next server.
+            jackInput.reset();
+            jack.store(JackState::ServerStopped, std::memory_order_release);
+            if (jackChanged) jackChanged();
+        }
+        if (!jackInput && connectJack()) {
+            jack.store(firstSearch ? JackState::Connected : JackState::Joined,
+                       std::memory_order_release);
+            if (jackChanged) jackChanged();
+        }
+        firstSearch = false;
+        // Connected, only a post wakes this thread; otherwise it looks for a server again soon.
+        if (jackInput) {
+            while (sem_wait(&signal) != 0 && errno == EINTR) {
+            }
+        } else {
+            const timespec until = realtimeIn(serverSearchMilliseconds);
+            while (sem_timedwait(&signal, &until) != 0 && errno == EINTR) {
+            }
+        }
+        // Several posts may have come; one pass answers them all.
+        while (sem_trywait(&signal) == 0) {
+        }
+        if (stopping.load(std::memory_order_acquire)) break;
+        if (wakeWanted.exchange(false, std::memory_order_acq_rel)) {
+            const Clock::time_point earliest =
+                lastWake + std::chrono::milliseconds(shortestWakeMilliseconds);
+            if (Clock::now() < earliest) std::this_thread::sleep_until(earliest);
+            lastWake = Clock::now();
+            if (wake) wake();
+        }
+    }
 }
 
 MidiInput::Port* MidiInput::addPort(int api) {
@@ -158,17 +260,5 @@ void MidiInput::openAlsa() {
     } catch (const std::exception& failure) {
         messages.emplace_back(failure.what());
     }
-    if (opened) openBackEnds.emplace_back("ALSA sequencer");
-}
-
-void MidiInput::openJack() {
-    if (!jackServerRunning()) return;
-    try {
-        Port* port = addPort(RtMidi::UNIX_JACK);
-        if (port == nullptr) return;
-        port->in->openVirtualPort(jackPortName);
-        if (!port->failedToOpen) openBackEnds.emplace_back("JACK");
-    } catch (const std::exception& failure) {
-        messages.emplace_back(failure.what());
-    }
+    alsaOpen = opened;
 }

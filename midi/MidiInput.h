@@ -2,35 +2,57 @@
 
 #include "MidiByteParser.h"
 
+#include <semaphore.h>
+
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+class JackMidiInput;
 class RtMidiIn;
 
 // The synthesizer's MIDI inputs, opened through RtMidi with each back end named explicitly:
 //  - an ALSA sequencer port "Brenlow Synth:MIDI in", which any client can be connected to
 //    (aconnect, a patchbay), plus a connection from every controller present at start-up;
-//  - a JACK MIDI port "Brenlow Synth:midi_in", only when a JACK server is already running:
-//    none is ever started for it.
+//  - a JACK MIDI port "Brenlow Synth:midi_in" (see JackMidiInput) whenever a JACK server runs:
+//    none is ever started for it. A helper thread notices a server that stops (JACK's shutdown
+//    callback wakes it) and looks for one about once a second while none is connected, so that
+//    a server started later or started again is joined.
 // Without a sequencer device and without a JACK server there is nothing to open, and nothing
 // is printed or shown: every RtMidi failure is caught and its messages go to an error callback.
 //
 // Messages arrive on the back ends' own threads; each input parses its bytes and hands every
-// control change to `deliver`, which must not block (see MidiControlHandoff).
+// control change to `deliver`, which must not block (see MidiControlHandoff) and says whether a
+// burst begins. Only then is the helper thread woken (a semaphore post, which neither blocks,
+// locks nor allocates), which calls `wake` for the GUI: at most once per
+// shortestWakeMilliseconds, and never while nothing arrives.
 class MidiInput {
   public:
-    using Deliver = std::function<void(const ControlChange&)>;
+    // Returns true when the GUI must be woken to take what waits.
+    using Deliver = std::function<bool(const ControlChange&)>;
+    // Called on the helper thread; must not touch a window (queue an event instead).
+    using Notify = std::function<void()>;
+
+    // What the JACK port is doing, for the user: no server yet; joined the server running at
+    // start-up; joined a server found later or started again; the server stopped.
+    enum class JackState { NoServer, Connected, Joined, ServerStopped };
 
     // The client name the ports appear under.
     static constexpr const char* clientName = "Brenlow Synth";
+    // Under a flood the GUI is woken no more often than this: a hundred slider moves a second
+    // are more than a screen shows.
+    static constexpr int shortestWakeMilliseconds = 10;
+    // How often a missing JACK server is looked for.
+    static constexpr int serverSearchMilliseconds = 1000;
 
-    explicit MidiInput(Deliver deliver);
-    // Closes every port; after it returns, deliver is no longer called.
+    // `wake`: the GUI should take what waits; `jackChanged`: jackState() changed.
+    MidiInput(Deliver deliver, Notify wake = {}, Notify jackChanged = {});
+    // Closes every port and ends the helper thread; after it returns, no callback is called.
     ~MidiInput();
     MidiInput(const MidiInput&) = delete;
     MidiInput& operator=(const MidiInput&) = delete;
@@ -41,26 +63,44 @@ class MidiInput {
     // Whether a port as RtMidi names it ("Client:Port 20:0") has one of these addresses.
     static bool isAmong(std::string_view rtMidiName, const std::vector<std::string>& addresses);
 
-    // Opens what the machine offers; safe to call once.
+    // Opens what the machine offers (the JACK port on the helper thread, which it starts);
+    // safe to call once.
     void open();
 
     // True when at least one port is open.
-    bool isOpen() const { return !openBackEnds.empty(); }
+    bool isOpen() const;
     // "ALSA sequencer" and or "JACK", for the user.
-    const std::vector<std::string>& backEnds() const { return openBackEnds; }
+    std::vector<std::string> backEnds() const;
+    JackState jackState() const { return jack.load(std::memory_order_acquire); }
     // What RtMidi reported while opening, for diagnosis; never shown unasked.
     const std::vector<std::string>& diagnostics() const { return messages; }
 
   private:
     struct Port;
     void openAlsa();
-    void openJack();
     // Makes an RtMidiIn for one port with its own parser; null when RtMidi refuses.
     Port* addPort(int api);
+    // Any input thread: a control change has arrived.
+    void received(const ControlChange& change);
+    // The helper thread's loop.
+    void watch();
+    // Helper thread: joins a running JACK server; true when connected.
+    bool connectJack();
 
     Deliver deliver;
+    Notify wake;
+    Notify jackChanged;
     std::vector<std::unique_ptr<Port>> ports;
-    std::vector<std::string> openBackEnds;
+    bool alsaOpen = false;
+    std::atomic<JackState> jack{JackState::NoServer};
+    // Only the helper thread makes and drops it.
+    std::unique_ptr<JackMidiInput> jackInput;
+    // Posted by the input threads (wakeWanted), JACK's shutdown callback and the destructor
+    // (stopping).
+    sem_t signal{};
+    std::atomic<bool> wakeWanted{false};
+    std::atomic<bool> stopping{false};
+    std::thread helper;
     std::vector<std::string> messages;
     // The thread in open(), whose RtMidi messages are kept; none outside open(). Messages from
     // RtMidi's own threads are dropped, so that only one thread touches `messages`.

@@ -5,6 +5,7 @@
 #include "ReplacementFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,6 +73,36 @@ void writeAll(int fd, const std::string& text) {
     }
 }
 
+// An exclusive advisory lock on a folder, held while it lives: every window takes it around
+// reading and replacing the map, whose replacement is made beside it and renamed in.
+class FolderLock {
+  public:
+    explicit FolderLock(const std::filesystem::path& folder) {
+        fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            failure = folder.string() + ": " + errorText(errno);
+            return;
+        }
+        while (flock(fd, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            failure = folder.string() + ": cannot lock: " + errorText(errno);
+            return;
+        }
+    }
+    ~FolderLock() {
+        // Closing the descriptor releases the lock.
+        if (fd >= 0) close(fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    // Why the lock is not held, if it is not.
+    const std::optional<std::string>& failed() const { return failure; }
+
+  private:
+    int fd = -1;
+    std::optional<std::string> failure;
+};
+
 } // namespace
 
 std::string MidiMapFile::defaultPath() {
@@ -89,6 +120,7 @@ std::string MidiMapFile::defaultPath() {
 MidiControlMap MidiMapFile::load() {
     loadProblems.clear();
     mustKeepAside = false;
+    loadFailed = false;
     if (filePath.empty()) return MidiControlMap::defaults();
     struct stat status {};
     if (stat(filePath.c_str(), &status) != 0 && errno == ENOENT) {
@@ -98,6 +130,7 @@ MidiControlMap MidiMapFile::load() {
     if (const std::optional<std::string> why = readWhole(filePath, text)) {
         loadProblems.push_back(filePath + ": cannot read: " + *why);
         mustKeepAside = true;
+        loadFailed = true;
         return MidiControlMap::defaults();
     }
     MidiMapReading reading = readMidiMapText(text, filePath);
@@ -106,12 +139,65 @@ MidiControlMap MidiMapFile::load() {
     return reading.map;
 }
 
+bool MidiMapFile::willKeepAside() const {
+    struct stat status {};
+    return mustKeepAside && !filePath.empty() && stat(filePath.c_str(), &status) == 0 &&
+           S_ISREG(status.st_mode);
+}
+
 std::optional<std::string> MidiMapFile::save(const MidiControlMap& map) {
     if (filePath.empty()) return "no folder for settings: neither XDG_CONFIG_HOME nor HOME is set";
     const std::filesystem::path folder = std::filesystem::path(filePath).parent_path();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) return folder.string() + ": " + error.message();
+    const FolderLock lock(folder);
+    if (lock.failed()) return lock.failed();
+    return write(map);
+}
+
+std::optional<std::string> MidiMapFile::change(std::size_t index,
+                                               const std::optional<MidiBinding>& binding,
+                                               MidiControlMap& map) {
+    auto apply = [&](MidiControlMap& target) {
+        if (binding) {
+            target.bind(index, *binding);
+        } else {
+            target.forget(index);
+        }
+    };
+    if (filePath.empty()) {
+        apply(map);
+        return "no folder for settings: neither XDG_CONFIG_HOME nor HOME is set";
+    }
+    const std::filesystem::path folder = std::filesystem::path(filePath).parent_path();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        apply(map);
+        return folder.string() + ": " + error.message();
+    }
+    const FolderLock lock(folder);
+    if (lock.failed()) {
+        apply(map);
+        return lock.failed();
+    }
+    // The file as it is now: another window may have changed it since it was read here.
+    struct stat status {};
+    std::string text;
+    if (stat(filePath.c_str(), &status) != 0 && errno == ENOENT) {
+        map = MidiControlMap::defaults();
+    } else if (!readWhole(filePath, text)) {
+        MidiMapReading reading = readMidiMapText(text, filePath);
+        // Lines written since that were not understood are kept aside as at start-up.
+        if (!reading.problems.empty()) mustKeepAside = true;
+        map = reading.map;
+    }
+    apply(map);
+    return write(map);
+}
+
+std::optional<std::string> MidiMapFile::write(const MidiControlMap& map) {
     try {
         // Streams are let through here only to be told apart and left alone below.
         const OutputTarget target =

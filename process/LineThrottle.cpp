@@ -5,10 +5,12 @@ constexpr std::string_view cutMark = " [...]";
 }
 
 std::string LineThrottle::take(std::string_view line, Clock::time_point now) {
-    std::string text(line.substr(0, longestLine));
-    if (line.size() > longestLine) text += cutMark;
+    const std::string_view kept = line.substr(0, longestLine);
+    const bool cut = line.size() > longestLine;
     std::string out;
-    if (anyLine && text == lastLine) {
+    // Compared before anything is copied: a looping library sends the same line hundreds of
+    // thousands of times a second.
+    if (anyLine && cut == lastCut && kept == lastLine) {
         if (repeats == 0) repeatsSince = now;
         ++repeats;
         if (now - repeatsSince >= repeatReportInterval) {
@@ -17,19 +19,14 @@ std::string LineThrottle::take(std::string_view line, Clock::time_point now) {
         }
         return out;
     }
-    startWindowIfDue(now, out);
-    if (linesInWindow < linesPerSecond) {
-        ++linesInWindow;
-        // The count belongs to the line above, so it goes before the next one shown; while lines
-        // are held back it waits, or a flood of them would bring a count each.
-        out += repeatReport();
-        out += text;
-        out += '\n';
-        lastLine = std::move(text);
-        anyLine = true;
-    } else {
-        ++dropped;
-    }
+    // The count belongs to the line above, so it goes before the next one.
+    out += repeatReport();
+    out += kept;
+    if (cut) out += cutMark;
+    out += '\n';
+    lastLine.assign(kept);
+    lastCut = cut;
+    anyLine = true;
     return out;
 }
 
@@ -39,12 +36,11 @@ std::string LineThrottle::tick(Clock::time_point now) {
         out += repeatReport();
         repeatsSince = now;
     }
-    startWindowIfDue(now, out);
     return out;
 }
 
 std::string LineThrottle::finish() {
-    return repeatReport() + droppedReport();
+    return repeatReport();
 }
 
 std::string LineThrottle::repeatReport() {
@@ -52,22 +48,4 @@ std::string LineThrottle::repeatReport() {
     std::string out = "[the line above repeated " + std::to_string(repeats) + " more times]\n";
     repeats = 0;
     return out;
-}
-
-std::string LineThrottle::droppedReport() {
-    if (dropped == 0) return {};
-    // Appended: the README's notes for developers on -Wrestrict.
-    std::string out = "[";
-    out += std::to_string(dropped);
-    out += " more lines not shown]\n";
-    dropped = 0;
-    return out;
-}
-
-void LineThrottle::startWindowIfDue(Clock::time_point now, std::string& out) {
-    if (windowOpen && now - windowStart < std::chrono::seconds(1)) return;
-    out += droppedReport();
-    windowOpen = true;
-    windowStart = now;
-    linesInWindow = 0;
 }

@@ -5,16 +5,14 @@
 #include <string>
 #include <string_view>
 
-// Decides which lines of standard error get through: a line repeated without a break is shown
-// once and then counted, and at most linesPerSecond different lines pass each second; what is
-// held back is reported as a count, so that a library stuck in a loop costs a line or two, not
-// a journal full. Knows no clock: every call is given the time.
+// Decides how lines of standard error are passed on: a line repeated without a break is shown
+// once and then counted, every different line passes. A library stuck in a loop so costs a line
+// or two, not a journal full, while an assertion's or a sanitizer's report of many lines arrives
+// whole. Knows no clock: every call is given the time.
 class LineThrottle {
   public:
     using Clock = std::chrono::steady_clock;
 
-    // Different lines passed per second; the rest are counted.
-    static constexpr std::size_t linesPerSecond = 20;
     // A line that keeps repeating has its count reported this often.
     static constexpr std::chrono::seconds repeatReportInterval{10};
     // Bytes of a line passed on; a longer line is cut and marked.
@@ -30,15 +28,11 @@ class LineThrottle {
 
   private:
     std::string repeatReport();
-    std::string droppedReport();
-    void startWindowIfDue(Clock::time_point now, std::string& out);
 
+    // The last line shown, as far as it was kept, and whether it was cut.
     std::string lastLine;
+    bool lastCut = false;
     bool anyLine = false;
     std::size_t repeats = 0;
     Clock::time_point repeatsSince{};
-    Clock::time_point windowStart{};
-    bool windowOpen = false;
-    std::size_t linesInWindow = 0;
-    std::size_t dropped = 0;
 };

@@ -3,15 +3,14 @@
 #include "StandardErrorFilter.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -21,9 +20,10 @@ extern char** environ;
 
 namespace {
 
-// How long the old program waits for the new one to read the sound before it leaves the file
-// to the runtime folder's own cleaning.
-constexpr std::chrono::milliseconds readWait{3000};
+std::string& rememberedPath() {
+    static std::string path;
+    return path;
+}
 
 std::string temporaryFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
@@ -51,31 +51,66 @@ std::string failure(const std::string& what, int error) {
     return what + ": " + std::strerror(error);
 }
 
-// Waits until the file watched by watch has been read and closed, the child has ended, or the
-// wait is over; true when it was read.
-bool waitForRead(int watch, pid_t child) {
-    const auto deadline = std::chrono::steady_clock::now() + readWait;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        pollfd ready{watch, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, static_cast<int>(std::min<long>(left.count(), 100)));
-        if (polled > 0) return true;
-        int status = 0;
-        if (::waitpid(child, &status, WNOHANG) == child) return false;
+std::string currentFolder() {
+    char here[PATH_MAX];
+    return ::getcwd(here, sizeof here) != nullptr ? std::string(here) : std::string();
+}
+
+// The first executable NAME on PATH, as a shell finds it; empty when there is none.
+std::string onPath(const std::string& name) {
+    const char* search = std::getenv("PATH");
+    std::string_view folders = search != nullptr ? search : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        const std::size_t colon = folders.find(':');
+        std::string folder(folders.substr(0, colon));
+        if (folder.empty()) folder.push_back('.');
+        // Appended: GCC 12 reports a false -Wrestrict overlap for folder + "/" + name.
+        std::string candidate =
+            folder[0] == '/' ? folder : currentFolder().append("/").append(folder);
+        candidate.append("/").append(name);
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (colon == std::string_view::npos) return {};
+        folders.remove_prefix(colon + 1);
     }
+}
+
+std::string describeEnd(int status) {
+    if (WIFEXITED(status)) return "it exited with status " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) {
+        const char* name = ::strsignal(WTERMSIG(status));
+        return std::string("it was ended by signal ") + std::to_string(WTERMSIG(status)) +
+               (name != nullptr ? std::string(" (") + name + ")" : std::string());
+    }
+    return "it ended";
 }
 
 } // namespace
 
-std::string restartProgram(const std::string& soundText, const std::string& deviceName) {
-    char program[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
-    if (length <= 0) return failure("cannot find the program", errno);
-    program[length] = '\0';
+void ProgramRestart::rememberProgram(const char* argv0) {
+    std::string& path = rememberedPath();
+    path.clear();
+    if (argv0 == nullptr || *argv0 == '\0') return;
+    const std::string given(argv0);
+    if (given.find('/') == std::string::npos) {
+        path = onPath(given);
+    } else if (given[0] == '/') {
+        path = given;
+    } else {
+        const std::string here = currentFolder();
+        if (!here.empty()) path = here + "/" + given;
+    }
+}
 
-    std::string path = temporaryFolder() + "/synth-restart-XXXXXX.synth";
+const std::string& ProgramRestart::programPath() {
+    return rememberedPath();
+}
+
+std::string ProgramRestart::start(const std::string& soundText, const std::string& deviceName) {
+    // Not /proc/self/exe: after an upgrade that names the replaced file, " (deleted)".
+    const std::string& program = programPath();
+    if (program.empty()) return "cannot find the program: it was started without a path";
+
+    path = temporaryFolder() + "/synth-restart-XXXXXX.synth";
     const int fd = ::mkstemps(path.data(), 6);
     if (fd < 0) return failure("cannot save the sound in " + temporaryFolder(), errno);
     const bool written = ::fchmod(fd, 0600) == 0 && writeAll(fd, soundText);
@@ -84,9 +119,6 @@ std::string restartProgram(const std::string& soundText, const std::string& devi
         ::unlink(path.c_str());
         return failure("cannot save the sound in " + path, writeError);
     }
-
-    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-    if (watch >= 0) ::inotify_add_watch(watch, path.c_str(), IN_CLOSE_NOWRITE);
 
     std::vector<std::string> arguments{program};
     if (!deviceName.empty()) arguments.push_back("--device=" + deviceName);
@@ -102,17 +134,35 @@ std::string restartProgram(const std::string& soundText, const std::string& devi
     if (const int original = StandardErrorFilter::originalDescriptor(); original >= 0) {
         posix_spawn_file_actions_adddup2(&actions, original, STDERR_FILENO);
     }
-    pid_t child = 0;
-    const int spawned = ::posix_spawn(&child, program, &actions, nullptr, argv.data(), environ);
+    const int spawned =
+        ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        if (watch >= 0) ::close(watch);
         ::unlink(path.c_str());
-        return failure("cannot start " + std::string(program), spawned);
+        return failure("cannot start " + program, spawned);
     }
-    if (watch >= 0) {
-        if (waitForRead(watch, child)) ::unlink(path.c_str());
-        ::close(watch);
-    }
+    state = State::Waiting;
     return {};
+}
+
+ProgramRestart::State ProgramRestart::check() {
+    if (state != State::Waiting || child < 0) return state;
+    // Removed by the new program once it has read the sound.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT) {
+        state = State::Read;
+        return state;
+    }
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) {
+        // It may have read the sound in the moment before it ended.
+        if (::lstat(path.c_str(), &info) != 0 && errno == ENOENT) {
+            state = State::Read;
+            return state;
+        }
+        ::unlink(path.c_str());
+        endedWhy = "the new program ended before it read the sound: " + describeEnd(status);
+        state = State::Ended;
+    }
+    return state;
 }

@@ -1,36 +1,23 @@
 #include "StandardErrorFilter.h"
 
 #include "LineThrottle.h"
+#include "StandardDescriptors.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
-#include <cstdlib>
-#include <mutex>
+#include <csignal>
+#include <ctime>
 #include <string>
 #include <string_view>
-#include <thread>
 
 namespace {
 
-struct FilterState {
-    std::mutex mutex;
-    std::condition_variable ended;
-    bool installed = false;
-    bool finished = false;
-    bool threadEnded = false;
-    int original = -1;
-};
-
-FilterState& state() {
-    // Never destroyed: the thread may still use it while the process ends.
-    static auto* filter = new FilterState;
-    return *filter;
-}
+int originalStandardError = -1;
+pid_t readerProcess = -1;
 
 void writeAll(int fd, std::string_view text) {
     while (!text.empty()) {
@@ -43,6 +30,7 @@ void writeAll(int fd, std::string_view text) {
     }
 }
 
+// Reads the pipe at in until every writer has closed it, and passes the lines on to out.
 void forward(int in, int out) {
     LineThrottle throttle;
     std::string pending;
@@ -79,55 +67,70 @@ void forward(int in, int out) {
     std::string text = pending.empty() ? std::string() : throttle.take(pending, now);
     text += throttle.finish();
     writeAll(out, text);
-    ::close(in);
+}
+
+// The reader's whole life: it holds nothing of the program's but the pipe's reading end and the
+// real standard error, and outlives the program by as long as the pipe takes to drain.
+[[noreturn]] void runReader(int in) {
+    // A Ctrl-C, a hang-up or a TERM for the whole process group ends the program; the reader
+    // ends when the pipe does, after the program's last words.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTOU}) {
+        std::signal(signal, SIG_IGN);
+    }
+    // Standard input and output stay open for no one: a caller reading the program's output to
+    // its end does not wait for the reader.
+    const int nowhere = ::open("/dev/null", O_RDWR);
+    if (nowhere >= 0) {
+        ::dup2(nowhere, STDIN_FILENO);
+        ::dup2(nowhere, STDOUT_FILENO);
+    }
+    const int kept = std::max(in, STDERR_FILENO);
+    if (in > 3) ::close_range(3, static_cast<unsigned>(in) - 1, 0);
+    ::close_range(static_cast<unsigned>(kept) + 1, ~0U, 0);
+    forward(in, STDERR_FILENO);
+    ::_exit(0);
 }
 
 } // namespace
 
 void StandardErrorFilter::install() {
-    FilterState& filter = state();
-    const std::lock_guard lock(filter.mutex);
-    if (filter.installed) return;
+    if (originalStandardError >= 0) return;
+    StandardDescriptors::fillClosed();
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) return;
     const int original = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (original < 0 || ::dup2(ends[1], STDERR_FILENO) < 0) {
-        if (original >= 0) ::close(original);
+    if (original < 0) {
         ::close(ends[0]);
         ::close(ends[1]);
         return;
     }
+    const pid_t reader = ::fork();
+    if (reader == 0) {
+        ::close(ends[1]);
+        ::close(original);
+        runReader(ends[0]);
+    }
+    ::close(ends[0]);
+    if (reader < 0 || ::dup2(ends[1], STDERR_FILENO) < 0) {
+        ::close(original);
+        ::close(ends[1]);
+        return;
+    }
     ::close(ends[1]);
-    filter.installed = true;
-    filter.original = original;
-    const int in = ends[0];
-    std::thread([in, original] {
-        forward(in, original);
-        FilterState& filter = state();
-        const std::lock_guard lock(filter.mutex);
-        filter.threadEnded = true;
-        filter.ended.notify_all();
-    }).detach();
-    std::atexit(&StandardErrorFilter::finish);
+    originalStandardError = original;
+    readerProcess = reader;
+}
+
+double StandardErrorFilter::readerCpuSeconds() {
+    clockid_t clock{};
+    timespec used{};
+    if (readerProcess < 0 || ::clock_getcpuclockid(readerProcess, &clock) != 0 ||
+        ::clock_gettime(clock, &used) != 0) {
+        return 0;
+    }
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) * 1e-9;
 }
 
 int StandardErrorFilter::originalDescriptor() {
-    FilterState& filter = state();
-    const std::lock_guard lock(filter.mutex);
-    return filter.installed ? filter.original : -1;
-}
-
-void StandardErrorFilter::finish() {
-    FilterState& filter = state();
-    std::unique_lock lock(filter.mutex);
-    if (!filter.installed || filter.finished) return;
-    filter.finished = true;
-    const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (nowhere >= 0) {
-        ::dup2(nowhere, STDERR_FILENO);
-        ::close(nowhere);
-    }
-    // A child that a library started may still hold the pipe: the wait is short.
-    filter.ended.wait_for(lock, std::chrono::milliseconds(300),
-                          [&filter] { return filter.threadEnded; });
+    return originalStandardError;
 }

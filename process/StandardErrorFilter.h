@@ -1,17 +1,23 @@
 #pragma once
 
 // Puts a pipe in place of the process's standard error and forwards what arrives there through
-// a LineThrottle, on a small thread of its own, to the real standard error. The libraries
-// beneath the audio library write there directly, and one of them can loop for ever.
+// a LineThrottle to the real standard error. The libraries beneath the audio library write there
+// directly, and one of them can loop for ever.
+//
+// The reader is a small process of its own, forked before any thread exists, that drains the
+// pipe until its end: whatever ends this program (abort, a crash, SIGKILL, _exit, an uncaught
+// exception, a sanitizer's report written after the exit handlers), every line written before
+// reaches the real standard error, since the kernel closes the pipe's writing end only then.
 class StandardErrorFilter {
   public:
-    // Installs the pipe and the forwarding thread, and arranges finish() at exit. Later calls
-    // do nothing; so does a call when the pipe cannot be made (standard error stays as it is).
+    // Fills closed standard descriptors, installs the pipe and starts the reader. Call before
+    // any thread starts. Later calls do nothing; so does a call when the pipe or the reader
+    // cannot be made (standard error stays as it is).
     static void install();
     // The real standard error while the filter is installed, for a program started from here;
     // -1 otherwise.
     static int originalDescriptor();
-    // Points standard error at /dev/null, so that a looping library writes nowhere, forwards
-    // what is still in the pipe and waits a moment for the thread to end. Called at exit.
-    static void finish();
+    // Processor time the reader has used so far, in seconds; 0 without one. The reader's work
+    // is the program's: a library flooding standard error keeps the two busy together.
+    static double readerCpuSeconds();
 };

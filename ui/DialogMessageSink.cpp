@@ -1,9 +1,10 @@
 #include "DialogMessageSink.h"
 
+#include "BoxText.h"
+
 #include <wx/msgdlg.h>
 
 void DialogMessageSink::showMessage(const std::string& text, const std::string& caption) {
-    wxMessageDialog dialog(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption),
-                           wxOK | wxCENTRE);
+    wxMessageDialog dialog(parent, BoxText::of(text), BoxText::of(caption), wxOK | wxCENTRE);
     dialog.ShowModal();
 }

@@ -10,7 +10,8 @@ class DialogMessageSink final : public MessageSink {
     // parent owns the boxes and must outlive this sink.
     explicit DialogMessageSink(wxWindow* parent) : parent(parent) {}
 
-    // A wxMessageDialog with style wxOK | wxCENTRE, shown modally; its result is ignored.
+    // A wxMessageDialog with style wxOK | wxCENTRE, shown modally; its result is ignored. The
+    // text shows as BoxText::of makes it.
     void showMessage(const std::string& text, const std::string& caption) override;
 
   private:

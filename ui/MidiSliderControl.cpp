@@ -1,6 +1,7 @@
 #include "MidiSliderControl.h"
 
 #include "AudioLibraryChatter.h"
+#include "BoxText.h"
 
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -11,22 +12,14 @@ namespace {
 
 enum MenuId : int { bindingLineId = wxID_HIGHEST + 1, learnId, forgetId };
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
-    return text;
-}
-
 } // namespace
 
 MidiSliderControl::MidiSliderControl(wxFrame& frame,
                                      const std::array<wxSlider*, parameterCount>& sliders,
                                      MessageSink& messages, std::string mapPath, bool openInput)
     : frame(frame), sliders(sliders), messages(messages), file(std::move(mapPath)),
-      controls(file.load()), timer(this) {
+      controls(file.load()) {
     inbox.publish(controls);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { deliverPending(); });
     for (std::size_t row = 0; row < sliders.size(); ++row) {
         sliders[row]->Bind(wxEVT_CONTEXT_MENU, [this, row](wxContextMenuEvent&) { showMenu(row); });
     }
@@ -34,12 +27,24 @@ MidiSliderControl::MidiSliderControl(wxFrame& frame,
     if (!file.problems().empty()) {
         // Once the window shows, so that the box has it to sit on.
         CallAfter([this] {
+            // The copy is promised only where there is a file to keep.
+            const std::string keptAside =
+                file.willKeepAside()
+                    ? "The file is kept aside, with \".bad\" added to its name, before a "
+                      "learnt or forgotten control replaces it."
+                    : "";
+            if (file.unreadable()) {
+                this->messages.showMessage("The MIDI map could not be read; the controls out of "
+                                           "the box apply:\n\n" +
+                                               file.problems().front() +
+                                               (keptAside.empty() ? "" : "\n\n" + keptAside),
+                                           caption);
+                return;
+            }
             this->messages.showMessage(
                 "These lines of the MIDI map were not understood and are left out; the rest "
                 "applies:\n\n" +
-                    joined(file.problems()) +
-                    "\nThe file is kept aside, with \".bad\" added to its name, before a learnt "
-                    "or forgotten control replaces it.",
+                    BoxText::fewOf(file.problems()) + (keptAside.empty() ? "" : "\n" + keptAside),
                 caption);
         });
     }
@@ -48,7 +53,6 @@ MidiSliderControl::MidiSliderControl(wxFrame& frame,
 }
 
 MidiSliderControl::~MidiSliderControl() {
-    timer.Stop();
     // Closed first: no message reaches the handoff once the sliders start to go.
     midiInput.reset();
     frame.Unbind(wxEVT_CHAR_HOOK, &MidiSliderControl::onCharHook, this);
@@ -58,17 +62,46 @@ void MidiSliderControl::openInput() {
     // ALSA and libjack write to stderr on their own unless told not to; the setting is process
     // wide and the audio library's rule for it (SYNTH_AUDIO_DEBUG) applies to MIDI too.
     AudioLibraryChatter::quietUnlessDebugging();
-    midiInput =
-        std::make_unique<MidiInput>([this](const ControlChange& change) { inbox.receive(change); });
+    // The helper thread only queues calls; this object outlives the input, which ends it.
+    midiInput = std::make_unique<MidiInput>(
+        [this](const ControlChange& change) { return inbox.receive(change); },
+        [this] { wake(); },
+        [this] {
+            CallAfter([this] {
+                if (midiInput) showJackState(midiInput->jackState());
+            });
+        });
     midiInput->open();
-    if (midiInput->isOpen()) timer.Start(pollMilliseconds);
+}
+
+void MidiSliderControl::wake() {
+    delivery.request();
+}
+
+void MidiSliderControl::showJackState(MidiInput::JackState state) {
+    if (state == jackState) return;
+    jackState = state;
+    const char* text = state == MidiInput::JackState::ServerStopped ? jackStoppedText
+                       : state == MidiInput::JackState::Joined      ? jackJoinedText
+                                                                    : nullptr;
+    if (text == nullptr) return;
+    // While a learn shows its words, the news waits under them.
+    if (statusBeforeLearn) {
+        statusBeforeLearn = text;
+        return;
+    }
+    if (wxStatusBar* bar = frame.GetStatusBar()) bar->SetStatusText(text, 0);
 }
 
 std::string MidiSliderControl::bindingLine(std::size_t row) const {
     if (learningRow == row) return "MIDI: move a control to bind it (Escape cancels)";
     const std::optional<MidiBinding>& binding = controls.binding(row);
     std::string line = "MIDI: " + (binding ? binding->describe() : std::string("no control"));
-    if (midiInput && !midiInput->isOpen()) line += " (no MIDI input is open)";
+    if (jackState == MidiInput::JackState::ServerStopped) {
+        line += " (the JACK server has stopped; waiting for one)";
+    } else if (midiInput && !midiInput->isOpen()) {
+        line += " (no MIDI input is open)";
+    }
     return line;
 }
 
@@ -96,12 +129,10 @@ void MidiSliderControl::learn(std::size_t row) {
         return;
     }
     learningRow = row;
-    inbox.startLearning();
+    inbox.startLearning(row);
     const std::string_view label = parameterTable[row].label;
     showStatus("Move a control on the MIDI controller for \"" +
                wxString::FromUTF8(label.data(), label.size()) + "\"; Escape cancels");
-    // Without an open input the timer is not running; a learn still completes when one is.
-    if (!timer.IsRunning()) timer.Start(pollMilliseconds);
 }
 
 void MidiSliderControl::cancelLearn() {
@@ -109,25 +140,26 @@ void MidiSliderControl::cancelLearn() {
     inbox.stopLearning();
     learningRow.reset();
     restoreStatus();
-    if (!midiInput || !midiInput->isOpen()) timer.Stop();
 }
 
 void MidiSliderControl::forget(std::size_t row) {
     if (learningRow == row) cancelLearn();
-    controls.forget(row);
-    changed();
+    changed(row, std::nullopt);
 }
 
 void MidiSliderControl::deliverPending() {
+    // Before taking: a message from now on wakes the GUI again.
+    inbox.beginTaking();
     if (learningRow) {
-        if (const std::optional<ControlChange> learnt = inbox.takeLearnt()) {
+        if (const std::optional<ControlChange> learnt = inbox.learnt()) {
             const std::size_t row = *learningRow;
             learningRow.reset();
             restoreStatus();
-            controls.bind(row, MidiBinding{learnt->controller, learnt->channel});
-            changed();
+            // Published before the learning stops: until then the handoff routes as this map
+            // does, so no message in between reaches the control's old owner.
+            changed(row, MidiBinding{learnt->controller, learnt->channel});
+            inbox.stopLearning();
             moveSlider(row, sliderPositionForValue(learnt->value));
-            if (!midiInput || !midiInput->isOpen()) timer.Stop();
         }
     }
     for (std::size_t row = 0; row < sliders.size(); ++row) {
@@ -151,9 +183,11 @@ void MidiSliderControl::moveSlider(std::size_t row, int position) {
     slider->HandleWindowEvent(updated);
 }
 
-void MidiSliderControl::changed() {
+void MidiSliderControl::changed(std::size_t row, const std::optional<MidiBinding>& binding) {
+    // The file's bindings as another window may have left them, with this one changed.
+    const std::optional<std::string> failure = file.change(row, binding, controls);
     inbox.publish(controls);
-    if (const std::optional<std::string> failure = file.save(controls)) {
+    if (failure) {
         if (toldSaveFailure) return;
         toldSaveFailure = true;
         messages.showMessage("The MIDI map could not be saved:\n\n" + *failure +

@@ -5,11 +5,11 @@
 #include "MidiControlMap.h"
 #include "MidiInput.h"
 #include "MidiMapFile.h"
+#include "PromptGuiCall.h"
 
 #include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/slider.h>
-#include <wx/timer.h>
 
 #include <array>
 #include <cstddef>
@@ -18,19 +18,20 @@
 #include <string>
 
 // The window's side of MIDI control. MIDI messages arrive on the inputs' threads and only go as
-// far as the handoff's atomic slots; a timer on the GUI thread takes the newest position of
-// each slider and moves it as a hand does: the slider's value, then the scroll event that the
-// frame's table sends to the slider's own handler, which stores position x scale. A flood of
-// messages therefore costs the window at most one move per slider per tick.
+// far as the handoff's atomic slots; the first of a burst wakes the GUI thread once (through the
+// input's helper thread), which takes the newest position of every slider and moves it as a hand
+// does: the slider's value, then the scroll event that the frame's table sends to the slider's
+// own handler, which stores position x scale. Nothing runs while nothing arrives, and a flood of
+// messages costs the window at most one move per slider per wake-up. When the JACK server stops
+// or comes back, the status bar says so and the sliders' menus show it.
 //
 // Each slider's right-click menu learns a control ("Learn MIDI control": the next control that
 // moves becomes this slider's, on its channel), forgets it ("Forget MIDI control") and shows the
 // binding. Escape, or choosing Learn again, cancels a learn. Every change of a binding is saved
-// to the map file at once.
+// to the map file at once, over what the file holds then: another window's changes are taken
+// in, not undone.
 class MidiSliderControl : public wxEvtHandler {
   public:
-    // How often the GUI thread looks for new positions while an input is open.
-    static constexpr int pollMilliseconds = 5;
     // Caption of the boxes about the map file.
     static constexpr const char* caption = "MIDI map";
     // Menu texts.
@@ -52,9 +53,18 @@ class MidiSliderControl : public wxEvtHandler {
     void cancelLearn();
     // Slider `row` listens to no control from now on; saved.
     void forget(std::size_t row);
-    // Moves the sliders to the positions the handoff holds and completes a learn; the timer's
-    // work, public for tests.
+    // Moves the sliders to the positions the handoff holds and completes a learn; the work of
+    // a wake-up, public for tests.
     void deliverPending();
+    // Any thread: deliverPending runs at the GUI's next turn.
+    void wake();
+    // Tells the user what the JACK port does now: the status bar when it stopped or came back,
+    // the sliders' menus from now on.
+    void showJackState(MidiInput::JackState state);
+    // Status bar texts.
+    static constexpr const char* jackStoppedText =
+        "MIDI: the JACK server has stopped; MIDI through JACK comes back when a server starts";
+    static constexpr const char* jackJoinedText = "MIDI: connected to the JACK server";
 
     // The slider being learnt for, if any.
     std::optional<std::size_t> learning() const { return learningRow; }
@@ -68,7 +78,8 @@ class MidiSliderControl : public wxEvtHandler {
     void showMenu(std::size_t row);
     void onCharHook(wxKeyEvent& event);
     void moveSlider(std::size_t row, int position);
-    void changed();
+    // Binds slider `row` to `binding` (none: forgets it) in the file and here.
+    void changed(std::size_t row, const std::optional<MidiBinding>& binding);
     void showStatus(const wxString& text);
     void restoreStatus();
 
@@ -79,8 +90,10 @@ class MidiSliderControl : public wxEvtHandler {
     MidiControlMap controls;
     // Declared before the input, which delivers into it until it is closed.
     MidiControlHandoff inbox;
+    // Declared before the input, which calls it until it is closed.
+    PromptGuiCall delivery{[this] { deliverPending(); }};
     std::unique_ptr<MidiInput> midiInput;
-    wxTimer timer;
+    MidiInput::JackState jackState = MidiInput::JackState::NoServer;
     std::optional<std::size_t> learningRow;
     // The status text a learn replaced, put back when it ends.
     std::optional<wxString> statusBeforeLearn;

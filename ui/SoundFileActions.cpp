@@ -1,5 +1,6 @@
 #include "SoundFileActions.h"
 
+#include "BoxText.h"
 #include "LaunchFolder.h"
 #include "ParameterTable.h"
 #include "SoundFileReader.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -146,10 +148,18 @@ void SoundFileActions::saveAs() {
     // asked about replacing the name as typed, so a file under the longer name is asked about here.
     if (!path.empty() && std::filesystem::path(path).extension().empty() && path.back() != '/') {
         path += ".synth";
-        if (std::filesystem::exists(std::filesystem::symlink_status(path))) {
-            wxMessageDialog ask(
-                &frame, wxString(path.c_str(), *wxConvFileName) + " already exists. Replace it?",
-                saveTitle, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+        // The longer name may pass a limit the typed one kept to: told, as a failed save is.
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(path, error);
+        if (error && error != std::errc::no_such_file_or_directory) {
+            messages.showMessage("The sound was not saved.\n\ncannot write '" + path +
+                                     "': " + error.message(),
+                                 saveFailedCaption);
+            return;
+        }
+        if (std::filesystem::exists(status)) {
+            wxMessageDialog ask(&frame, BoxText::of(path + " already exists. Replace it?"),
+                                saveTitle, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
             if (ask.ShowModal() != wxID_YES) return;
         }
     }

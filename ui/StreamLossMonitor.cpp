@@ -1,15 +1,22 @@
 #include "StreamLossMonitor.h"
 
-#include <wx/msgdlg.h>
+#include "BoxText.h"
+#include "ProgramRestart.h"
 
-StreamLossMonitor::StreamLossMonitor(AudioStreamControl& audio, wxWindow& window, Restart restart)
-    : audio(audio), window(window), restart(std::move(restart)) {
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+
+StreamLossMonitor::StreamLossMonitor(AudioStreamControl& audio, wxFrame& window,
+                                     std::function<Handover()> handover)
+    : audio(audio), window(window), handover(std::move(handover)) {
     timer.Bind(wxEVT_TIMER, &StreamLossMonitor::onTick, this);
+    restartTimer.Bind(wxEVT_TIMER, &StreamLossMonitor::onRestartTick, this);
     audio.onStreamLost([this] { offerRestart(); });
 }
 
 StreamLossMonitor::~StreamLossMonitor() {
     timer.Stop();
+    restartTimer.Stop();
     audio.onStreamLost(nullptr);
 }
 
@@ -27,23 +34,56 @@ void StreamLossMonitor::onTick(wxTimerEvent&) {
 }
 
 void StreamLossMonitor::offerRestart() {
-    // One box at a time: a Start pressed behind it cannot reach here, the watch has ended.
-    if (offering) return;
+    // One box at a time: a Start pressed behind it cannot reach here, the watch has ended. Nor a
+    // second restart while one starts.
+    if (offering || restart) return;
     offering = true;
     timer.Stop();
     wxMessageDialog box(&window, lossText, AudioStreamControl::errorCaption,
                         wxYES_NO | wxNO_DEFAULT | wxCENTRE);
     box.SetYesNoLabels("&Restart", "&Not Now");
-    const bool restartNow = box.ShowModal() == wxID_YES;
+    const bool chosen = box.ShowModal() == wxID_YES;
     offering = false;
-    if (!restartNow) return;
+    if (!chosen) return;
 
-    if (const std::optional<std::string> failure = restart()) {
-        wxMessageDialog error(&window,
-                              wxString::FromUTF8("The program could not be restarted: " + *failure),
-                              AudioStreamControl::errorCaption, wxOK | wxCENTRE);
-        error.ShowModal();
+    restart = std::make_unique<ProgramRestart>();
+    const Handover sound = handover();
+    const std::string failure = restart->start(sound.soundText, sound.deviceName);
+    if (!failure.empty()) {
+        restart.reset();
+        tellRestartFailure(failure);
         return;
     }
-    window.Close(true);
+    if (wxStatusBar* bar = window.GetStatusBar()) {
+        statusBeforeRestart = bar->GetStatusText(0);
+        bar->SetStatusText(restartingText, 0);
+    }
+    restartTimer.Start(checkIntervalMs);
+}
+
+void StreamLossMonitor::onRestartTick(wxTimerEvent&) {
+    if (!restart) return;
+    switch (restart->check()) {
+    case ProgramRestart::State::Waiting:
+        return;
+    case ProgramRestart::State::Read:
+        restartTimer.Stop();
+        window.Close(true);
+        return;
+    case ProgramRestart::State::Ended:
+        restartTimer.Stop();
+        const std::string why = restart->why();
+        restart.reset();
+        if (wxStatusBar* bar = window.GetStatusBar()) bar->SetStatusText(statusBeforeRestart, 0);
+        tellRestartFailure(why);
+        return;
+    }
+}
+
+void StreamLossMonitor::tellRestartFailure(const std::string& why) {
+    wxMessageDialog error(&window,
+                          BoxText::of("The program could not be restarted: " + why +
+                                      "\n\nThis window stays open, with its sound."),
+                          AudioStreamControl::errorCaption, wxOK | wxCENTRE);
+    error.ShowModal();
 }

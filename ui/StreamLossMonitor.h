@@ -2,32 +2,43 @@
 
 #include "AudioStreamControl.h"
 
+#include <wx/frame.h>
 #include <wx/timer.h>
-#include <wx/window.h>
 
 #include <functional>
-#include <optional>
+#include <memory>
 #include <string>
+
+class ProgramRestart;
 
 // Watches the window's stream a few times a second while it should be playing, and when the
 // stream is lost says so in one "PortAudio Error" box that offers to start the program anew,
 // with the current sound and the same device row, so that sound comes back and nothing is lost.
+// The window closes only once the new program has read the sound; until then it works as
+// before, and if the new program ends first it stays and says why.
 class StreamLossMonitor {
   public:
-    // How often a playing stream is looked at.
+    // How often a playing stream is looked at, and a restarted program while it starts.
     static constexpr int checkIntervalMs = 100;
+    // The status bar while the new program starts.
+    static constexpr const char* restartingText =
+        "Restarting: this window closes once the new one has the sound";
     // What the box says.
     static constexpr const char* lossText =
         "The audio device stopped responding. Sound needs a restart of the program.\n\n"
         "Restart now? The current sound and the selected device are kept.";
 
-    // Starts the program anew with the window's sound and device row; why it could not, or
-    // nothing when the new program runs.
-    using Restart = std::function<std::optional<std::string>()>;
+    // What a restart hands the new program: the sound as a sound file's text, and the name of
+    // the selected device row (empty for none).
+    struct Handover {
+        std::string soundText;
+        std::string deviceName;
+    };
 
-    // Watches audio, the stream control of the window, which carries the boxes and closes once
-    // restart has started the new program; both must outlive this.
-    StreamLossMonitor(AudioStreamControl& audio, wxWindow& window, Restart restart);
+    // Watches audio, the stream control of window, which carries the boxes and the status and
+    // closes once the new program has the sound that handover gives; both must outlive this.
+    StreamLossMonitor(AudioStreamControl& audio, wxFrame& window,
+                      std::function<Handover()> handover);
     StreamLossMonitor(const StreamLossMonitor&) = delete;
     StreamLossMonitor& operator=(const StreamLossMonitor&) = delete;
     ~StreamLossMonitor();
@@ -37,12 +48,18 @@ class StreamLossMonitor {
 
   private:
     void onTick(wxTimerEvent& event);
-    // The box; on "Restart", the new program and the window's close.
+    // The box; on "Restart", the new program.
     void offerRestart();
+    // Closes the window once the new program has read the sound, or tells why it did not.
+    void onRestartTick(wxTimerEvent& event);
+    void tellRestartFailure(const std::string& why);
 
     AudioStreamControl& audio;
-    wxWindow& window;
-    Restart restart;
+    wxFrame& window;
+    std::function<Handover()> handover;
     wxTimer timer;
     bool offering = false;
+    std::unique_ptr<ProgramRestart> restart;
+    wxTimer restartTimer;
+    wxString statusBeforeRestart;
 };

@@ -2,10 +2,10 @@
 
 #include "DialogMessageSink.h"
 #include "PortAudioBackend.h"
-#include "ProgramRestart.h"
 #include "ReadingOrderFocus.h"
 #include "SliderReadout.h"
 #include "SoundFileWriter.h"
+#include "StandardErrorFilter.h"
 #include "StreamLossMonitor.h"
 #include "WindowLayout.h"
 
@@ -18,6 +18,13 @@
 #include <system_error>
 
 namespace {
+
+// The program's processor time: this process's and its standard error reader's, which a
+// library spinning on standard error keeps busy in its stead.
+AudioStreamControl::CpuTime programCpuTime() {
+    return AudioStreamControl::processCpuTime() +
+           AudioStreamControl::CpuTime(StandardErrorFilter::readerCpuSeconds());
+}
 
 // What a device-list row keeps besides its text: the identifier and the name of the device it
 // shows, whatever the text says while the device plays.
@@ -52,7 +59,8 @@ SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int heigh
                        AudioBackend* audioBackend, MessageSink* messages)
     : wxFrame(nullptr, wxID_ANY, title, wxPoint(x, y), wxSize(width, height)),
       messageSink(sinkOrDefault(messages, ownedMessages, this)),
-      audio(backendOrDefault(audioBackend, ownedBackend), messageSink) {
+      audio(backendOrDefault(audioBackend, ownedBackend), messageSink,
+            AudioStreamControl::defaultCallBound, &programCpuTime) {
     SetBackgroundColour(
         wxColour(layout::backgroundGrey, layout::backgroundGrey, layout::backgroundGrey));
     SetForegroundColour(wxColour(0, 0, 0));
@@ -80,18 +88,12 @@ SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int heigh
     signals.create(params);
     soundFileActions = std::make_unique<SoundFileActions>(*this, params, sliders, messageSink);
     describeControls();
-    lossMonitor =
-        std::make_unique<StreamLossMonitor>(audio, *this, [this] { return restartHere(); });
+    lossMonitor = std::make_unique<StreamLossMonitor>(audio, *this, [this] {
+        return StreamLossMonitor::Handover{soundFileText(params), selectedDeviceName()};
+    });
     // Only the program's own frame (no services passed in) listens to the machine's MIDI.
-    midi = std::make_unique<MidiSliderControl>(*this, sliders,
-                                               messageSink,
+    midi = std::make_unique<MidiSliderControl>(*this, sliders, messageSink,
                                                MidiMapFile::defaultPath(), audioBackend == nullptr);
-}
-
-std::optional<std::string> SynthFrame::restartHere() const {
-    std::string failure = restartProgram(soundFileText(params), selectedDeviceName());
-    if (failure.empty()) return std::nullopt;
-    return failure;
 }
 
 SynthFrame::~SynthFrame() {

@@ -162,8 +162,6 @@ class SynthFrame : public wxFrame {
     void showPlayingRate(int startedRow);
     // Tooltips and screen-reader texts of the sliders, and Tab in reading order.
     void describeControls();
-    // Starts the program anew with this sound and device row; why it could not, or nothing.
-    std::optional<std::string> restartHere() const;
     // A slider handler's whole work: the event's slider position times scale, stored into field
     // (one multiplication, one relaxed store).
     static void store(RelaxedFloat& field, float scale, const wxScrollEvent& event) {

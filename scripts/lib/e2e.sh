@@ -25,6 +25,13 @@ e2e_skip() {
     printf 'SKIP: %s\n' "$*"
     exit "$E2E_SKIPPED"
 }
+
+# Milliseconds since the epoch, without a process: bash's clock (its decimal point is the
+# locale's). Deadlines built on it, unlike on whole-second SECONDS, are as long as they say.
+e2e_now_ms() {
+    local now=${EPOCHREALTIME/[.,]/}
+    echo $((now / 1000))
+}
 e2e_fail() {
     printf 'FAIL: %s\n' "$*" >&2
     return 1
@@ -335,18 +342,35 @@ e2e_device_row() {
     echo $((row - 1))
 }
 
+# Waits up to 10 s until the place of the logo (E2E_LOGO_CROP) in window $1 shows more than
+# plain background, i.e. Logo.bmp was found, read and drawn: a logo the toolkit could not read
+# it reports in a box, and it never draws.
+e2e_logo_shown() {
+    local window=$1 colours deadline=$(($(e2e_now_ms) + 10000))
+    while :; do
+        colours=$(import -window "$window" -crop "$E2E_LOGO_CROP" +repage -format %k info: \
+            2>/dev/null || echo 0)
+        ((colours > 1)) && return 0
+        (($(e2e_now_ms) < deadline)) || {
+            e2e_fail "the logo's place shows plain background: no Logo.bmp in the working folder?"
+            return 1
+        }
+        sleep 0.1
+    done
+}
+
 # Prints the id of the visible window whose title matches the regular expression $1, waiting up
 # to $2 seconds for it.
 e2e_wait_window() {
     local pattern=$1 timeout=$2
-    local deadline=$((SECONDS + timeout)) id
+    local deadline=$(($(e2e_now_ms) + timeout * 1000)) id
     while :; do
         id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
         [[ -n "$id" ]] && {
             echo "$id"
             return 0
         }
-        ((SECONDS < deadline)) || return 1
+        (($(e2e_now_ms) < deadline)) || return 1
         sleep 0.01
     done
 }
@@ -354,9 +378,9 @@ e2e_wait_window() {
 # Waits up to $2 seconds until window $1 is no longer visible.
 e2e_wait_unmapped() {
     local id=$1 timeout=$2
-    local deadline=$((SECONDS + timeout))
+    local deadline=$(($(e2e_now_ms) + timeout * 1000))
     while xdotool search --onlyvisible --name . 2>/dev/null | grep -q -x -- "$id"; do
-        ((SECONDS < deadline)) || return 1
+        (($(e2e_now_ms) < deadline)) || return 1
         sleep 0.01
     done
 }
@@ -426,14 +450,25 @@ e2e_close_window() {
 # for command substitution: only this shell can collect its child's status.
 e2e_wait_exit() {
     local pid=$1 timeout=$2
-    local deadline=$((SECONDS + timeout))
+    local deadline=$(($(e2e_now_ms) + timeout * 1000))
     while kill -0 "$pid" 2>/dev/null; do
-        ((SECONDS < deadline)) || return 1
+        (($(e2e_now_ms) < deadline)) || return 1
         sleep 0.02
     done
     # shellcheck disable=SC2034 # for the caller
     E2E_STATUS=0
     wait "$pid" || E2E_STATUS=$?
+}
+
+# Validates the desktop entry $1: any finding of desktop-file-validate fails, since it exits 0
+# on errors it calls "will be fatal in the future" and on every warning.
+e2e_validate_desktop_entry() {
+    local findings status=0
+    findings=$(desktop-file-validate "$1" 2>&1) || status=$?
+    [[ $status -eq 0 && -z "$findings" ]] || {
+        e2e_fail "desktop-file-validate $1 (status $status): $findings"
+        return 1
+    }
 }
 
 # Size of file $1 in bytes, 0 when it does not exist.
@@ -459,17 +494,28 @@ e2e_make_decimal_comma_locale() {
 }
 
 # Prints the path of PipeWire's ALSA plugin. Debian's pipewire-alsa conflicts with pulseaudio,
-# which other cases need, so the package is not installed: it is fetched once and unpacked into
-# a cache folder (SYNTH_E2E_CACHE, default ~/.cache/brenlow-synth-e2e).
+# which other cases need, so the package is not installed: it is fetched once from the Debian
+# archive and unpacked into a cache folder (SYNTH_E2E_CACHE, default ~/.cache/brenlow-synth-e2e).
+# The machine's package lists may be missing or older than the archive (scripts/install-deps
+# updates them only when it installs something): then the cache gets lists of its own, which
+# needs no root.
 e2e_pipewire_alsa_plugin() {
     local cache=${SYNTH_E2E_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/brenlow-synth-e2e}
     local plugin
     plugin=$(find "$cache/pipewire-alsa" -name libasound_module_pcm_pipewire.so 2>/dev/null |
         head -n 1)
     if [[ -z "$plugin" ]]; then
-        mkdir -p "$cache/download"
-        (cd "$cache/download" && apt-get download pipewire-alsa >/dev/null 2>&1) || {
-            e2e_fail "could not fetch the pipewire-alsa package"
+        rm -rf "$cache/download"
+        mkdir -p "$cache/download" "$cache/lists/partial"
+        local own_lists=(-o "Dir::State::Lists=$cache/lists" -o Dir::Cache::pkgcache=
+            -o Dir::Cache::srcpkgcache=)
+        (cd "$cache/download" && apt-get download pipewire-alsa >"$cache/fetch.log" 2>&1) ||
+            (cd "$cache/download" && apt-get "${own_lists[@]}" update >>"$cache/fetch.log" 2>&1 &&
+                apt-get "${own_lists[@]}" download pipewire-alsa >>"$cache/fetch.log" 2>&1) || {
+            e2e_fail "the PipeWire cases need PipeWire's ALSA plugin, which cannot be installed" \
+                "beside pulseaudio: fetching the pipewire-alsa package from the Debian archive" \
+                "failed, with the machine's package lists and after an update of lists of its" \
+                "own ($cache/fetch.log: $(tail -n 2 "$cache/fetch.log" | tr '\n' ' '))"
             return 1
         }
         dpkg-deb -x "$cache"/download/pipewire-alsa_*.deb "$cache/pipewire-alsa" || return 1
@@ -572,7 +618,7 @@ e2e_try_jack() {
     export JACK_DEFAULT_SERVER=$name
     jackd --no-realtime -d dummy -r "${e2e_jack_rate:-44100}" -p 256 >"$work/jackd.log" 2>&1 &
     jack_pid=$!
-    # The name the MIDI cases stop it by (e2e_stop_jack).
+    # e2e_cleanup gives it longer to end.
     e2e_jack_pid=$jack_pid
     e2e_pids+=("$jack_pid")
     # The server that answers must be this one: a run beside this one may have taken the name
@@ -586,25 +632,21 @@ e2e_try_jack() {
     return 1
 }
 
-# Ends the server with process id $1 (a child of this shell) with SIGTERM and waits for it.
+# Ends the server with process id $1 (a child of this shell; none when empty) with SIGTERM, as
+# a session ends it, and waits up to 10 s until it has exited. Never SIGKILL: a JACK server
+# killed outright keeps its slot in /dev/shm, and after eight such slots none starts.
 e2e_stop_server() {
-    kill "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-}
-
-# Stops the server of e2e_start_jack with SIGTERM and waits for it: one killed outright keeps
-# its slot in /dev/shm, and after eight such slots no server starts on the machine.
-e2e_stop_jack() {
-    [[ -n "${e2e_jack_pid:-}" ]] || return 0
-    kill -TERM "$e2e_jack_pid" 2>/dev/null || true
-    local deadline=$((SECONDS + 10))
-    while kill -0 "$e2e_jack_pid" 2>/dev/null; do
-        ((SECONDS < deadline)) || {
-            e2e_fail "the JACK server still runs 10 s after SIGTERM"
+    local pid=$1
+    [[ -n "$pid" ]] || return 0
+    kill -TERM "$pid" 2>/dev/null || true
+    local deadline=$(($(e2e_now_ms) + 10000))
+    while kill -0 "$pid" 2>/dev/null; do
+        (($(e2e_now_ms) < deadline)) || {
+            e2e_fail "the server (process $pid) still runs 10 s after SIGTERM"
             return 1
         }
-        sleep 0.05
+        sleep 0.02
     done
-    wait "$e2e_jack_pid" 2>/dev/null || true
-    e2e_jack_pid=
+    wait "$pid" 2>/dev/null || true
+    [[ "$pid" != "${e2e_jack_pid:-}" ]] || e2e_jack_pid=
 }

@@ -133,8 +133,10 @@ class StreamLossTest : public testing::Test {
     }
 
     static constexpr unsigned long framesPerRun = 256;
-    // Far shorter than the program's bound, so that the hung cases stay quick.
-    static constexpr std::chrono::milliseconds bound{100};
+    // For the calls made to hang, which take it whole: far shorter than the program's bound, so
+    // that those cases stay quick. Where no call hangs, the program's own bound applies, which a
+    // slow machine's real calls stay well within.
+    static constexpr std::chrono::milliseconds hangBound{100};
 
     // Declared first: the hung calls' threads must have left before the rest goes.
     FakeAudioBackend backend;
@@ -143,7 +145,8 @@ class StreamLossTest : public testing::Test {
     SignalObjects signals;
     // The process's processor time as the control sees it.
     StreamWatchdog::CpuTime cpu{0};
-    AudioStreamControl control{backend, sink, bound, [this] { return cpu; }};
+    AudioStreamControl control{backend, sink, AudioStreamControl::defaultCallBound,
+                               [this] { return cpu; }};
     std::array<float, 2 * framesPerRun> buffer{};
     int lossReports = 0;
 };
@@ -205,7 +208,7 @@ TEST_F(StreamLossTest, AStopThatNeverReturnsIsBoundedAndLosesTheStream) {
         FakeAudioBackend hangingBackend;
         hangingBackend.devices = backend.devices;
         RecordingMessageSink messages;
-        AudioStreamControl hanging{hangingBackend, messages, bound};
+        AudioStreamControl hanging{hangingBackend, messages, hangBound};
         int reports = 0;
         hanging.onStreamLost([&reports] { ++reports; });
         hanging.initialise();
@@ -228,13 +231,13 @@ TEST_F(StreamLossTest, AStopThatNeverReturnsIsBoundedAndLosesTheStream) {
     }
 }
 
-// A sink whose box stays open longer than the bound, as a user reading it does.
+// A sink whose box stays open longer than the program's bound, as a user reading it does.
 class SlowMessageSink final : public MessageSink {
   public:
     int shown = 0;
     void showMessage(const std::string&, const std::string&) override {
         ++shown;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(AudioStreamControl::defaultCallBound + 300ms);
     }
 };
 
@@ -244,7 +247,7 @@ TEST_F(StreamLossTest, TheTimeABoxIsOpenDoesNotCountAgainstTheClose) {
     FakeAudioBackend failingBackend;
     failingBackend.devices = backend.devices;
     SlowMessageSink slow;
-    AudioStreamControl failing{failingBackend, slow, bound};
+    AudioStreamControl failing{failingBackend, slow};
     int reports = 0;
     failing.onStreamLost([&reports] { ++reports; });
     failing.initialise();
@@ -266,7 +269,7 @@ TEST_F(StreamLossTest, AShutdownThatNeverReturnsIsBoundedAndTellsNobody) {
         FakeAudioBackend hangingBackend;
         hangingBackend.devices = backend.devices;
         RecordingMessageSink messages;
-        AudioStreamControl hanging{hangingBackend, messages, bound};
+        AudioStreamControl hanging{hangingBackend, messages, hangBound};
         int reports = 0;
         hanging.onStreamLost([&reports] { ++reports; });
         hanging.initialise();

@@ -258,3 +258,60 @@ TEST(EnvelopeVirtualSlots, ReplacedComputeStepChangesTheRamps) {
 }
 
 } // namespace
+
+namespace {
+
+// Guards against the block step drifting from the sample-by-sample one it stands for: every
+// level and every field the same after each block, with time values short enough that a block
+// passes several segments, values that change between blocks, a NaN time, and an envelope that
+// a non-looping call left finished.
+TEST(EnvelopeBlocks, EqualTheSampleBySampleStep) {
+    std::mt19937 random(2612);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::uniform_int_distribution<int> sizes(0, 300);
+    for (const bool finishFirst : {false, true}) {
+        SCOPED_TRACE(finishFirst ? "finished first" : "fresh");
+        Envelope block(rate);
+        Envelope single(rate);
+        if (finishFirst) {
+            // A release that ends with loop false leaves the envelope resting, finished.
+            for (Envelope* env : {&block, &single}) {
+                while (!env->hasFinished())
+                    env->nextLevel(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, true, false);
+            }
+        }
+        std::vector<float> levels;
+        for (int step = 0; step < 400; ++step) {
+            const float scale = step % 3 == 0 ? 0.0005f : 0.005f;
+            Times t{unit(random) * scale, unit(random) * scale, unit(random) * scale,
+                    unit(random) * scale, unit(random) * scale, unit(random)};
+            if (step % 50 == 7) t.t3 = std::nanf("");
+            if (step % 40 == 3) t.mid = step % 80 == 3 ? 0.0f : 1.0f;
+            const auto count = static_cast<std::size_t>(step < 3 ? step : sizes(random));
+            levels.assign(count, -7.0f);
+            block.nextLevelsBound(t.t1, t.t2, t.t3, t.t4, t.t5, t.mid, levels.data(), count);
+            for (std::size_t i = 0; i < count; ++i) {
+                ASSERT_EQ(levels[i],
+                          single.nextLevelBound(t.t1, t.t2, t.t3, t.t4, t.t5, t.mid, true, true))
+                    << "step " << step << " frame " << i;
+            }
+            ASSERT_EQ(block.currentSegment(), single.currentSegment()) << step;
+            ASSERT_EQ(block.currentLevel(), single.currentLevel()) << step;
+            ASSERT_EQ(block.elapsedTime(), single.elapsedTime()) << step;
+            ASSERT_EQ(block.lastMidLevel(), single.lastMidLevel()) << step;
+            ASSERT_EQ(block.hasFinished(), single.hasFinished()) << step;
+            for (int s = 0; s < Envelope::segmentCount; ++s) {
+                const float a = block.segmentLength(s);
+                const float b = single.segmentLength(s);
+                ASSERT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << step << " length " << s;
+            }
+            for (int r = 0; r < 4; ++r) {
+                const float a = block.rampStep(r);
+                const float b = single.rampStep(r);
+                ASSERT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << step << " step " << r;
+            }
+        }
+    }
+}
+
+} // namespace

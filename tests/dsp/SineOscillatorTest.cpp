@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -248,3 +250,138 @@ TEST(SineOscillatorFastPath, SpecialPhasesMatchTheVirtualRead) {
 }
 
 } // namespace
+
+namespace {
+
+// Same float to the bit; any two NaNs count as the same.
+bool sameBits(float a, float b) {
+    return (std::isnan(a) && std::isnan(b)) ||
+           std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+// Everything of an oscillator that its steps change.
+void expectSameState(const SineOscillator& block, const SineOscillator& single, int step) {
+    EXPECT_TRUE(sameBits(block.readPosition(), single.readPosition()))
+        << "step " << step << ": " << block.readPosition() << " vs " << single.readPosition();
+    EXPECT_TRUE(sameBits(block.currentFrequency(), single.currentFrequency())) << "step " << step;
+    EXPECT_TRUE(sameBits(block.phaseIncrement(), single.phaseIncrement())) << "step " << step;
+    EXPECT_EQ(block.isPlaying(), single.isPlaying()) << "step " << step;
+    EXPECT_EQ(block.isLooping(), single.isLooping()) << "step " << step;
+    EXPECT_EQ(block.readDirection(), single.readDirection()) << "step " << step;
+}
+
+// How the frequencies of a block case are drawn.
+enum class FrequencyDraw {
+    steady,    // one audio frequency per block
+    modulated, // a new audio frequency every frame, as under frequency modulation
+    zeros,     // +0, -0 and small frequencies mixed, where compare-equal is not bit-equal
+    wild,      // negative, above the rate, huge, NaN and infinite ones among audio ones
+};
+
+struct BlockCase {
+    std::string name;
+    float rate;
+    FrequencyDraw draw;
+    // Where the phase starts; NaN leaves it at 0.
+    float startPhase;
+    // Before the blocks: a backward steer (direction 0), a rewind (playing set), or nothing.
+    enum { none, backward, rewound } before;
+};
+
+void PrintTo(const BlockCase& blockCase, std::ostream* out) {
+    *out << blockCase.name;
+}
+
+float drawFrequency(FrequencyDraw draw, std::mt19937& random) {
+    std::uniform_real_distribution<float> audio(20.0f, 2000.0f);
+    std::uniform_int_distribution<int> pick(0, 9);
+    switch (draw) {
+    case FrequencyDraw::steady:
+    case FrequencyDraw::modulated:
+        return audio(random);
+    case FrequencyDraw::zeros: {
+        constexpr float choices[] = {0.0f, -0.0f, 0.0f, -0.0f, 1e-30f, 3.0f};
+        const int k = pick(random);
+        return k < 6 ? choices[k] : audio(random);
+    }
+    case FrequencyDraw::wild: {
+        constexpr float choices[] = {-440.0f,
+                                     -1e-3f,
+                                     50000.0f,
+                                     1e6f,
+                                     3e9f,
+                                     std::numeric_limits<float>::quiet_NaN(),
+                                     std::numeric_limits<float>::infinity()};
+        const int k = pick(random);
+        return k < 7 ? choices[k] : audio(random);
+    }
+    }
+    return 0.0f;
+}
+
+} // namespace
+
+// Guards against the block step drifting from the sample-by-sample one it stands for: every
+// sample and every field the same to the bit after each block, across wraps, at the product
+// rate and at rates that take the division, for steady and per-frame frequencies, with the
+// zeros whose compare-equal hides a sign, with frequencies that wrap by more than one table,
+// and for a backward reading direction and a rewound play-once buffer.
+class SineOscillatorBlocks : public testing::TestWithParam<BlockCase> {};
+
+TEST_P(SineOscillatorBlocks, EqualTheSampleBySampleStep) {
+    const BlockCase& c = GetParam();
+    std::mt19937 random(2026);
+    std::uniform_int_distribution<int> sizes(0, 200);
+    SineOscillator block(c.rate, 440.0f);
+    SineOscillator single(c.rate, 440.0f);
+    for (SineOscillator* osc : {&block, &single}) {
+        if (!std::isnan(c.startPhase)) osc->setReadPosition(c.startPhase);
+        if (c.before == BlockCase::backward) osc->readInterpolatedSteered(0.0f, 0.0f);
+        if (c.before == BlockCase::rewound) osc->resetPhase();
+    }
+    std::vector<float> frequencies;
+    std::vector<float> samples;
+    for (int step = 0; step < 300; ++step) {
+        const auto count = static_cast<std::size_t>(step < 3 ? step : sizes(random));
+        const bool steady = c.draw == FrequencyDraw::steady || step % 5 == 0;
+        frequencies.resize(count);
+        const float common = drawFrequency(c.draw, random);
+        for (float& frequency : frequencies)
+            frequency = steady ? common : drawFrequency(c.draw, random);
+        samples.assign(count, -7.0f);
+        if (steady) {
+            block.nextSamplesBound(common, samples.data(), count);
+        } else {
+            block.nextSamplesBound(frequencies.data(), samples.data(), count);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const float expected = single.nextSampleBound(frequencies[i]);
+            ASSERT_TRUE(sameBits(samples[i], expected))
+                << "step " << step << " frame " << i << ": " << samples[i] << " vs " << expected;
+        }
+        expectSameState(block, single, step);
+        if (HasFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SineOscillatorBlocks,
+    testing::Values(
+        BlockCase{"Steady", 44100.0f, FrequencyDraw::steady, NAN, BlockCase::none},
+        BlockCase{"Modulated", 44100.0f, FrequencyDraw::modulated, NAN, BlockCase::none},
+        BlockCase{"ModulatedAt48000", 48000.0f, FrequencyDraw::modulated, NAN, BlockCase::none},
+        BlockCase{"SteadyAt22050", 22050.0f, FrequencyDraw::steady, NAN, BlockCase::none},
+        BlockCase{"Zeros", 44100.0f, FrequencyDraw::zeros, NAN, BlockCase::none},
+        BlockCase{"ZerosFromNegativeZeroPhase", 44100.0f, FrequencyDraw::zeros, -0.0f,
+                  BlockCase::none},
+        BlockCase{"ZerosAt96000", 96000.0f, FrequencyDraw::zeros, NAN, BlockCase::none},
+        BlockCase{"Wild", 44100.0f, FrequencyDraw::wild, NAN, BlockCase::none},
+        BlockCase{"WildAt48000", 48000.0f, FrequencyDraw::wild, NAN, BlockCase::none},
+        BlockCase{"FromTheTableEnd", 44100.0f, FrequencyDraw::modulated, 2047.75f, BlockCase::none},
+        BlockCase{"FromPastTheEnd", 44100.0f, FrequencyDraw::modulated, 4095.75f, BlockCase::none},
+        BlockCase{"FromANegativePhase", 44100.0f, FrequencyDraw::modulated, -100.5f,
+                  BlockCase::none},
+        BlockCase{"Backward", 44100.0f, FrequencyDraw::modulated, NAN, BlockCase::backward},
+        BlockCase{"BackwardWild", 44100.0f, FrequencyDraw::wild, 100.0f, BlockCase::backward},
+        BlockCase{"RewoundPlayOnce", 44100.0f, FrequencyDraw::modulated, NAN, BlockCase::rewound}),
+    [](const testing::TestParamInfo<BlockCase>& info) { return info.param.name; });

@@ -8,6 +8,9 @@
 //   record-from PREFIX         waits up to 10 s for two audio outputs whose names start with
 //                              PREFIX and connects them to our inputs (left, right)
 //   cc CHANNEL CONTROLLER VALUE  sends a control change (channel 1-16) and waits until it left
+//   bytes HEX...               sends one event of up to 7 bytes as they are (for example a
+//                              system-exclusive message cut off: F0 01 02 03) and waits until
+//                              it left
 //   sleep MILLISECONDS
 //   flood RATE SECONDS         sends RATE control changes a second for SECONDS, cycling over
 //                              the 34 default controllers, channels and values
@@ -40,8 +43,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One queued message: three MIDI bytes and one spare.
-constexpr std::size_t messageBytes = 4;
+// One queued event: its length, then up to seven bytes.
+constexpr std::size_t messageBytes = 8;
 constexpr std::size_t queueBytes = 1 << 18;
 // Frames at the start of a stretch of silence that count as "the sound stopped": a 220 Hz
 // sine crosses zero at single frames, never for this long.
@@ -69,7 +72,7 @@ int process(jack_nframes_t frames, void*) {
     unsigned char message[messageBytes];
     while (jack_ringbuffer_read_space(queue) >= messageBytes) {
         jack_ringbuffer_peek(queue, reinterpret_cast<char*>(message), messageBytes);
-        if (jack_midi_event_write(out, 0, message, 3) != 0) break; // full: next cycle
+        if (jack_midi_event_write(out, 0, message + 1, message[0]) != 0) break; // full: next cycle
         jack_ringbuffer_read_advance(queue, messageBytes);
         ++sent;
     }
@@ -97,14 +100,20 @@ int process(jack_nframes_t frames, void*) {
     std::_Exit(status);
 }
 
-void queueMessage(int channel, int controller, int value) {
-    const unsigned char message[messageBytes] = {
-        static_cast<unsigned char>(0xB0 | ((channel - 1) & 0x0F)),
-        static_cast<unsigned char>(controller & 0x7F), static_cast<unsigned char>(value & 0x7F), 0};
+void queueEvent(const std::vector<unsigned char>& bytes) {
+    unsigned char message[messageBytes] = {};
+    message[0] = static_cast<unsigned char>(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), message + 1);
     while (jack_ringbuffer_write_space(queue) < messageBytes)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     jack_ringbuffer_write(queue, reinterpret_cast<const char*>(message), messageBytes);
     ++queuedCount;
+}
+
+void queueMessage(int channel, int controller, int value) {
+    queueEvent({static_cast<unsigned char>(0xB0 | ((channel - 1) & 0x0F)),
+                static_cast<unsigned char>(controller & 0x7F),
+                static_cast<unsigned char>(value & 0x7F)});
 }
 
 void waitSent() {
@@ -276,6 +285,19 @@ int main(int argc, char** argv) {
             int channel = 0, controller = 0, value = 0;
             if (!(args >> channel >> controller >> value)) fail("bad line: " + line, 2);
             queueMessage(channel, controller, value);
+            waitSent();
+        } else if (command == "bytes") {
+            std::vector<unsigned char> bytes;
+            unsigned int byte = 0;
+            bool fits = true;
+            while (args >> std::hex >> byte) {
+                fits = fits && byte <= 0xFF;
+                bytes.push_back(static_cast<unsigned char>(byte));
+            }
+            if (bytes.empty() || bytes.size() >= messageBytes || !fits) {
+                fail("bad line: " + line, 2);
+            }
+            queueEvent(bytes);
             waitSent();
         } else if (command == "sleep") {
             int ms = 0;

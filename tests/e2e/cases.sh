@@ -31,14 +31,9 @@ launch() {
     e2e_activate "$synth_window"
 }
 
-# The picture at the logo's place is not plain background, i.e. Logo.bmp was found and shown.
+# The logo is shown: Logo.bmp was found in the working folder and read.
 logo_shown() {
-    local colours
-    colours=$(import -window "$synth_window" -crop "$E2E_LOGO_CROP" +repage -format %k info:)
-    ((colours > 1)) || {
-        e2e_fail "the logo's place shows plain background: no Logo.bmp in the working folder?"
-        return 1
-    }
+    e2e_logo_shown "$synth_window"
 }
 
 # Selects the row of device $2 in the device list, as PortAudio lists it for HOME $1, with the
@@ -51,9 +46,9 @@ select_device_row() {
 
 # Waits until the capture file $1 has data, i.e. the stream plays.
 wait_playing() {
-    local deadline=$((SECONDS + 10))
+    local deadline=$(($(e2e_now_ms) + 10000))
     until (($(e2e_size "$1") > 0)); do
-        ((SECONDS < deadline)) || {
+        (($(e2e_now_ms) < deadline)) || {
             e2e_fail "nothing reached the capture device after Start Audio"
             return 1
         }
@@ -61,15 +56,76 @@ wait_playing() {
     done
 }
 
-# After Stop Audio the capture file no longer grows.
+# After Stop Audio the capture file $1 stops growing: it holds still for half a second within
+# 10 s. (The capture device is not paced: a stream that still played would grow it at once.)
 check_stopped() {
-    local before
+    local before now deadline=$(($(e2e_now_ms) + 10000))
     before=$(e2e_size "$1")
-    sleep 0.3
-    (($(e2e_size "$1") == before)) || {
-        e2e_fail "the capture keeps growing after Stop Audio"
-        return 1
-    }
+    while :; do
+        sleep 0.5
+        now=$(e2e_size "$1")
+        ((now != before)) || return 0
+        (($(e2e_now_ms) < deadline)) || {
+            e2e_fail "the capture keeps growing 10 s after Stop Audio"
+            return 1
+        }
+        before=$now
+    done
+}
+
+# Plays through the capture device of HOME $1 into file $2 from Start to Stop: selects its row,
+# Start Audio, and once sound arrives runs the step $3... of the case (if given), plays a short
+# while more, Stop Audio, and waits until the capture holds still.
+play_a_while() {
+    local home=$1 capture=$2
+    select_device_row "$home" "$E2E_CAPTURE_DEVICE"
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    wait_playing "$capture"
+    if (($# > 2)); then "${@:3}"; fi
+    sleep 0.2
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    check_stopped "$capture"
+}
+
+# The capture file $1 holds exactly what synth-render makes of the arguments $2... (settings,
+# --settings FILE), for as many frames as it holds.
+capture_matches_render() {
+    local capture=$1
+    local frames=$(($(e2e_size "$capture") / 8))
+    "$E2E_RENDER" -n "$frames" -o - "${@:2}" >"$E2E_WORK/render.raw"
+    "$E2E_HELPERS/capture-check" match "$capture" "$E2E_WORK/render.raw"
+    rm -f "$E2E_WORK/render.raw"
+}
+
+# The launched window plays through the capture device of HOME $1 into file $2 with the step up
+# to "--" (see play_a_while) and closes with status 0; the device received exactly what
+# synth-render makes of the arguments after "--". Removes the capture.
+play_close_and_match() {
+    local home=$1 capture=$2 step=()
+    shift 2
+    while (($# > 0)) && [[ "$1" != -- ]]; do
+        step+=("$1")
+        shift
+    done
+    shift
+    play_a_while "$home" "$capture" "${step[@]}"
+    close_and_expect_exit "$home"
+    capture_matches_render "$capture" "$@"
+    rm -f "$capture"
+}
+
+# Prints how many windows the program shows (a menu takes more than one).
+program_windows() {
+    xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | wc -l
+}
+
+# Waits up to 10 s until the program shows more than its main window.
+wait_more_program_windows() {
+    local deadline=$(($(e2e_now_ms) + 10000))
+    until (($(program_windows) > 1)); do
+        (($(e2e_now_ms) < deadline)) || return 1
+        sleep 0.05
+    done
 }
 
 # The program shows its main window and nothing else: no message box, no error box.
@@ -106,20 +162,14 @@ case_capture() {
     logo_shown
     e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
     e2e_key End
-    select_device_row "$home" "$E2E_CAPTURE_DEVICE"
-    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
-    wait_playing "$capture"
+    play_close_and_match "$home" "$capture" start_again_shows_misuse_box -- oscAmp1=1
+}
+
+# Start Audio while the stream plays: the misuse box, dismissed with Return.
+start_again_shows_misuse_box() {
     e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
     e2e_dismiss_box "$E2E_MISUSE_CAPTION"
     e2e_activate "$synth_window"
-    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
-    check_stopped "$capture"
-    close_and_expect_exit "$home"
-
-    local frames=$(($(e2e_size "$capture") / 8))
-    "$E2E_RENDER" -n "$frames" -o - oscAmp1=1 >"$E2E_WORK/render.raw"
-    "$E2E_HELPERS/capture-check" match "$capture" "$E2E_WORK/render.raw"
-    rm -f "$capture" "$E2E_WORK/render.raw"
 }
 
 # cmake --install puts the program, the logo, a valid desktop entry that starts the program in
@@ -132,7 +182,7 @@ case_install() {
         e2e_fail "no desktop entry at $entry"
         return 1
     }
-    desktop-file-validate "$entry"
+    e2e_validate_desktop_entry "$entry"
     local exec path
     exec=$(sed -n 's/^Exec="\(.*\)" %f$/\1/p' "$entry")
     path=$(sed -n 's/^Path=//p' "$entry")
@@ -189,9 +239,8 @@ case_installed_command() {
     }
     e2e_make_capture_home "$home" "$E2E_WORK/command.raw"
     launch / "$prefix/bin/synth" "$home"
+    # A logo the toolkit could not read it reports in a box of its own, and never draws.
     logo_shown
-    # The toolkit reports a logo it cannot read in a box of its own, shown when the loop idles.
-    sleep 0.5
     only_main_window_visible
     close_and_expect_exit "$home"
     e2e_log "started from /: logo shown, no other window"
@@ -270,15 +319,7 @@ case_slider_while_playing() {
     e2e_key Home
     e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
     e2e_key End
-    select_device_row "$home" "$E2E_CAPTURE_DEVICE"
-    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
-    wait_playing "$capture"
-    sleep 0.2
-    e2e_click "$synth_window" "${E2E_OSC1_FREQ_LEFT[@]}"
-    e2e_key End
-    sleep 0.2
-    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
-    check_stopped "$capture"
+    play_a_while "$home" "$capture" osc1_freq_to_its_end
     close_and_expect_exit "$home"
 
     local frames=$(($(e2e_size "$capture") / 8))
@@ -289,11 +330,16 @@ case_slider_while_playing() {
     # new setting took effect one frame before the first frame that differs.
     local changed
     changed=$(sed -n 's/^first-changed-render-frame=//p' "$E2E_WORK/change.txt")
-    "$E2E_RENDER" -n "$frames" -o - oscAmp1=1 oscFreq1=0 "oscFreq1=1000@$((changed - 1))" \
-        >"$E2E_WORK/render.raw"
     echo "with the change from render frame $((changed - 1)):"
-    "$E2E_HELPERS/capture-check" match "$capture" "$E2E_WORK/render.raw"
+    capture_matches_render "$capture" oscAmp1=1 oscFreq1=0 "oscFreq1=1000@$((changed - 1))"
     rm -f "$capture" "$E2E_WORK/render.raw"
+}
+
+# A while after the sound started, "Osc1 Freq" to its end with the keyboard.
+osc1_freq_to_its_end() {
+    sleep 0.2
+    e2e_click "$synth_window" "${E2E_OSC1_FREQ_LEFT[@]}"
+    e2e_key End
 }
 
 # The benchmark's rich setting moved onto the sliders with the mouse and the keyboard, as
@@ -305,18 +351,7 @@ case_rich_setting() {
     e2e_make_capture_home "$home" "$capture"
     launch "$E2E_SYNTH_DIR" ./synth "$home"
     e2e_set_rich_setting "$synth_window"
-    select_device_row "$home" "$E2E_CAPTURE_DEVICE"
-    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
-    wait_playing "$capture"
-    sleep 0.2
-    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
-    check_stopped "$capture"
-    close_and_expect_exit "$home"
-
-    local frames=$(($(e2e_size "$capture") / 8))
-    "$E2E_RENDER" -n "$frames" -o - "${E2E_RICH_RENDER[@]}" >"$E2E_WORK/render.raw"
-    "$E2E_HELPERS/capture-check" match "$capture" "$E2E_WORK/render.raw"
-    rm -f "$capture" "$E2E_WORK/render.raw"
+    play_close_and_match "$home" "$capture" -- "${E2E_RICH_RENDER[@]}"
 }
 
 # Start and Stop clicked in quick succession on a device paced in real time (ALSA's pulse device
@@ -335,8 +370,12 @@ case_start_stop_hammer() {
         e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
         e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
     done
-    # Every click must have been handled: a box would mean a failed call or a missed click.
-    sleep 1
+    # Every click must have been handled: a box would mean a failed call or a missed click. A
+    # click on "Osc1 Amp" comes after them all and moves the slider, unless a box holds the
+    # window.
+    controls_picture "$synth_window" "$E2E_WORK/hammer-before.png"
+    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
+    wait_picture controls differ "$E2E_WORK/hammer-before.png"
     only_main_window_visible
     # One more pair, waited for: the window still plays and stops.
     e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
@@ -351,16 +390,7 @@ case_first_sound() {
     local home="$E2E_WORK/first-home" capture="$E2E_WORK/first.raw"
     e2e_make_capture_home "$home" "$capture"
     launch "$E2E_SYNTH_DIR" ./synth "$home"
-    select_device_row "$home" "$E2E_CAPTURE_DEVICE"
-    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
-    wait_playing "$capture"
-    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
-    e2e_key End
-    e2e_click "$synth_window" "${E2E_OSC1_FREQ_LEFT[@]}"
-    e2e_key Right Right Right
-    sleep 0.2
-    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
-    check_stopped "$capture"
+    play_a_while "$home" "$capture" first_sound_sliders
     close_and_expect_exit "$home"
     "$E2E_HELPERS/capture-check" sound "$capture"
     rm -f "$capture"
@@ -385,6 +415,15 @@ case_first_sound() {
     }
     check_first_sound_file "$folder/first-sound.wav"
     e2e_log "the README's first sound played and rendered"
+}
+
+# The README's first sound's sliders, moved while the stream plays: "Osc1 Amp" up, "Osc1 Freq"
+# moved.
+first_sound_sliders() {
+    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
+    e2e_key End
+    e2e_click "$synth_window" "${E2E_OSC1_FREQ_LEFT[@]}"
+    e2e_key Right Right Right
 }
 
 # The README's first sound as a file: two seconds, as it says (88200 frames), of 440 Hz
@@ -465,10 +504,22 @@ case_run_without_display() {
 # Waits up to 10 s until file $1 exists and holds a line $2.
 wait_for_line() {
     local file=$1 line=$2
-    local deadline=$((SECONDS + 10))
+    local deadline=$(($(e2e_now_ms) + 10000))
     until [[ -f "$file" ]] && grep -q -x -F -- "$line" "$file"; do
-        ((SECONDS < deadline)) || {
+        (($(e2e_now_ms) < deadline)) || {
             e2e_fail "no line \"$line\" in $file after 10 s"
+            return 1
+        }
+        sleep 0.05
+    done
+}
+
+# Waits up to 10 s until file $1 is no longer the file with inode $2: a save replaces it whole.
+wait_replaced() {
+    local file=$1 inode=$2 deadline=$(($(e2e_now_ms) + 10000))
+    until [[ -f "$file" && $(stat -c %i "$file") != "$inode" ]]; do
+        (($(e2e_now_ms) < deadline)) || {
+            e2e_fail "$file was not saved anew within 10 s"
             return 1
         }
         sleep 0.05
@@ -489,28 +540,6 @@ check_saved_sound() {
     }
 }
 
-# Plays through the capture device of HOME $1 into file $2 from Start to Stop, a short while.
-play_a_while() {
-    local home=$1 capture=$2
-    select_device_row "$home" "$E2E_CAPTURE_DEVICE"
-    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
-    wait_playing "$capture"
-    sleep 0.2
-    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
-    check_stopped "$capture"
-}
-
-# The device received exactly what synth-render makes of the settings files $2..., for as many
-# frames as capture file $1 holds.
-check_capture_renders() {
-    local capture=$1
-    local frames=$(($(e2e_size "$capture") / 8)) args=() file
-    for file in "${@:2}"; do args+=(--settings "$file"); done
-    "$E2E_RENDER" -n "$frames" -o - "${args[@]}" >"$E2E_WORK/render.raw"
-    "$E2E_HELPERS/capture-check" match "$capture" "$E2E_WORK/render.raw"
-    rm -f "$E2E_WORK/render.raw"
-}
-
 # The installed command with a sound file named relative to the user's folder, as a user types
 # it at the top of the source tree: the launcher starts the program in the logo's folder, yet the
 # window opens the file, and Start Audio plays exactly what synth-render renders of it.
@@ -524,18 +553,15 @@ case_open_sound_file() {
     e2e_make_capture_home "$home" "$capture"
     launch "$E2E_SOURCE" "$prefix/bin/synth" "$home" examples/tremolo.synth
     logo_shown
-    sleep 0.5
     only_main_window_visible
-    play_a_while "$home" "$capture"
-    close_and_expect_exit "$home"
-    check_capture_renders "$capture" examples/tremolo.synth
-    rm -f "$capture"
+    play_close_and_match "$home" "$capture" -- --settings examples/tremolo.synth
 }
 
 # Ctrl+S asks for a name the first time: a path typed into the chooser without an extension
-# gets the sound, as NAME.synth. Ctrl+O
-# with a path typed opens a copy of the bell; Ctrl+S then saves it back without asking, and the
-# saved bell renders as the example.
+# gets the sound, as NAME.synth. Ctrl+O with a path typed opens a copy of the bell; Ctrl+S then
+# saves it back without asking (the file is replaced), and the saved bell renders as the example.
+# Ctrl+Shift+S (Save As) with another name saves a changed sound there and leaves the bell as it
+# was.
 case_save_and_open_with_the_chooser() {
     local home="$E2E_WORK/chooser-home" folder="$E2E_WORK/chooser"
     mkdir -p "$home" "$folder"
@@ -570,10 +596,34 @@ case_save_and_open_with_the_chooser() {
     e2e_key Return
     e2e_wait_unmapped "$chooser" 10
     e2e_activate "$synth_window"
+    local inode
+    inode=$(stat -c %i "$folder/bell.synth")
     e2e_key ctrl+s
-    wait_for_line "$folder/bell.synth" fmOscFreq1=252
+    wait_replaced "$folder/bell.synth" "$inode"
     check_saved_sound "$folder/bell.synth"
-    sleep 0.3
+    only_main_window_visible
+
+    cp "$folder/bell.synth" "$folder/bell-as-saved"
+    inode=$(stat -c %i "$folder/bell.synth")
+    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
+    e2e_key End
+    e2e_key ctrl+shift+s
+    chooser=$(e2e_wait_window '^Save Sound$' 10) || {
+        e2e_fail "Ctrl+Shift+S showed no \"Save Sound\" chooser"
+        return 1
+    }
+    e2e_activate "$chooser"
+    e2e_key ctrl+a
+    xdotool type --delay 5 "$folder/louder-bell"
+    e2e_key Return
+    wait_for_line "$folder/louder-bell.synth" oscAmp1=1
+    check_saved_sound "$folder/louder-bell.synth"
+    if [[ $(stat -c %i "$folder/bell.synth") != "$inode" ]] ||
+        ! cmp -s "$folder/bell.synth" "$folder/bell-as-saved"; then
+        e2e_fail "Save As under another name changed the current file $folder/bell.synth"
+        return 1
+    fi
+    e2e_log "Save As wrote louder-bell.synth and left bell.synth alone"
     only_main_window_visible
     close_and_expect_exit "$home"
     # Raw frames: a WAV file's header carries the time it was written.
@@ -589,14 +639,14 @@ case_background_menu() {
     local home="$E2E_WORK/menu-home"
     mkdir -p "$home"
     launch "$E2E_SYNTH_DIR" ./synth "$home"
+    still_picture "$synth_window" status "$E2E_WORK/status-before.png"
     xdotool mousemove --window "$synth_window" "${E2E_BACKGROUND[@]}" click 3
-    sleep 0.5
-    local windows
-    windows=$(xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | wc -l)
-    ((windows > 1)) || {
+    wait_more_program_windows || {
         e2e_fail "a right-click on the background shows no menu"
         return 1
     }
+    local with_a_menu
+    with_a_menu=$(program_windows)
     e2e_key Down Return
     local chooser
     chooser=$(e2e_wait_window '^Open Sound$' 10) || {
@@ -607,17 +657,25 @@ case_background_menu() {
     e2e_key Escape
     e2e_wait_unmapped "$chooser" 10
     e2e_activate "$synth_window"
-    # A control keeps its own right-click: none on a button, the MIDI menu on a slider.
+    # A control keeps its own right-click: none on a button, the MIDI menu on a slider. Once
+    # the slider's menu is open, the click on the button was handled too, and only the menu
+    # shows beside the window; the menu is the slider's, as its second line starts a learn
+    # (the background menu's would open a chooser).
     xdotool mousemove --window "$synth_window" "${E2E_START_BUTTON[@]}" click 3
-    sleep 0.5
-    only_main_window_visible
-    xdotool mousemove --window "$synth_window" "${E2E_OSC1_AMP[@]}" click 3
-    sleep 0.5
+    open_slider_menu "${E2E_OSC1_AMP[@]}" 10
+    local windows
+    windows=$(program_windows)
+    ((windows == with_a_menu)) || {
+        e2e_fail "$windows windows of the program with the slider's menu open, not $with_a_menu"
+        return 1
+    }
     e2e_key Escape
-    sleep 0.3
+    start_learning "${E2E_OSC1_AMP[@]}"
+    e2e_key Escape
+    wait_picture status same "$E2E_WORK/status-before.png"
     only_main_window_visible
     close_and_expect_exit "$home"
-    e2e_log "background menu shown and used; none on a button"
+    e2e_log "background menu shown and used; none on a button; the slider's own menu on a slider"
 }
 
 # synth FILE with a file that is no sound: a box, never a wait, and the window goes on.
@@ -664,22 +722,19 @@ case_decimal_comma_locale() {
     }
     play_a_while "$home" "$capture"
     e2e_activate "$synth_window"
+    local inode
+    inode=$(stat -c %i "$folder/tremolo.synth")
     e2e_key ctrl+s
-    wait_for_line "$folder/tremolo.synth" amOscFreq1=5
+    wait_replaced "$folder/tremolo.synth" "$inode"
     check_saved_sound "$folder/tremolo.synth"
     close_and_expect_exit "$home"
-    check_capture_renders "$capture" examples/tremolo.synth
-    check_capture_renders "$capture" "$folder/tremolo.synth"
+    capture_matches_render "$capture" --settings examples/tremolo.synth
+    capture_matches_render "$capture" --settings "$folder/tremolo.synth"
     rm -f "$capture"
     e2e_log "de_DE.UTF-8: loaded, played and saved with decimal points"
 }
 
-# Milliseconds since some fixed moment.
-now_ms() {
-    echo $(($(date +%s%N) / 1000000))
-}
-
-# Waits until $2 (milliseconds from now_ms) for a visible window titled exactly $1; prints its id.
+# Waits until $2 (milliseconds from e2e_now_ms) for a visible window titled exactly $1; prints its id.
 wait_window_until() {
     local title=$1 until=$2 id
     while :; do
@@ -688,7 +743,7 @@ wait_window_until() {
             echo "$id"
             return 0
         }
-        (($(now_ms) < until)) || return 1
+        (($(e2e_now_ms) < until)) || return 1
         sleep 0.02
     done
 }
@@ -709,7 +764,7 @@ stderr_small() {
 # The window answers Stop at once: Stop, and a second Stop shows the already-stopped box within
 # two seconds.
 stop_returns() {
-    local until=$(($(now_ms) + 2000))
+    local until=$(($(e2e_now_ms) + 2000))
     e2e_activate "$synth_window"
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
@@ -723,13 +778,13 @@ stop_returns() {
 # Closing the window ends the program with status 0 within two seconds.
 close_within_two_seconds() {
     local home=$1 started
-    started=$(now_ms)
+    started=$(e2e_now_ms)
     e2e_close_window "$synth_window"
     e2e_wait_exit "$synth_pid" 3 || {
         e2e_fail "the program still runs 3 s after its window was closed"
         return 1
     }
-    local took=$(($(now_ms) - started))
+    local took=$(($(e2e_now_ms) - started))
     ((E2E_STATUS == 0)) || {
         e2e_fail "the program exited with status $E2E_STATUS; its output:"
         head -c 2000 "$home/synth.log" >&2
@@ -754,15 +809,16 @@ play_then_end_server() {
     e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
     sleep 1
     only_main_window_visible
-    local ended
-    ended=$(now_ms)
     e2e_stop_server "$server"
     if [[ -n "$manager" ]]; then e2e_stop_server "$manager"; fi
+    # From the moment the server is gone: its own way out is not the program's reaction.
+    local ended
+    ended=$(e2e_now_ms)
     wait_window_until "$E2E_ERROR_CAPTION" $((ended + 2000)) >/dev/null || {
         e2e_fail "no \"$E2E_ERROR_CAPTION\" box within two seconds of the server's end"
         return 1
     }
-    e2e_log "box after $(($(now_ms) - ended)) ms"
+    e2e_log "box after $(($(e2e_now_ms) - ended)) ms"
     # Whatever the library does meanwhile, one box only.
     sleep 2
     local boxes
@@ -853,13 +909,69 @@ case_jack_gone_before_start() {
     stderr_small "$home"
 }
 
+# Part $2 of window $1 as a picture into file $3: "controls", the sliders and the device list
+# (without the status bar's random title), or "status", the status bar.
+window_picture() {
+    local window=$1 part=$2 file=$3 crop
+    case $part in
+    controls) crop=(-crop 600x395+0+0) ;;
+    status) crop=(-crop 10000x10000+0+395) ;;
+    esac
+    import -window "$window" "${crop[@]}" +repage "$file"
+}
+
 # The window's sliders and device list as a picture, without the status bar's random title:
-# window $1 into file $2.
+# window $1 into file $2 (see still_picture).
 controls_picture() {
-    # The pointer away from the window: a button under it is drawn lit.
+    still_picture "$1" controls "$2"
+}
+
+# Part $2 of window $1 as a picture into file $3 (see window_picture), once it holds still:
+# the pointer is moved away first (a button under it is drawn lit, and fades), and the picture
+# taken once two in a row are the same.
+still_picture() {
+    local window=$1 part=$2 file=$3 deadline=$(($(e2e_now_ms) + 10000))
     xdotool mousemove 1270 1014
-    sleep 0.2
-    import -window "$1" -crop 600x395+0+0 +repage "$2"
+    window_picture "$window" "$part" "$file"
+    while :; do
+        window_picture "$window" "$part" "$file.next.png"
+        if same_pictures "$file" "$file.next.png"; then
+            rm -f "$file.next.png"
+            return 0
+        fi
+        mv "$file.next.png" "$file"
+        (($(e2e_now_ms) < deadline)) || {
+            e2e_fail "the window's $part do not hold still for a picture"
+            return 1
+        }
+    done
+}
+
+# Pictures $1 and $2 have no pixel that differs.
+same_pictures() {
+    [[ $(compare -metric AE "$1" "$2" null: 2>&1) == 0 ]]
+}
+
+# Waits up to $4 seconds (default 10) until part $1 ("controls" or "status", see
+# window_picture) of window $synth_window differs from picture $3 ($2 "differ") or is the same
+# as it ($2 "same").
+wait_picture() {
+    local part=$1 want=$2 picture=$3 seconds=${4:-10}
+    local deadline=$(($(e2e_now_ms) + seconds * 1000))
+    local now="$E2E_WORK/$part-now.png"
+    while :; do
+        window_picture "$synth_window" "$part" "$now"
+        if same_pictures "$picture" "$now"; then
+            [[ $want == differ ]] || return 0
+        else
+            [[ $want == same ]] || return 0
+        fi
+        (($(e2e_now_ms) < deadline)) || {
+            e2e_fail "the window's $part: not $want ($picture) after $seconds s"
+            return 1
+        }
+        sleep 0.05
+    done
 }
 
 # After PipeWire ended while playing, it comes back and the box's "Restart" is taken: the old
@@ -878,11 +990,10 @@ case_pipewire_restart() {
     e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
     sleep 1
     only_main_window_visible
-    local ended
-    ended=$(now_ms)
     e2e_stop_server "$pipewire_pid"
     e2e_stop_server "$wireplumber_pid"
-    local box
+    local ended box
+    ended=$(e2e_now_ms)
     box=$(wait_window_until "$E2E_ERROR_CAPTION" $((ended + 2000))) || {
         e2e_fail "no \"$E2E_ERROR_CAPTION\" box within two seconds of the server's end"
         return 1
@@ -891,8 +1002,8 @@ case_pipewire_restart() {
     e2e_start_pipewire "$E2E_WORK" "$home"
     e2e_activate "$box"
     xdotool key alt+r
-    e2e_wait_exit "$synth_pid" 3 || {
-        e2e_fail "the old program still runs 3 s after Restart"
+    e2e_wait_exit "$synth_pid" 10 || {
+        e2e_fail "the old program still runs 10 s after Restart"
         return 1
     }
     ((E2E_STATUS == 0)) || {
@@ -918,7 +1029,6 @@ case_pipewire_restart() {
     e2e_pids+=("$new_pid")
     e2e_log "restarted as process $new_pid"
     e2e_activate "$synth_window"
-    sleep 0.5
     controls_picture "$synth_window" "$E2E_WORK/after.png"
     local differing
     differing=$(compare -metric AE "$E2E_WORK/before.png" "$E2E_WORK/after.png" null: 2>&1) || true
@@ -934,17 +1044,34 @@ case_pipewire_restart() {
         e2e_fail "the restart left its sound file: $(ls "$XDG_RUNTIME_DIR"/synth-restart-*)"
         return 1
     fi
-    # The new program plays on the same row through the server that came back.
+    # The new program plays on the same row through the server that came back: what reaches
+    # the sink, recorded from its monitor, is sound.
+    local record="$E2E_WORK/restart-sink.raw"
+    HOME="$home" pw-record --target e2e_null -P '{ stream.capture.sink=true }' --rate 44100 \
+        --channels 2 --format f32 - >"$record" 2>"$E2E_WORK/pw-record.log" &
+    local recorder=$!
+    e2e_pids+=("$recorder")
     e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
-    sleep 1.5
+    deadline=$(($(e2e_now_ms) + 10000))
+    until "$E2E_HELPERS/capture-check" sound "$record" >/dev/null 2>&1; do
+        (($(e2e_now_ms) < deadline)) || {
+            e2e_fail "no sound reached PipeWire's sink within 10 s of Start in the new program:"
+            "$E2E_HELPERS/capture-check" sound "$record" >&2 || true
+            return 1
+        }
+        sleep 0.1
+    done
+    e2e_stop_server "$recorder"
+    "$E2E_HELPERS/capture-check" sound "$record"
     synth_pid=$new_pid
     only_main_window_visible
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
     e2e_close_window "$synth_window"
-    deadline=$((SECONDS + 3))
+    # Not a child of this shell: its exit status is the old program's business.
+    deadline=$(($(e2e_now_ms) + 10000))
     while kill -0 "$new_pid" 2>/dev/null; do
-        ((SECONDS < deadline)) || {
-            e2e_fail "the new program still runs 3 s after its window was closed"
+        (($(e2e_now_ms) < deadline)) || {
+            e2e_fail "the new program still runs 10 s after its window was closed"
             return 1
         }
         sleep 0.05
@@ -969,6 +1096,8 @@ case_jack_restarted_before_close() {
 
 # The synthesizer's JACK MIDI input, as the sender connects to it.
 midi_port="Brenlow Synth:midi_in"
+# Sender commands sent before each control change of send_control_until; none by default.
+midi_prelude=()
 
 # Runs the JACK MIDI sender with one command per argument (see tests/e2e/JackMidiSender.cpp).
 midi_send() {
@@ -994,36 +1123,62 @@ open_slider_menu() {
     done
 }
 
-# With the window $synth_window playing into the capture file $1: CC $3 on channel $2 at 127,
-# then at 0; after Stop the capture must be silence, the start-up voice of setting $4 at
-# amplitude 1 exactly as synth-render computes it (at the same place in the stream), then
-# silence.
+# A sound whose four voices sound at four pitches (300, 440, 550 and 660 Hz), all silent, into
+# file $1: at start-up all four sound 220 Hz from the same phase, so the sound of one voice
+# could not be told from another's.
+four_pitches_sound() {
+    printf '%s\n' "# Four voices at four pitches, all silent" oscFreq1=300 oscFreq2=440 oscFreq3=550 \
+        oscFreq4=660 >"$1"
+}
+
+# Sends CC $2 on channel $1 at value $3 until the window's controls differ from picture $4 (or,
+# with "same" as $5, are the same as it again): the window takes only the newest value of each
+# control, so each value is waited for before the next one is sent. A message the sender's
+# connection did not carry is sent again, up to five times in all, two seconds apart.
+send_control_until() {
+    local channel=$1 controller=$2 value=$3 picture=$4 want=${5:-differ} tries
+    for ((tries = 0; tries < 5; tries++)); do
+        midi_send "connect $midi_port" "sleep 50" "cc $channel $controller $value" "sleep 100"
+        wait_picture controls "$want" "$picture" 2 2>/dev/null && return 0
+        e2e_log "CC $controller at $value not shown within 2 s; sent again"
+    done
+    e2e_fail "CC $controller on channel $channel at $value: the window's sliders did not $want"
+    return 1
+}
+
+# While the window plays: CC $2 on channel $1 to 127, and once the window shows it, back to 0.
+control_up_and_down() {
+    local channel=$1 controller=$2
+    controls_picture "$synth_window" "$E2E_WORK/control-before.png"
+    send_control_until "$channel" "$controller" 127 "$E2E_WORK/control-before.png"
+    send_control_until "$channel" "$controller" 0 "$E2E_WORK/control-before.png" same
+}
+
+# With the window $synth_window showing the sound of file $2 and playing into the capture file
+# $1: CC $4 on channel $3 at 127, then at 0; after Stop the capture must be silence, the voice
+# of setting $5 at amplitude 1 exactly as synth-render computes it from file $2 (at the same
+# place in the stream), then silence.
 play_control_and_check() {
-    local capture=$1 channel=$2 controller=$3 setting=$4
-    select_device_row "$home" "$E2E_CAPTURE_DEVICE"
-    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
-    wait_playing "$capture"
-    midi_send "connect $midi_port" "sleep 50" "cc $channel $controller 127" "sleep 100" \
-        "cc $channel $controller 0" "sleep 100"
-    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
-    check_stopped "$capture"
+    local capture=$1 sound=$2 channel=$3 controller=$4 setting=$5
+    play_a_while "$home" "$capture" control_up_and_down "$channel" "$controller"
     local frames=$(($(e2e_size "$capture") / 8))
-    "$E2E_RENDER" -n "$frames" -o - "$setting=1" >"$E2E_WORK/render.raw"
+    "$E2E_RENDER" -n "$frames" -o - --settings "$sound" "$setting=1" >"$E2E_WORK/render.raw"
     "$E2E_HELPERS/capture-check" gated "$capture" "$E2E_WORK/render.raw"
     rm -f "$capture" "$E2E_WORK/render.raw"
 }
 
 # A JACK server is running, so the synthesizer opens its JACK MIDI port without a word on the
-# terminal; CC 14 (Osc1 Amp by default) at 127 while it plays makes the captured sound the
-# start-up voice at amplitude 1, CC 14 at 0 silences it.
+# terminal; CC 14 (Osc1 Amp by default) at 127 while it plays makes the captured sound voice 1
+# at amplitude 1 (and no other voice: each has a pitch of its own), CC 14 at 0 silences it.
 case_midi_control() {
-    local home="$E2E_WORK/midi-home" capture="$E2E_WORK/midi.raw"
+    local home="$E2E_WORK/midi-home" capture="$E2E_WORK/midi.raw" sound="$E2E_WORK/four.synth"
     e2e_make_capture_home "$home" "$capture"
+    four_pitches_sound "$sound"
     e2e_start_jack "$E2E_WORK"
-    launch "$E2E_SYNTH_DIR" ./synth "$home"
-    play_control_and_check "$capture" 1 14 oscAmp1
+    launch "$E2E_SYNTH_DIR" ./synth "$home" "$sound"
+    play_control_and_check "$capture" "$sound" 1 14 oscAmp1
     close_and_expect_exit "$home"
-    e2e_stop_jack
+    e2e_stop_server "$jack_pid"
     [[ ! -s "$home/synth.log" ]] || {
         e2e_fail "the program wrote to the terminal: $(head -n 5 "$home/synth.log")"
         return 1
@@ -1034,41 +1189,110 @@ case_midi_control() {
     }
 }
 
+# A system-exclusive message cut off before its end byte (F0 01 02 03, no F7) must not silence
+# MIDI control: the control change right after it moves Osc1 Amp. RtMidi's JACK input gathered
+# everything that followed into the unfinished message until some event ended in F7.
+case_midi_cut_sysex() {
+    local home="$E2E_WORK/sysex-home" capture="$E2E_WORK/sysex.raw" sound="$E2E_WORK/four.synth"
+    e2e_make_capture_home "$home" "$capture"
+    four_pitches_sound "$sound"
+    e2e_start_jack "$E2E_WORK"
+    launch "$E2E_SYNTH_DIR" ./synth "$home" "$sound"
+    # shellcheck disable=SC2034 # read by send_control_until
+    midi_prelude=("bytes F0 01 02 03")
+    play_control_and_check "$capture" "$sound" 1 14 oscAmp1
+    close_and_expect_exit "$home"
+    e2e_stop_server "$jack_pid"
+}
+
+# A window opened before any JACK server joins the server that starts later (its port shows
+# there), and joins the next one after that server stops: CC 14 then plays and silences Osc1 Amp
+# through the new server's port. MIDI through JACK used to end with the first server and never
+# begin with a later one.
+case_midi_jack_comes_back() {
+    local home="$E2E_WORK/jack-back-home" capture="$E2E_WORK/jack-back.raw"
+    local sound="$E2E_WORK/four.synth"
+    e2e_make_capture_home "$home" "$capture"
+    four_pitches_sound "$sound"
+    # A server started and stopped first gives the name the window is to look for.
+    e2e_start_jack "$E2E_WORK"
+    e2e_stop_server "$jack_pid"
+    launch "$E2E_SYNTH_DIR" ./synth "$home" "$sound"
+    e2e_start_jack "$E2E_WORK"
+    midi_send "connect $midi_port"
+    e2e_log "joined a server started after the window"
+    e2e_stop_server "$jack_pid"
+    e2e_start_jack "$E2E_WORK"
+    play_control_and_check "$capture" "$sound" 1 14 oscAmp1
+    e2e_log "joined the server again after it stopped and started"
+    close_and_expect_exit "$home"
+    e2e_stop_server "$jack_pid"
+}
+
 # Right-click "Osc2 Amp", choose "Learn MIDI control" with the keyboard and move CC 40 on
 # channel 2: the map file holds the binding, CC 40 plays and silences voice 2, and it still
 # does after a restart. A learn cancelled with Escape first binds nothing.
 case_midi_learn() {
     local home="$E2E_WORK/learn-home" capture="$E2E_WORK/learn.raw"
-    local map="$home/.config/brenlow-synth/midi-map"
+    local map="$home/.config/brenlow-synth/midi-map" sound="$E2E_WORK/four.synth"
     e2e_make_capture_home "$home" "$capture"
+    four_pitches_sound "$sound"
     e2e_start_jack "$E2E_WORK"
-    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    launch "$E2E_SYNTH_DIR" ./synth "$home" "$sound"
     # A learn cancelled with Escape binds nothing and writes nothing. The menu's first line
-    # shows the binding and cannot be chosen; Down reaches "Learn MIDI control".
-    open_slider_menu "${E2E_OSC2_AMP[@]}" 10
-    e2e_key Down Return
-    sleep 0.2
+    # shows the binding and cannot be chosen; Down reaches "Learn MIDI control", whose prompt
+    # shows in the status bar until Escape.
+    still_picture "$synth_window" status "$E2E_WORK/status-before.png"
+    start_learning "${E2E_OSC2_AMP[@]}"
     e2e_key Escape
-    midi_send "connect $midi_port" "sleep 50" "cc 2 41 0" "sleep 100"
+    wait_picture status same "$E2E_WORK/status-before.png"
+    # CC 41, then CC 14 (Osc1 Amp's default control) at 127: once Osc1 Amp moved, the window
+    # had CC 41 too.
+    controls_picture "$synth_window" "$E2E_WORK/learn-before.png"
+    local tries
+    for ((tries = 0; tries < 5; tries++)); do
+        midi_send "connect $midi_port" "sleep 50" "cc 2 41 0" "cc 1 14 127" "sleep 100"
+        wait_picture controls differ "$E2E_WORK/learn-before.png" 2 2>/dev/null && break
+    done
+    ((tries < 5)) || {
+        e2e_fail "CC 14 at 127 did not move Osc1 Amp"
+        return 1
+    }
     [[ ! -e "$map" ]] || {
         e2e_fail "a cancelled learn wrote the map: $(cat "$map")"
         return 1
     }
-    open_slider_menu "${E2E_OSC2_AMP[@]}" 10
-    e2e_key Down Return
+    send_control_until 1 14 0 "$E2E_WORK/learn-before.png" same
+    start_learning "${E2E_OSC2_AMP[@]}"
     midi_send "connect $midi_port" "sleep 50" "cc 2 40 0" "sleep 100"
-    grep -q -x "oscAmp2 cc 40 channel 2" "$map" || {
-        e2e_fail "the map file holds no \"oscAmp2 cc 40 channel 2\": $(cat "$map" 2>&1)"
-        return 1
-    }
-    play_control_and_check "$capture" 2 40 oscAmp2
+    wait_for_line "$map" "oscAmp2 cc 40 channel 2"
+    wait_picture status same "$E2E_WORK/status-before.png"
+    play_control_and_check "$capture" "$sound" 2 40 oscAmp2
     close_and_expect_exit "$home"
 
-    launch "$E2E_SYNTH_DIR" ./synth "$home"
-    play_control_and_check "$capture" 2 40 oscAmp2
+    launch "$E2E_SYNTH_DIR" ./synth "$home" "$sound"
+    play_control_and_check "$capture" "$sound" 2 40 oscAmp2
     close_and_expect_exit "$home"
-    e2e_stop_jack
+    e2e_stop_server "$jack_pid"
     e2e_log "learnt CC 40 on channel 2 for Osc2 Amp; still bound after a restart"
+}
+
+# Right-click on the slider at client point ($1, $2), "Learn MIDI control" chosen with the
+# keyboard: the menu goes, no other window comes (the window's sound menu would open a
+# chooser there), and the status bar shows the prompt (it differs from the picture
+# status-before.png).
+start_learning() {
+    open_slider_menu "$1" "$2" 10
+    e2e_key Down Return
+    local deadline=$(($(e2e_now_ms) + 10000))
+    until (($(program_windows) == 1)); do
+        (($(e2e_now_ms) < deadline)) || {
+            e2e_fail "a window of the program stays open after the menu's learn was chosen"
+            return 1
+        }
+        sleep 0.05
+    done
+    wait_picture status differ "$E2E_WORK/status-before.png"
 }
 
 # 10,000 control changes a second for 10 s on every default control, playing through JACK:
@@ -1136,7 +1360,7 @@ case_midi_flood() {
     e2e_log "every slider stood at the last value sent to it"
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
     close_and_expect_exit "$home"
-    e2e_stop_jack
+    e2e_stop_server "$jack_pid"
     rm -f "$record"
 }
 
@@ -1272,7 +1496,7 @@ case_jack_capture() {
     jack_home "$home"
     e2e_start_jack "$E2E_WORK"
     jack_capture_at "$home" system 44100 env
-    e2e_stop_jack
+    e2e_stop_server "$jack_pid"
 }
 
 # Through a JACK server at 48000 Hz, the rate most JACK users run: the window plays at the
@@ -1283,7 +1507,7 @@ case_jack_capture_48000() {
     e2e_jack_rate=48000
     e2e_start_jack "$E2E_WORK"
     jack_capture_at "$home" system 48000 env
-    e2e_stop_jack
+    e2e_stop_server "$jack_pid"
 }
 
 # Through PipeWire's JACK (pw-jack) into a null sink made with pw-cli; PipeWire runs its graph at
@@ -1360,7 +1584,7 @@ case_lv2_jalv() {
     kill "$jalv_pid"
     wait "$jalv_pid" 2>/dev/null || true
     exec 7>&-
-    e2e_stop_jack
+    e2e_stop_server "$jack_pid"
     # Every frame jalv can have played since it started, and ten seconds more.
     local frames=$(((SECONDS - started + 10) * 44100))
     "$E2E_RENDER" -q -n "$frames" -o - --settings examples/fm-bell.synth >"$E2E_WORK/jalv-render.raw"
@@ -1394,6 +1618,8 @@ E2E_CASES=(
     case_jack_gone_before_start
     case_jack_restarted_before_close
     case_midi_control
+    case_midi_cut_sysex
+    case_midi_jack_comes_back
     case_midi_learn
     case_midi_flood
     case_wayland_window

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,26 @@ TEST(RenderAudio, CallbacksOfAnySizeGiveTheSamplesOfOneLongCallback) {
         TestVoice voice(rich);
         EXPECT_EQ(voice.render(frames, block), expected) << "block " << block;
     }
+}
+
+// Guards against a renderer that computes each oscillator's samples a block at a time when one
+// oscillator stands in two places of the block: its calls must interleave frame by frame, as
+// callbacks of one frame make them, where whole blocks would play two stretches of its phase.
+TEST(RenderAudio, AnOscillatorInTwoPlacesIsStillCalledFrameByFrame) {
+    const std::vector<NamedValue> voices = {
+        {"oscAmp1", 0.5f},     {"oscAmp2", 0.5f},   {"oscFreq1", 220.0f}, {"oscFreq2", 330.0f},
+        {"oscFmDepth2", 0.5f}, {"fmOscAmp1", 0.8f}, {"fmOscAmp2", 0.3f},  {"amOscAmp1", 0.5f}};
+    constexpr unsigned long frames = 2048;
+    auto shared = [&voices] {
+        auto voice = std::make_unique<TestVoice>(voices);
+        voice->params.osc[1] = voice->params.osc[0];
+        voice->params.fmOsc[1] = voice->params.amOsc[1];
+        return voice;
+    };
+    const std::vector<float> frameByFrame = shared()->render(frames, 1);
+    EXPECT_EQ(shared()->render(frames, 256), frameByFrame);
+    // The sharing does change the sound, so the comparison above can tell the two orders apart.
+    EXPECT_NE(TestVoice(voices).render(frames, 1), frameByFrame);
 }
 
 namespace {

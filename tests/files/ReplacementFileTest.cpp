@@ -8,11 +8,16 @@
 #include "SignalCleanup.h"
 
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -118,6 +123,48 @@ INSTANTIATE_TEST_SUITE_P(Forms, ReplacementFileNaming,
                              return info.param == Naming::Unnamed ? "Unnamed" : "Hidden";
                          });
 
+// Only allowed without asking: a filter that ends the process on its first umask() call.
+bool forbidUmask() {
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_umask, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// A new file gets the mode the umask allows, and the umask is read, never set: setting it to 0
+// for a moment to learn it gave a file that another thread created then mode 0666. The process
+// is ended by the kernel if it calls umask() at all.
+TEST_F(ReplacementFileTest, ANewFileTakesTheUmaskWithoutTheUmaskBeingSet) {
+    const fs::path fresh = work / "fresh.wav";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        umask(027);
+        if (!forbidUmask()) _exit(98);
+        int status = 99;
+        try {
+            ReplacementFile file(::OutputTarget::find(fresh, renderOutputRules), Naming::Hidden);
+            file.commit();
+            status = 0;
+        } catch (...) {
+        }
+        _exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 98) << "no seccomp filter here";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                : "status " + std::to_string(WEXITSTATUS(status)));
+    struct stat made {};
+    ASSERT_EQ(stat(fresh.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0640u);
+}
+
 class ReplacementFileSignalled : public ReplacementFileTest,
                                  public testing::WithParamInterface<EndingSignal> {};
 
@@ -180,5 +227,5 @@ INSTANTIATE_TEST_SUITE_P(
         EndingSignal{"SIGQUIT", SIGQUIT, false}, EndingSignal{"SIGTERM", SIGTERM, true},
         EndingSignal{"SIGUSR1", SIGUSR1, false}, EndingSignal{"SIGUSR2", SIGUSR2, false},
         EndingSignal{"SIGPIPE", SIGPIPE, false}, EndingSignal{"SIGALRM", SIGALRM, false},
-        EndingSignal{"SIGXFSZ", SIGXFSZ, false}, EndingSignal{"SIGRTMIN", SIGRTMIN, false}),
+        EndingSignal{"SIGXCPU", SIGXCPU, false}, EndingSignal{"SIGRTMIN", SIGRTMIN, false}),
     [](const testing::TestParamInfo<EndingSignal>& info) { return std::string(info.param.name); });

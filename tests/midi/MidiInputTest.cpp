@@ -47,12 +47,18 @@ TEST(MidiInput, NoSequencerAndNoJackServerOpensNothingAndSaysNothing) {
     setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
     AudioLibraryChatter::quietUnlessDebugging();
     int delivered = 0;
-    MidiInput input([&](const ControlChange&) { ++delivered; });
-    const std::string written = stderrOf([&] { input.open(); });
-    EXPECT_EQ(written, "");
-    EXPECT_FALSE(input.isOpen());
-    EXPECT_TRUE(input.backEnds().empty());
-    EXPECT_FALSE(jackServerRunning()) << "asking must not have started a server";
+    {
+        MidiInput input([&](const ControlChange&) {
+            ++delivered;
+            return false;
+        });
+        const std::string written = stderrOf([&] { input.open(); });
+        EXPECT_EQ(written, "");
+        EXPECT_FALSE(input.isOpen());
+        EXPECT_TRUE(input.backEnds().empty());
+        EXPECT_EQ(input.jackState(), MidiInput::JackState::NoServer);
+        EXPECT_FALSE(jackServerRunning()) << "asking must not have started a server";
+    }
     EXPECT_EQ(delivered, 0);
     unsetenv("JACK_DEFAULT_SERVER");
 }

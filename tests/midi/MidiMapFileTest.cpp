@@ -279,3 +279,51 @@ TEST_F(MidiMapFileTest, FifoIsNeitherReadNorReplaced) {
     EXPECT_TRUE(mapFile.save(MidiControlMap::defaults()).has_value());
     EXPECT_TRUE(fs::is_fifo(file));
 }
+
+// The fault guarded against: two windows each saved their whole map from memory, so the later
+// save undid the earlier one's learn or forget. A change re-reads the file and changes only its
+// own binding, and the window takes in what the other wrote.
+TEST_F(MidiMapFileTest, TwoWindowsChangingTheirOwnBindingsKeepEachOthers) {
+    MidiMapFile first(file.string());
+    MidiMapFile second(file.string());
+    MidiControlMap firstMap = first.load();
+    MidiControlMap secondMap = second.load();
+
+    EXPECT_EQ(first.change(0, std::nullopt, firstMap), std::nullopt);
+    EXPECT_EQ(second.change(1, MidiBinding{40, 1}, secondMap), std::nullopt);
+    EXPECT_EQ(first.change(2, MidiBinding{41, std::nullopt}, firstMap), std::nullopt);
+
+    MidiControlMap expected = MidiControlMap::defaults();
+    expected.forget(0);
+    expected.bind(1, MidiBinding{40, 1});
+    expected.bind(2, MidiBinding{41, std::nullopt});
+    EXPECT_EQ(contents(file), midiMapText(expected));
+    EXPECT_TRUE(firstMap == expected) << "the first window took in the second's learn";
+    EXPECT_FALSE(secondMap.binding(2) == expected.binding(2))
+        << "the second window takes the first's last change at its own next change";
+    EXPECT_EQ(second.change(3, std::nullopt, secondMap), std::nullopt);
+    expected.forget(3);
+    EXPECT_TRUE(secondMap == expected);
+    EXPECT_EQ(contents(file), midiMapText(expected));
+}
+
+// A learnt control taken from another setting by the change is taken from it in the file too,
+// and a file that cannot be read leaves the window's own map standing, changed.
+TEST_F(MidiMapFileTest, ChangeBindsOverTheFileAndFallsBackToMemory) {
+    writeFile(file, "oscAmp3 cc 70\n");
+    MidiMapFile mapFile(file.string());
+    MidiControlMap map = MidiControlMap::defaults();
+    EXPECT_EQ(mapFile.change(5, MidiBinding{70, std::nullopt}, map), std::nullopt);
+    EXPECT_EQ(map.binding(2), std::nullopt) << "CC 70 was oscAmp3's in the file";
+    EXPECT_EQ(map.binding(5), (MidiBinding{70, std::nullopt}));
+    EXPECT_EQ(contents(file), midiMapText(map));
+
+    fs::remove(file);
+    fs::create_directory(file);
+    MidiControlMap own = MidiControlMap::defaults();
+    own.forget(7);
+    EXPECT_TRUE(mapFile.change(8, std::nullopt, own).has_value()) << "a folder is not replaced";
+    EXPECT_EQ(own.binding(7), std::nullopt);
+    EXPECT_EQ(own.binding(8), std::nullopt);
+    EXPECT_TRUE(fs::is_directory(file));
+}

@@ -76,16 +76,26 @@ TEST(LineThrottle, RepeatsAreReportedBeforeTheNextDifferentLine) {
     EXPECT_EQ(out, "a\n[the line above repeated 2 more times]\nb\na\n");
 }
 
-TEST(LineThrottle, AtMostTwentyDifferentLinesPassEachSecondAndTheRestAreCounted) {
-    LineThrottle throttle;
-    std::string first;
-    for (int i = 0; i < 50; ++i)
-        first += throttle.take("line " + std::to_string(i), t0 + i * 1ms);
-    EXPECT_EQ(linesOf(first).size(), 20u);
-    EXPECT_EQ(linesOf(first).back(), "line 19");
+// A report of many lines (an assertion's, a sanitizer's) written at once: every line arrives,
+// in order. Guards against a cap on different lines a second, which cut such reports short.
+// "#N frame"; appended, since GCC 12 reports a false -Wrestrict overlap for "#" + text.
+std::string frameLine(std::size_t number) {
+    std::string line = "#";
+    line += std::to_string(number);
+    line += " frame";
+    return line;
+}
 
-    const std::string next = throttle.take("later", t0 + 1500ms);
-    EXPECT_EQ(next, "[30 more lines not shown]\nlater\n");
+TEST(LineThrottle, EveryDifferentLinePassesHoweverFastTheyCome) {
+    LineThrottle throttle;
+    std::string out;
+    for (std::size_t i = 0; i < 5000; ++i)
+        out += throttle.take(frameLine(i), t0);
+    out += throttle.finish();
+    const std::vector<std::string> lines = linesOf(out);
+    ASSERT_EQ(lines.size(), 5000u);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], frameLine(i));
 }
 
 TEST(LineThrottle, ALongLineIsCutAndMarked) {
@@ -94,33 +104,41 @@ TEST(LineThrottle, ALongLineIsCutAndMarked) {
     EXPECT_EQ(out, std::string(LineThrottle::longestLine, 'x') + " [...]\n");
 }
 
-// Seeded: a mix of a few lines at a high rate for a simulated minute. Whatever the mix, the
-// output stays within the rate (each second at most the lines shown, a count before each and
-// one count of those held back), and every line is an input line or a report. Guards against
-// a count written for every line held back.
-TEST(LineThrottle, OutputStaysWithinTheRateForAnyMix) {
+// Seeded: a mix of a few lines at a high rate for a simulated minute. Whatever the mix, nothing
+// is lost: the output with each count written out again is the input, and each run of one line
+// costs at most its line and its counts (one per ten seconds, and one at the end of the run).
+TEST(LineThrottle, NothingIsLostAndRunsCostALineAndTheirCountsForAnyMix) {
     std::mt19937 random(20);
     std::uniform_int_distribution<int> pick(0, 5);
     const std::vector<std::string> inputs{"alpha", "beta", "gamma", "delta", "alpha", "alpha"};
     LineThrottle throttle;
+    std::vector<std::string> sent;
     std::string out;
     for (int us = 0; us < 60'000'000; us += 50) {
-        out += throttle.take(inputs[static_cast<std::size_t>(pick(random))],
-                             t0 + std::chrono::microseconds(us));
+        sent.push_back(inputs[static_cast<std::size_t>(pick(random))]);
+        out += throttle.take(sent.back(), t0 + std::chrono::microseconds(us));
     }
     out += throttle.finish();
-    std::size_t shown = 0;
-    std::size_t reports = 0;
-    for (const std::string& line : linesOf(out)) {
-        const bool report = line.front() == '[' && line.back() == ']';
-        const bool input = line == "alpha" || line == "beta" || line == "gamma" || line == "delta";
-        EXPECT_TRUE(report || input) << line;
-        if (input) ++shown;
-        if (report) ++reports;
+    std::size_t runs = 0;
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        if (i == 0 || sent[i] != sent[i - 1]) ++runs;
+
+    std::vector<std::string> expanded;
+    const std::vector<std::string> lines = linesOf(out);
+    const std::string before = "[the line above repeated ";
+    for (const std::string& line : lines) {
+        if (line.rfind(before, 0) == 0) {
+            ASSERT_FALSE(expanded.empty()) << "a count before any line";
+            const std::size_t count = std::stoul(line.substr(before.size()));
+            ASSERT_EQ(line, before + std::to_string(count) + " more times]");
+            expanded.insert(expanded.end(), count, expanded.back());
+        } else {
+            expanded.push_back(line);
+        }
     }
-    const std::size_t seconds = 61;
-    EXPECT_LE(shown, seconds * LineThrottle::linesPerSecond);
-    EXPECT_LE(reports, seconds * (LineThrottle::linesPerSecond + 1) + 2);
+    EXPECT_EQ(expanded, sent);
+    // Six simulated ten-second periods at most for any one run.
+    EXPECT_LE(lines.size(), runs * 2 + 6);
 }
 
 } // namespace

@@ -3,42 +3,30 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace {
 
-// Runs body in a child process whose standard error is a fresh file, with the filter
-// installed, and returns what reached the file once the child has exited normally.
-template <typename Body> std::string filteredOutputOf(Body body) {
-    char path[] = "/tmp/synth-stderr-filter-XXXXXX";
-    const int file = ::mkstemp(path);
-    EXPECT_GE(file, 0);
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(file, STDERR_FILENO);
-        StandardErrorFilter::install();
-        body();
-        // finish() runs at exit.
-        std::exit(0);
-    }
+// How a child process ended and what came through its standard error.
+struct Ending {
+    // Whether the child and everything holding its standard error ended within the bound.
+    bool ended = false;
     int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    ::close(file);
-    ::unlink(path);
-    return text.str();
-}
+    std::string text;
+};
+
+// A bound far above any wait the children here need; only a child that hangs reaches it.
+constexpr std::chrono::seconds bound{60};
 
 void writeToStandardError(const std::string& text) {
     std::size_t done = 0;
@@ -49,8 +37,58 @@ void writeToStandardError(const std::string& text) {
     }
 }
 
+// An exception leaving body ends the process through std::terminate, as it would leave main.
+void runToTheEnd(const std::function<void()>& body) noexcept {
+    body();
+}
+
+// Runs body in a child process whose standard error is a pipe read here, with the filter
+// installed (before it, beforeInstall), then exits normally. Reads until every writer of the
+// pipe has closed it, the reader of the filter included, and waits for the child.
+Ending runFiltered(
+    const std::function<void()>& body, const std::function<void()>& beforeInstall = [] {}) {
+    int ends[2];
+    EXPECT_EQ(::pipe(ends), 0);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        ::dup2(ends[1], STDERR_FILENO);
+        ::close(ends[1]);
+        beforeInstall();
+        StandardErrorFilter::install();
+        runToTheEnd(body);
+        std::exit(0);
+    }
+    ::close(ends[1]);
+    Ending ending;
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    char buffer[65536];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{ends[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) == 0) break;
+        const ssize_t got = ::read(ends[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ending.ended = true;
+            break;
+        }
+        ending.text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(ends[0]);
+    if (!ending.ended) ::kill(child, SIGKILL);
+    ::waitpid(child, &ending.status, 0);
+    return ending;
+}
+
+bool exitedWith(const Ending& ending, int status) {
+    return WIFEXITED(ending.status) && WEXITSTATUS(ending.status) == status;
+}
+
 TEST(StandardErrorFilter, ALibraryLoopingOnStandardErrorCostsTwoLines) {
-    const std::string out = filteredOutputOf([] {
+    const Ending ending = runFiltered([] {
         const std::string line = "Expression 'self->playback.ready' failed\n";
         std::string burst;
         for (int i = 0; i < 1000; ++i)
@@ -58,24 +96,143 @@ TEST(StandardErrorFilter, ALibraryLoopingOnStandardErrorCostsTwoLines) {
         for (int i = 0; i < 200; ++i)
             writeToStandardError(burst);
     });
-    EXPECT_EQ(out, "Expression 'self->playback.ready' failed\n"
-                   "[the line above repeated 199999 more times]\n");
+    ASSERT_TRUE(ending.ended);
+    EXPECT_TRUE(exitedWith(ending, 0));
+    EXPECT_EQ(ending.text, "Expression 'self->playback.ready' failed\n"
+                           "[the line above repeated 199999 more times]\n");
 }
 
 TEST(StandardErrorFilter, WhatIsWrittenJustBeforeTheEndStillArrives) {
-    const std::string out =
-        filteredOutputOf([] { std::fprintf(stderr, "first\nlast words without an end"); });
-    EXPECT_EQ(out, "first\nlast words without an end\n");
+    const Ending ending =
+        runFiltered([] { std::fprintf(stderr, "first\nlast words without an end"); });
+    ASSERT_TRUE(ending.ended);
+    EXPECT_EQ(ending.text, "first\nlast words without an end\n");
 }
 
+// An assertion's or a sanitizer's report is many different lines at once. Guards against a cap
+// on different lines a second, and against a reader that dies with the program.
+TEST(StandardErrorFilter, SixtyDifferentLinesThenExitAllArrive) {
+    const Ending ending = runFiltered([] {
+        std::string lines;
+        for (int i = 1; i <= 60; ++i)
+            lines += "report line " + std::to_string(i) + "\n";
+        writeToStandardError(lines);
+        ::_exit(0);
+    });
+    ASSERT_TRUE(ending.ended);
+    std::string expected;
+    for (int i = 1; i <= 60; ++i)
+        expected += "report line " + std::to_string(i) + "\n";
+    EXPECT_EQ(ending.text, expected);
+}
+
+// However the program ends, the line it wrote just before arrives, and so does what the
+// runtime itself writes on the way out (the uncaught exception's words).
+TEST(StandardErrorFilter, TheLastWordsArriveWhateverEndsTheProgram) {
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+        std::string alsoExpected;
+    };
+    const Case cases[] = {
+        {"abort", [] { std::abort(); }, ""},
+        {"SIGSEGV", [] { std::raise(SIGSEGV); }, ""},
+        {"SIGKILL", [] { ::kill(::getpid(), SIGKILL); }, ""},
+        {"_exit", [] { ::_exit(7); }, ""},
+        {"uncaught exception", [] { throw std::runtime_error("thrown away"); }, "thrown away"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ending ending = runFiltered([&c] {
+            std::fprintf(stderr, "last words before %s\n", c.name);
+            c.end();
+        });
+        ASSERT_TRUE(ending.ended);
+        EXPECT_NE(ending.text.find(std::string("last words before ") + c.name + "\n"),
+                  std::string::npos)
+            << ending.text;
+        EXPECT_NE(ending.text.find(c.alsoExpected), std::string::npos) << ending.text;
+        EXPECT_FALSE(exitedWith(ending, 0));
+    }
+}
+
+// What a sanitizer writes comes after every exit handler the program registered: the filter
+// must not point standard error elsewhere at the exit.
+TEST(StandardErrorFilter, AReportWrittenAfterTheExitHandlersArrives) {
+    const Ending ending =
+        runFiltered([] { std::fprintf(stderr, "before the exit\n"); },
+                    [] {
+                        // Registered first, so it runs last.
+                        std::atexit([] { writeToStandardError("report at the very end\n"); });
+                    });
+    ASSERT_TRUE(ending.ended);
+    EXPECT_EQ(ending.text, "before the exit\nreport at the very end\n");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SYNTH_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SYNTH_LEAK_CHECKED 1
+#endif
+#endif
+
+#ifdef SYNTH_LEAK_CHECKED
+// In the sanitizer build: LeakSanitizer's report, written once the program has exited,
+// reaches standard error whole.
+TEST(StandardErrorFilter, LeakSanitizersReportArrives) {
+    const Ending ending = runFiltered([] {
+        int* volatile leaked = new int[64];
+        leaked[0] = 1;
+        leaked = nullptr;
+    });
+    ASSERT_TRUE(ending.ended);
+    EXPECT_NE(ending.text.find("ERROR: LeakSanitizer: detected memory leaks"), std::string::npos)
+        << ending.text;
+    EXPECT_NE(ending.text.find("SUMMARY: AddressSanitizer: 256 byte(s) leaked"), std::string::npos)
+        << ending.text;
+}
+#endif
+
 TEST(StandardErrorFilter, AProgramStartedFromHereWritesPastTheFilter) {
-    const std::string out = filteredOutputOf([] {
+    const Ending ending = runFiltered([] {
         const int original = StandardErrorFilter::originalDescriptor();
         if (original < 0) std::exit(3);
         const std::string text = "straight through\n";
         static_cast<void>(::write(original, text.data(), text.size()));
     });
-    EXPECT_EQ(out, "straight through\n");
+    ASSERT_TRUE(ending.ended);
+    EXPECT_TRUE(exitedWith(ending, 0));
+    EXPECT_EQ(ending.text, "straight through\n");
+}
+
+// Started with standard error closed (synth 2>&-): the pipe must not take descriptor 2, or the
+// real standard error is the pipe's own reading end and the program blocks once the pipe is
+// full. Megabytes of different lines go through, and the real standard error is /dev/null.
+TEST(StandardErrorFilter, AClosedStandardErrorNeverBlocksTheProgram) {
+    const Ending ending = runFiltered(
+        [] {
+            std::string chatter;
+            for (int i = 0; i < 100000; ++i)
+                chatter += "warning number " + std::to_string(i) + " from a library\n";
+            writeToStandardError(chatter);
+            char target[64] = {};
+            const std::string link =
+                "/proc/self/fd/" + std::to_string(StandardErrorFilter::originalDescriptor());
+            if (::readlink(link.c_str(), target, sizeof target - 1) < 0 ||
+                std::string(target) != "/dev/null") {
+                std::exit(4);
+            }
+        },
+        [] {
+            // The pipe to the test stays open on another descriptor, so that its end tells
+            // the test when the child has ended.
+            ::fcntl(STDERR_FILENO, F_DUPFD, 10);
+            ::close(STDERR_FILENO);
+        });
+    ASSERT_TRUE(ending.ended) << "the program blocked";
+    EXPECT_TRUE(exitedWith(ending, 0));
+    EXPECT_EQ(ending.text, "");
 }
 
 } // namespace

@@ -6,9 +6,12 @@
 # that ran only scripts/run.
 #
 #   tests/scripts/run-packages.sh SOURCE_DIR BUILD_DIR
+# shellcheck source-path=SCRIPTDIR/../..
 set -euo pipefail
 source_dir=$1
 build=$2
+# shellcheck source=tests/scripts/package-closure.sh
+source "$source_dir/tests/scripts/package-closure.sh"
 
 fail() {
     echo "run-packages: $*" >&2
@@ -52,52 +55,17 @@ mapfile -t used < <(
 )
 ((${#used[@]} > 100)) || fail "only ${#used[@]} system files found in $build: no dependency files?"
 
-# The package of each file; a path dpkg knows only under its other name (merged /usr, links)
-# is looked up by its real path.
-mapfile -t real_paths < <(printf '%s\n' "${used[@]}" | xargs realpath -e | sort -u)
+# The package of each file, and everything the run list brings in.
 declare -A owner=()
-while IFS= read -r line; do
-    pkg=${line%%: *}
-    path=${line#*: }
-    for p in ${pkg//,/ }; do owner["$path"]+="${p%%:*} "; done
-done < <(dpkg -S "${used[@]}" "${real_paths[@]}" 2>/dev/null || true)
-
-# Everything the run list brings in: the packages and, recursively, what they depend on (every
-# installed alternative, and the packages that provide a virtual one).
-closure=$(dpkg-query -W -f='${db:Status-Abbrev}\t${Package}\t${Provides}\t${Pre-Depends}, ${Depends}\n' |
-    awk -F '\t' -v roots="${run_list[*]}" '
-        $1 ~ /^ii/ {
-            installed[$2] = 1
-            n = split($3, provides, /, */)
-            for (i = 1; i <= n; i++) { sub(/ .*/, "", provides[i]); providers[provides[i]] = providers[provides[i]] " " $2 }
-            deps[$2] = $4
-        }
-        END {
-            n = split(roots, queue, " ")
-            for (i = 1; i <= n; i++) seen[queue[i]] = 1
-            for (head = 1; head <= n; head++) {
-                m = split(deps[queue[head]], alternatives, /[,|] */)
-                for (j = 1; j <= m; j++) {
-                    name = alternatives[j]
-                    sub(/^ +/, "", name); sub(/[ :(].*/, "", name)
-                    if (name == "") continue
-                    k = split(name " " providers[name], candidates, " ")
-                    for (c = 1; c <= k; c++) {
-                        if (candidates[c] in installed && !(candidates[c] in seen)) {
-                            seen[candidates[c]] = 1
-                            queue[++n] = candidates[c]
-                        }
-                    }
-                }
-            }
-            for (p in seen) print p
-        }')
+while read -r path packages; do
+    owner["$path"]=$packages
+done < <(package_owners "${used[@]}")
+closure=$(package_closure "${run_list[@]}")
 
 unowned=()
 outside=()
 for path in "${used[@]}"; do
     packages=${owner[$path]:-}
-    [[ -n $packages ]] || packages=${owner[$(realpath -e "$path")]:-}
     if [[ -z $packages ]]; then
         unowned+=("$path")
         continue

@@ -99,14 +99,16 @@ TEST_F(KeyboardFocus, ShiftTabWalksBackAndWrapsAtTheTop) {
     EXPECT_EQ(nameOf(frame, focus), readingOrder.back());
 }
 
-// Tab must only move the focus: the slider it leaves keeps its position and no handler runs.
+// Tab must only move the focus: the focus goes on to the next control, and the slider it leaves
+// keeps its position and no handler runs.
 TEST_F(KeyboardFocus, TabLeavesTheSliderAsItWas) {
     wxSlider* slider = frame->sliderAt(4); // Osc1 Freq, at 50
+    ASSERT_EQ(nameOf(frame, slider), "Osc1 Freq");
     slider->SetFocus();
     ASSERT_TRUE(waitUntil([&] { return wxWindow::FindFocus() == slider; }));
     const float before = parameterField(frame->parameters(), 4).load();
 
-    tab(slider);
+    EXPECT_EQ(nameOf(frame, tab(slider)), "Osc1 AM");
     EXPECT_EQ(slider->GetValue(), 50);
     EXPECT_EQ(parameterField(frame->parameters(), 4).load(), before);
 }

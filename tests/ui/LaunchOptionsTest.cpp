@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -92,4 +93,28 @@ TEST(LaunchOptions, ASoundFileOpensWithTheWindowWhateverTheToolkitOptionsAround)
         EXPECT_EQ(result.status, std::nullopt) << c.args[0] << result.err;
         EXPECT_EQ(result.request.soundFile, c.file) << c.args[0];
     }
+}
+
+// --restore was accepted but not listed, and without its FILE said "synth: : 1 required TEXT
+// missing", naming no option. It is listed, and each option without its value is named.
+TEST(LaunchOptions, EveryOptionIsListedAndOneWithoutItsValueIsNamed) {
+    const Launch help = launch({"--help"});
+    for (const char* listed : {"--device NAME", "--restore FILE"}) {
+        const std::string option(listed, std::string_view(listed).find(' '));
+        EXPECT_NE(help.out.find("\n  " + option + " "), std::string::npos) << help.out;
+    }
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    for (const Case& c : {Case{{"--restore"}, "synth: --restore: 1 required FILE missing\n"},
+                          Case{{"--restore="}, "synth: --restore: 1 required FILE missing\n"},
+                          Case{{"--device"}, "synth: --device: 1 required NAME missing\n"}}) {
+        const Launch result = launch(c.args);
+        EXPECT_EQ(result.status, 2) << c.args[0];
+        EXPECT_EQ(result.err, c.err);
+    }
+    const Launch restored = launch({"--restore", "/run/user/1000/synth-restart-x.synth"});
+    EXPECT_EQ(restored.status, std::nullopt) << restored.err;
+    EXPECT_EQ(restored.request.restoredSound, "/run/user/1000/synth-restart-x.synth");
 }

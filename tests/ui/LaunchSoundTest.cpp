@@ -3,6 +3,7 @@
 #include "ParameterTable.h"
 #include "SoundFileActions.h"
 
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -44,6 +45,19 @@ TEST_F(FrameTest, ARestoredSoundSetsExactValuesTheirSlidersAndTheDeviceRow) {
     EXPECT_EQ(frame->outputDeviceList()->GetStringSelection(), "Speakers");
     EXPECT_EQ(frame->soundFiles()->currentFile(), "");
     EXPECT_TRUE(sink.messages.empty());
+    // Read, the temporary file goes: the program that restarted waits for that, and a slow
+    // start no longer leaves it behind.
+    EXPECT_FALSE(std::filesystem::exists("restart.synth"));
+}
+
+// A handed-over sound that cannot be read is told and kept: it may hold the only copy.
+TEST_F(FrameTest, ARestoredSoundThatCannotBeReadIsKept) {
+    makeFrame();
+    std::ofstream("restart-bad.synth") << "oscAmp1=0.37\nnot a setting\n";
+    LaunchSound{{"", "restart-bad.synth", ""}}.applyTo(*frame);
+    EXPECT_EQ(sink.messages.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists("restart-bad.synth"));
+    std::filesystem::remove("restart-bad.synth");
 }
 
 // The user's own file becomes the file that Ctrl+S saves to.

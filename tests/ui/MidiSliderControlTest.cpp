@@ -4,11 +4,17 @@
 #include "ExpectedSliders.h"
 #include "FrameTest.h"
 #include "MidiMapText.h"
+#include "UiWait.h"
 
 #include <wx/app.h>
 #include <wx/statusbr.h>
 
+#include <cmath>
 #include <fstream>
+#include <functional>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 #include <sstream>
 
 namespace {
@@ -52,11 +58,12 @@ TEST_F(MidiFrameTest, DefaultControlsMoveEverySliderThroughItsHandler) {
             send(static_cast<int>(row % 16), MidiControlMap::defaultBinding(row).controller, value);
         }
         midi().deliverPending();
-        const int position = sliderPositionForValue(value);
+        // Written out here rather than taken from the program's own rule and table.
+        const int position = static_cast<int>(std::lround(value * 100.0 / 127.0));
         for (std::size_t row = 0; row < parameterCount; ++row) {
             EXPECT_EQ(frame->sliderAt(row)->GetValue(), position) << row << " at " << value;
-            EXPECT_EQ(field(row), scaledPosition(position, parameterTable[row].sliderScale))
-                << parameterTable[row].name << " at " << value;
+            EXPECT_EQ(field(row), static_cast<float>(position) * expectedSliders[row].scale)
+                << expectedSliders[row].label << " at " << value;
         }
     }
 }
@@ -69,7 +76,7 @@ TEST_F(MidiFrameTest, FloodBetweenTwoTicksEndsAtTheLastValue) {
     send(0, 14, 38);
     midi().deliverPending();
     EXPECT_EQ(frame->sliderAt(0)->GetValue(), 30);
-    EXPECT_EQ(field(0), scaledPosition(30, unitScale));
+    EXPECT_EQ(field(0), 30 * 0.01f);
 }
 
 // Learning: the next control that moves is bound to the slider on its channel, taken from the
@@ -83,6 +90,8 @@ TEST_F(MidiFrameTest, LearnBindsTheNextControlOnItsChannelAndSavesIt) {
     EXPECT_EQ(midi().bindingLine(freq1), "MIDI: move a control to bind it (Escape cancels)");
 
     send(3, 14, 127);
+    // Before the window's next turn: the old owner, Osc1 Amp, must not move any more.
+    send(0, 14, 90);
     midi().deliverPending();
     EXPECT_EQ(midi().learning(), std::nullopt);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "title");
@@ -183,6 +192,80 @@ TEST_F(MidiFrameTest, BadMapLinesAreToldOnceAndTheFileIsKeptAside) {
     EXPECT_EQ(sink.messages.size(), 1u);
 }
 
+// A map of 20000 bad lines froze the start-up in a box many screens tall: the box quotes a few
+// and counts the rest.
+TEST_F(MidiFrameTest, ManyBadMapLinesAreQuotedAFewAndCounted) {
+    std::filesystem::create_directories(mapPath().parent_path());
+    {
+        std::ofstream map(mapPath());
+        for (int i = 0; i < 20000; ++i)
+            map << "bad line " << i << "\n";
+    }
+    makeMidiFrame();
+    for (int i = 0; i < 5; ++i)
+        wxTheApp->ProcessPendingEvents();
+    ASSERT_EQ(sink.messages.size(), 1u);
+    const std::string& text = sink.messages[0].first;
+    EXPECT_NE(text.find(mapPath().string() + ":5: "), std::string::npos) << text;
+    EXPECT_EQ(text.find(mapPath().string() + ":6: "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nand 19995 more\n"), std::string::npos) << text;
+    EXPECT_LT(text.size(), 2000u);
+}
+
+// The fault guarded against: a map that could not be read at all was told as lines "not
+// understood" with "the rest applies", and promised a ".bad" copy of a file that was not there.
+// The box names the file and what failed, and promises a copy only of a regular file.
+TEST_F(MidiFrameTest, UnreadableMapSaysWhatFailedAndPromisesOnlyARealCopy) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path& config)> make;
+        const char* failure;
+        bool kept;
+    };
+    std::vector<Case> cases = {
+        {"a file where the folder should be",
+         [](const std::filesystem::path& config) {
+             std::ofstream(config / "brenlow-synth") << "not a folder\n";
+         },
+         "Not a directory", false},
+        {"a folder where the map should be",
+         [](const std::filesystem::path& config) {
+             std::filesystem::create_directories(config / "brenlow-synth" / "midi-map");
+         },
+         "not a regular file", false},
+    };
+    // Permissions mean nothing to root.
+    if (geteuid() != 0) {
+        cases.push_back({"a map without read permission",
+                         [](const std::filesystem::path& config) {
+                             std::filesystem::create_directories(config / "brenlow-synth");
+                             const auto map = config / "brenlow-synth" / "midi-map";
+                             std::ofstream(map) << "oscAmp1 cc 20\n";
+                             std::filesystem::permissions(map, std::filesystem::perms::owner_write);
+                         },
+                         "Permission denied", true});
+    }
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(configHome());
+        std::filesystem::create_directories(configHome());
+        c.make(configHome());
+        sink.messages.clear();
+        makeMidiFrame();
+        for (int i = 0; i < 5; ++i)
+            wxTheApp->ProcessPendingEvents();
+        ASSERT_EQ(sink.messages.size(), 1u) << c.what;
+        const std::string& text = sink.messages[0].first;
+        EXPECT_NE(text.find("could not be read"), std::string::npos) << c.what << ": " << text;
+        EXPECT_NE(text.find(mapPath().string() + ": cannot read: " + c.failure), std::string::npos)
+            << c.what << ": " << text;
+        EXPECT_EQ(text.find("not understood"), std::string::npos) << c.what << ": " << text;
+        EXPECT_EQ(text.find("the rest applies"), std::string::npos) << c.what << ": " << text;
+        EXPECT_EQ(text.find(".bad") != std::string::npos, c.kept) << c.what << ": " << text;
+        destroyFrame();
+    }
+    std::filesystem::remove_all(configHome());
+}
+
 // A map that cannot be saved: told once, and the change still holds for this run.
 TEST_F(MidiFrameTest, UnsavableMapIsToldOnceAndTheChangeHolds) {
     std::filesystem::create_directories(configHome());
@@ -196,6 +279,43 @@ TEST_F(MidiFrameTest, UnsavableMapIsToldOnceAndTheChangeHolds) {
     send(0, 14, 127);
     midi().deliverPending();
     EXPECT_EQ(frame->sliderAt(0)->GetValue(), 0);
+}
+
+// Delivery is driven by the MIDI side's wake-up, from any thread: the GUI moves the sliders at
+// its next turn, with no timer of its own.
+TEST_F(MidiFrameTest, AWakeUpFromAnotherThreadMovesTheSlidersAtTheNextTurn) {
+    makeMidiFrame();
+    std::thread midiThread([this] {
+        if (midi().handoff().receive({0, 14, 127})) midi().wake();
+    });
+    midiThread.join();
+    EXPECT_EQ(frame->sliderAt(0)->GetValue(), 0) << "not before the GUI's turn";
+    EXPECT_TRUE(waitUntil([this] { return frame->sliderAt(0)->GetValue() == 100; }));
+    EXPECT_EQ(field(0), 1.0f);
+}
+
+// The fault guarded against: a JACK server that stopped ended MIDI without a word, the menus
+// still showing the binding as live. The status bar says it stopped and then that a server is
+// joined again; the menus say it meanwhile. Joining the server of start-up says nothing.
+TEST_F(MidiFrameTest, AJackServerThatStopsAndComesBackIsTold) {
+    makeMidiFrame();
+    using State = MidiInput::JackState;
+    midi().showJackState(State::Connected);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "title");
+    EXPECT_EQ(midi().bindingLine(0), "MIDI: CC 14, every channel");
+
+    midi().showJackState(State::ServerStopped);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), MidiSliderControl::jackStoppedText);
+    EXPECT_EQ(midi().bindingLine(0),
+              "MIDI: CC 14, every channel (the JACK server has stopped; waiting for one)");
+
+    // Learning meanwhile: its words stay until it ends, then the news shows.
+    midi().learn(1);
+    midi().showJackState(State::Joined);
+    EXPECT_NE(frame->GetStatusBar()->GetStatusText(0).Find("Osc2 Amp"), wxNOT_FOUND);
+    midi().cancelLearn();
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), MidiSliderControl::jackJoinedText);
+    EXPECT_EQ(midi().bindingLine(0), "MIDI: CC 14, every channel");
 }
 
 // Test frames (services passed in) never open the machine's MIDI inputs.

@@ -102,8 +102,14 @@ TEST_F(TextSize, TheLayoutScalesOnlyWhenTheTextIsLarger) {
     open();
     const double factor = frame->layoutScale().factor();
     if (largerText()) {
-        // 120 dots per inch makes the text about 1.25 times as large.
-        EXPECT_GT(factor, 1.2);
+        // The text grows by the ratio of the dots per inch to 96, or of the font's size to the
+        // default 10 points (at-text-size.sh gives it); the rendered text, rounded to whole
+        // pixels and hinted, measures up to a few hundredths more.
+        const char* expected = std::getenv("SYNTH_TEST_TEXT_FACTOR");
+        ASSERT_NE(expected, nullptr) << "at-text-size.sh sets SYNTH_TEST_TEXT_FACTOR";
+        const double textFactor = std::strtod(expected, nullptr);
+        ASSERT_GT(textFactor, 1.0);
+        EXPECT_NEAR(factor, textFactor, 0.05 * textFactor);
     } else {
         // At the default size every number of the layout holds as written (see the
         // construction tests for each control's place and size).

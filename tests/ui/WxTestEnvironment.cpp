@@ -77,6 +77,11 @@ const std::string& WxTestEnvironment::unavailableReason() {
     return reason;
 }
 
+bool WxTestEnvironment::displayRequired() {
+    const char* required = std::getenv("SYNTH_TEST_REQUIRE_DISPLAY");
+    return required != nullptr && std::string(required) == "1";
+}
+
 // GLib, fontconfig and D-Bus, brought up by GTK, keep caches for the life of the process, which
 // LeakSanitizer would report at exit; our own allocations have none of them in their stacks.
 extern "C" const char* __lsan_default_suppressions() {

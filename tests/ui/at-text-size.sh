@@ -4,7 +4,10 @@
 #   at-text-size.sh dpi N PROGRAM [ARG...]    Xft.dpi N, set with xrdb before PROGRAM starts
 #   at-text-size.sh font N PROGRAM [ARG...]   GTK's font "Sans N" (settings.ini)
 # A private server, since xrdb changes the whole display and other tests share the main one.
-# Sets SYNTH_TEST_LARGER_TEXT=1 for the program.
+# Sets SYNTH_TEST_LARGER_TEXT=1 for the program, and SYNTH_TEST_TEXT_FACTOR to how much larger
+# the text is: N/96 for Xft.dpi N, N/10 for a font of N points (GTK's default is Sans 10). As it
+# provides the display, it makes a skipped test fail (SYNTH_TEST_NO_SKIPS=1,
+# SYNTH_TEST_REQUIRE_DISPLAY=1).
 # shellcheck source-path=SCRIPTDIR/../..
 set -euo pipefail
 
@@ -36,5 +39,8 @@ else
 fi
 
 export XDG_CONFIG_HOME="$work/config"
-export SYNTH_TEST_LARGER_TEXT=1
+export SYNTH_TEST_LARGER_TEXT=1 SYNTH_TEST_NO_SKIPS=1 SYNTH_TEST_REQUIRE_DISPLAY=1
+SYNTH_TEST_TEXT_FACTOR=$(awk -v size="$size" -v base="$([[ $kind == dpi ]] && echo 96 || echo 10)" \
+    'BEGIN { printf "%.4f", size / base }')
+export SYNTH_TEST_TEXT_FACTOR
 "$@"

@@ -35,9 +35,12 @@ void TerminationSignals::install() {
     // No SA_RESTART: a wait for a FIFO's reader or a blocked write must return on Ctrl-C.
     installHandler(SIGINT, onStop, 0);
     installHandler(SIGTERM, onStop, 0);
+    // Past a file size limit (ulimit -f) a write then fails with EFBIG, which is reported as the
+    // machine's failure, with status 1, instead of the process ending without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     for (const int signal :
          {SIGHUP, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGUSR1, SIGSEGV, SIGUSR2,
-          SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGSYS}) {
+          SIGPIPE, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO, SIGSYS}) {
         installHandler(signal, onFatal, SA_RESETHAND);
     }
 #ifdef SIGSTKFLT

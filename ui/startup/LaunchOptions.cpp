@@ -48,9 +48,13 @@ std::optional<int> answerLaunchOptions(int argc, const char* const* argv, std::o
     }
     app.allow_extras();
     app.add_option("--device", request.deviceName,
-                   "select the output device of this name in the device list");
-    // How a restart after a lost stream hands its sound over; not for users.
-    app.add_option("--restore", request.restoredSound)->group("");
+                   "select the output device of this name in the device list")
+        ->type_name("NAME");
+    // How a restart after a lost stream hands its sound over.
+    app.add_option("--restore", request.restoredSound,
+                   "open the sound in FILE, then remove FILE; Ctrl+S still asks for a name\n"
+                   "(how the program hands its sound to itself when it restarts)")
+        ->type_name("FILE");
     app.footer("Devices: a device plays at " + std::to_string(AudioFormat::sampleRate) +
                " Hz, or at a rate of its own when it refuses that\n"
                "(a JACK or PipeWire server at 48000 Hz); while a device plays, its row in the\n"

@@ -11,6 +11,7 @@ struct LaunchSound {
 
     // Selects the row named deviceName when the list has it, then loads the restored sound and
     // the user's sound file; a file that cannot be loaded is told in the window's box and
-    // changes nothing.
+    // changes nothing. The restored sound's file is removed once loaded: the program that
+    // restarted this one waits for that.
     void applyTo(SynthFrame& frame) const;
 };

@@ -1,11 +1,14 @@
 #include "SynthApp.h"
 
+#include "DialogMessageSink.h"
 #include "LaunchSound.h"
 #include "MainWindow.h"
 #include "PortAudioBackend.h"
+#include "QuitSignals.h"
 #include "TitlePick.h"
 #include "TitleRandom.h"
 #include "Titles.h"
+#include "UnexpectedError.h"
 
 #include <wx/arrstr.h>
 
@@ -42,7 +45,14 @@ bool SynthApp::OnInit() {
 
     SynthFrame* frame = openMainWindow(titles[static_cast<std::size_t>(index)]);
     SetTopWindow(frame);
+    QuitSignals::install(*this);
     // After the window shows, so that a box about a bad file has the window behind it.
     LaunchSound{launchRequest()}.applyTo(*frame);
+    return true;
+}
+
+bool SynthApp::OnExceptionInMainLoop() {
+    DialogMessageSink box(GetTopWindow());
+    UnexpectedError::tell(box);
     return true;
 }

@@ -16,6 +16,9 @@ class SynthApp : public wxApp {
     // given to openWith; always true.
     bool OnInit() override;
 
+    // An exception that an event handler let out is told in a box; the window stays.
+    bool OnExceptionInMainLoop() override;
+
     // The sound files and device row the window opens with; call before the toolkit starts.
     static void openWith(const LaunchRequest& request);
 };

@@ -1,6 +1,8 @@
 #include "AudioLibraryChatter.h"
 #include "LaunchFolder.h"
 #include "LaunchOptions.h"
+#include "ProgramRestart.h"
+#include "StandardDescriptors.h"
 #include "StandardErrorFilter.h"
 #include "SynthApp.h"
 
@@ -13,6 +15,10 @@
 wxIMPLEMENT_APP_NO_MAIN(SynthApp);
 
 int main(int argc, char** argv) {
+    // Before anything opens a file: a closed standard error must not become a file's descriptor.
+    StandardDescriptors::fillClosed();
+    // The path this program was started by, for a restart; before anything changes the folder.
+    ProgramRestart::rememberProgram(argc > 0 ? argv[0] : nullptr);
     LaunchRequest request;
     if (const std::optional<int> status =
             answerLaunchOptions(argc, argv, std::cout, std::cerr, request)) {

@@ -42,8 +42,7 @@ ProcessResult runWith(const ExitCase& c, const std::vector<std::string>& args) {
     const pid_t pid = fork();
     if (pid == 0) {
         startSignalsAfresh();
-        // Past the limit a write fails with EFBIG instead of ending the process.
-        signal(SIGXFSZ, SIG_IGN);
+        // SIGXFSZ as a shell leaves it: the program itself must keep the limit from ending it.
         const rlimit limit{c.fileSizeLimit, c.fileSizeLimit};
         setrlimit(RLIMIT_FSIZE, &limit);
         const int in = open("/dev/null", O_RDONLY);
@@ -111,19 +110,19 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"FileSizeLimitWhileWritingTheHeader",
                  {"-o", "{dir}/new.wav"},
                  1,
-                 "cannot write",
+                 "File too large",
                  "/dev/null",
                  16},
         ExitCase{"FileSizeLimitWhileRendering",
                  {"-n", "441000", "-o", "{dir}/new.wav"},
                  1,
-                 "cannot write",
+                 "File too large",
                  "/dev/null",
                  65536},
         ExitCase{"FileSizeLimitReplacingAFile",
                  {"-n", "441000", "-o", "{dir}/old.wav"},
                  1,
-                 "cannot write",
+                 "File too large",
                  "/dev/null",
                  65536},
         // Reading a process's memory at address 0 fails with EIO.

@@ -396,7 +396,8 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::create_directory(work / "locked");
                       fs::permissions(work / "locked", fs::perms(0555));
                   },
-                  "Permission denied", true},
+                  // The folder refused the file: the folder is named, not only the file.
+                  "/locked': Permission denied", true},
         BadTarget{
             "LinkIntoAMissingFolder", "{work}/link.wav",
             [](const fs::path& work) { fs::create_symlink("missing/take.wav", work / "link.wav"); },

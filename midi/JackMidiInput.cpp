@@ -1,0 +1,71 @@
+#include "JackMidiInput.h"
+
+#include <jack/jack.h>
+#include <jack/midiport.h>
+
+JackMidiInput::JackMidiInput(Deliver deliver, Ended ended)
+    : deliver(std::move(deliver)), onEnded(std::move(ended)) {}
+
+JackMidiInput::~JackMidiInput() {
+    close();
+}
+
+bool JackMidiInput::open(const char* clientName, const char* portName) {
+    jack_status_t status{};
+    client = jack_client_open(clientName, JackNoStartServer, &status);
+    if (client == nullptr) return false;
+    if (jack_set_process_callback(client, &JackMidiInput::process, this) != 0) {
+        close();
+        return false;
+    }
+    jack_on_info_shutdown(
+        client,
+        [](jack_status_t code, const char* reason, void* self) {
+            JackMidiInput::shutdown(static_cast<int>(code), reason, self);
+        },
+        this);
+    if (jack_activate(client) != 0) {
+        close();
+        return false;
+    }
+    jack_port_t* registered =
+        jack_port_register(client, portName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    if (registered == nullptr) {
+        close();
+        return false;
+    }
+    port.store(registered, std::memory_order_release);
+    return true;
+}
+
+void JackMidiInput::close() {
+    if (client == nullptr) return;
+    // Also after the server has gone: the client's own resources are freed only here.
+    jack_client_close(client);
+    client = nullptr;
+    port.store(nullptr, std::memory_order_relaxed);
+}
+
+int JackMidiInput::process(unsigned int frames, void* self) {
+    auto* input = static_cast<JackMidiInput*>(self);
+    jack_port_t* port = input->port.load(std::memory_order_acquire);
+    if (port == nullptr) return 0;
+    void* buffer = jack_port_get_buffer(port, frames);
+    const std::uint32_t count = jack_midi_get_event_count(buffer);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        jack_midi_event_t event{};
+        if (jack_midi_event_get(&event, buffer, i) != 0) continue;
+        for (std::size_t b = 0; b < event.size; ++b) {
+            if (const std::optional<ControlChange> change = input->parser.feed(event.buffer[b])) {
+                input->deliver(*change);
+            }
+        }
+    }
+    return 0;
+}
+
+void JackMidiInput::shutdown(int, const char*, void* self) {
+    auto* input = static_cast<JackMidiInput*>(self);
+    input->serverGone.store(true, std::memory_order_release);
+    input->onEnded();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ControlChange.h"
+#include "MidiByteParser.h"
+
+#include <atomic>
+#include <functional>
+
+struct _jack_client;
+struct _jack_port;
+
+// One JACK MIDI input port of our own, through libjack directly: every byte of every event goes
+// to the byte parser, so that a system-exclusive message cut off before its end byte is passed
+// over at the next status byte (RtMidi's JACK input gathered it until an end byte came, whatever
+// came between, which silenced all control). Never starts a server. When the server goes away
+// JACK says so on a thread of its own; the port is then dead and only closing is left.
+class JackMidiInput {
+  public:
+    // Called on JACK's process thread for each control change; must not block.
+    using Deliver = std::function<void(const ControlChange&)>;
+    // Called on a JACK thread when the server has gone; must not block.
+    using Ended = std::function<void()>;
+
+    JackMidiInput(Deliver deliver, Ended ended);
+    // Closes the client.
+    ~JackMidiInput();
+    JackMidiInput(const JackMidiInput&) = delete;
+    JackMidiInput& operator=(const JackMidiInput&) = delete;
+
+    // Opens client `clientName` with input port `portName` on the running server and starts it;
+    // false when no server runs or it refuses.
+    bool open(const char* clientName, const char* portName);
+    // Whether the server this input was opened on has gone.
+    bool ended() const { return serverGone.load(std::memory_order_acquire); }
+
+  private:
+    static int process(unsigned int frames, void* self);
+    static void shutdown(int code, const char* reason, void* self);
+    void close();
+
+    Deliver deliver;
+    Ended onEnded;
+    _jack_client* client = nullptr;
+    // Registered after the client is active, so that the port shows only once messages sent
+    // to it are read; the process callback reads nothing before.
+    std::atomic<_jack_port*> port{nullptr};
+    MidiByteParser parser;
+    std::atomic<bool> serverGone{false};
+};

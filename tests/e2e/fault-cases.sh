@@ -1,0 +1,310 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154 # synth_window and synth_pid are set by launch, in cases.sh
+# End-to-end cases of faults met by a hostile user and a crashing program: boxes that must fit
+# the screen and show words, file names the system refuses, signals, restarts. Sourced by
+# scripts/test-e2e after cases.sh, whose helpers they use; each adds itself to E2E_CASES.
+
+# Waits for the box captioned $1, prints its width and height, and dismisses it.
+box_size() {
+    local caption=$1 box
+    box=$(e2e_wait_window "^${caption}\$" 10) || {
+        e2e_fail "no \"$caption\" box appeared"
+        return 1
+    }
+    local WIDTH HEIGHT
+    eval "$(xdotool getwindowgeometry --shell "$box" | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+    echo "$WIDTH $HEIGHT"
+    e2e_activate "$box"
+    e2e_key Return
+    e2e_wait_unmapped "$box" 10 || {
+        e2e_fail "the \"$caption\" box did not go away on Return"
+        return 1
+    }
+}
+
+# The box sized $1 x $2 fits the 1280x1024 screen.
+box_fits() {
+    ((${1:-99999} <= 1280 && ${2:-99999} <= 1024)) || {
+        e2e_fail "a box of ${1}x${2} pixels does not fit the screen"
+        return 1
+    }
+}
+
+# A MIDI map of 20000 lines that are not understood, one of them 4000 characters long and one
+# not UTF-8: the window shows, and one box that fits the screen. A sound file with a line of
+# 4000 characters: a box that fits. A sound file named with bytes that are not UTF-8: the box
+# says as much as for a plain name, not an empty box with only OK.
+case_boxes_fit_and_show_words() {
+    local home="$E2E_WORK/boxes-home" folder="$E2E_WORK/boxes"
+    local map="$home/.config/brenlow-synth/midi-map"
+    mkdir -p "$(dirname "$map")" "$folder"
+    {
+        printf 'oscAmp1 cc %s\n' "$(head -c 4000 /dev/zero | tr '\0' 7)"
+        printf 'oscAmp2 caf\xe9 1\n'
+        seq 1 19998 | sed 's/^/not a binding /'
+    } >"$map"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    local size
+    size=$(box_size "MIDI map")
+    # shellcheck disable=SC2086 # width and height
+    box_fits $size
+    e2e_log "20000 bad map lines: a box of $size"
+    e2e_activate "$synth_window"
+    only_main_window_visible
+    close_and_expect_exit "$home"
+    rm -f "$map"
+
+    printf 'oscAmp1=0.5\nosc%s=1\n' "$(head -c 4000 /dev/zero | tr '\0' A)" >"$folder/long.synth"
+    launch "$E2E_SYNTH_DIR" ./synth "$home" "$folder/long.synth"
+    size=$(box_size "Cannot Open Sound")
+    # shellcheck disable=SC2086
+    box_fits $size
+    e2e_log "a line of 4000 characters: a box of $size"
+    close_and_expect_exit "$home"
+
+    local plain strange
+    launch "$E2E_SYNTH_DIR" ./synth "$home" "$folder/cafe-missing.synth"
+    plain=$(box_size "Cannot Open Sound")
+    close_and_expect_exit "$home"
+    launch "$E2E_SYNTH_DIR" ./synth "$home" "$folder/caf"$'\xe9'"-missing.synth"
+    strange=$(box_size "Cannot Open Sound")
+    close_and_expect_exit "$home"
+    # Same words but one character: as wide and as tall, give or take that character.
+    ((${strange% *} * 10 >= ${plain% *} * 9 && ${strange#* } >= ${plain#* })) || {
+        e2e_fail "a name not in UTF-8 gives a box of $strange, a plain one $plain"
+        return 1
+    }
+    e2e_log "a name not in UTF-8: a box of $strange, as for a plain name ($plain)"
+}
+E2E_CASES+=(case_boxes_fit_and_show_words)
+
+# Save As with a name of 250 bytes and no extension: with ".synth" appended the name passes the
+# system's limit. A box says so and the window stays, with its sound; a shorter name then saves.
+case_save_as_too_long_a_name() {
+    local home="$E2E_WORK/long-name-home" folder="$E2E_WORK/long-name"
+    mkdir -p "$home" "$folder"
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
+    e2e_key End
+    local name chooser
+    name=$(head -c 250 /dev/zero | tr '\0' n)
+    e2e_key ctrl+shift+s
+    chooser=$(e2e_wait_window '^Save Sound$' 10) || {
+        e2e_fail "Ctrl+Shift+S showed no \"Save Sound\" chooser"
+        return 1
+    }
+    e2e_activate "$chooser"
+    e2e_key ctrl+a
+    xdotool type --delay 2 "$folder/$name"
+    e2e_key Return
+    e2e_dismiss_box "Cannot Save Sound"
+    e2e_activate "$synth_window"
+    kill -0 "$synth_pid" || {
+        e2e_fail "the program ended"
+        return 1
+    }
+    e2e_key ctrl+s
+    chooser=$(e2e_wait_window '^Save Sound$' 10) || {
+        e2e_fail "after the refused name, Ctrl+S showed no \"Save Sound\" chooser"
+        return 1
+    }
+    e2e_activate "$chooser"
+    e2e_key ctrl+a
+    xdotool type --delay 5 "$folder/short"
+    e2e_key Return
+    wait_for_line "$folder/short.synth" oscAmp1=1
+    only_main_window_visible
+    close_and_expect_exit "$home"
+    e2e_log "a name too long was told in a box; the sound then saved under a short one"
+}
+E2E_CASES+=(case_save_as_too_long_a_name)
+
+# Makes folder $1 a copy of the program's folder (the program and its logo); the program there
+# is $1/synth.
+copy_program() {
+    mkdir -p "$1"
+    cp "$E2E_SYNTH_DIR/synth" "$E2E_SYNTH_DIR/Logo.bmp" "$1/"
+}
+
+# Starts the program $3 (default ./synth) in folder $2 (HOME $1, a private runtime folder
+# beside it), plays through a private JACK server and ends the server: the "PortAudio Error"
+# box that offers a restart shows, its id in loss_box.
+lose_the_stream() {
+    local home=$1 folder=$2 program=${3:-./synth}
+    export XDG_RUNTIME_DIR="$home-runtime"
+    mkdir -p "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    mkdir -p "$home/.config/pulse"
+    echo "autospawn = no" >"$home/.config/pulse/client.conf"
+    e2e_start_jack "$E2E_WORK" || return 1
+    launch "$folder" "$program" "$home" || return 1
+    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
+    e2e_key End
+    select_device_row "$home" system
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    sleep 1
+    e2e_stop_jack
+    loss_box=$(e2e_wait_window "^${E2E_ERROR_CAPTION}\$" 10) || {
+        e2e_fail "no \"$E2E_ERROR_CAPTION\" box after the server ended"
+        return 1
+    }
+}
+
+# The program's file is replaced while it runs, as a package upgrade does, by a program that
+# starts slowly (it waits for a sign from this test). Restart starts the new file, not the
+# deleted one; while the new program starts, the old window answers and stays; once the new one
+# has read the sound, the old one exits 0, and the temporary sound file is gone.
+case_restart_after_an_upgrade_waits_for_the_new_window() {
+    local home="$E2E_WORK/upgrade-home" app="$E2E_WORK/upgrade-app" go="$E2E_WORK/upgrade-go"
+    copy_program "$app"
+    lose_the_stream "$home" "$app"
+    local box=$loss_box
+    mkdir -p "$app/next"
+    cp "$E2E_SYNTH_DIR/synth" "$app/next/synth"
+    rm "$app/synth"
+    # Waits a minute at most, so that a failed case leaves nothing running.
+    cat >"$app/synth" <<END
+#!/bin/sh
+n=0
+while [ ! -e "$go" ] && [ \$n -lt 1200 ]; do sleep 0.05; n=\$((n + 1)); done
+exec "$app/next/synth" "\$@"
+END
+    chmod +x "$app/synth"
+    e2e_activate "$box"
+    xdotool key alt+r
+    e2e_wait_unmapped "$box" 10
+    # The new program waits: the old window is there and answers a right-click with its menu.
+    sleep 0.5
+    kill -0 "$synth_pid" || {
+        e2e_fail "the old program ended before the new one read the sound"
+        return 1
+    }
+    compgen -G "$XDG_RUNTIME_DIR/synth-restart-*" >/dev/null || {
+        e2e_fail "no temporary sound file while the new program starts"
+        return 1
+    }
+    e2e_activate "$synth_window"
+    local before after
+    before=$(xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | wc -l)
+    xdotool mousemove --window "$synth_window" "${E2E_BACKGROUND[@]}" click 3
+    sleep 0.5
+    after=$(xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | wc -l)
+    ((after > before)) || {
+        e2e_fail "while the new program starts, the old window shows no menu on a right-click"
+        return 1
+    }
+    e2e_key Escape
+    touch "$go"
+    e2e_wait_exit "$synth_pid" 30 || {
+        e2e_fail "the old program still runs 30 s after the new one was let start"
+        return 1
+    }
+    ((E2E_STATUS == 0)) || {
+        e2e_fail "the old program exited with status $E2E_STATUS: $(head -c 2000 "$home/synth.log")"
+        return 1
+    }
+    local id new_pid=""
+    id=$(e2e_wait_window "^${E2E_TITLE}\$" 30) && new_pid=$(xdotool getwindowpid "$id")
+    [[ -n "$new_pid" ]] || {
+        e2e_fail "no new window after the restart"
+        return 1
+    }
+    e2e_pids+=("$new_pid")
+    [[ $(readlink "/proc/$new_pid/exe") == "$app/next/synth" ]] || {
+        e2e_fail "the new window is not the upgraded program: $(readlink "/proc/$new_pid/exe")"
+        return 1
+    }
+    if compgen -G "$XDG_RUNTIME_DIR/synth-restart-*" >/dev/null; then
+        e2e_fail "the restart left its sound file: $(ls "$XDG_RUNTIME_DIR"/synth-restart-*)"
+        return 1
+    fi
+    e2e_close_window "$id"
+    e2e_log "restarted as the upgraded program $new_pid, which removed the sound file"
+}
+E2E_CASES+=(case_restart_after_an_upgrade_waits_for_the_new_window)
+
+# The new program ends before it reads the sound: here the old one was given its display with
+# --display, which a restart does not pass on, so the new one finds none. The old window stays
+# and a box says why; the temporary sound file is gone and the old window closes normally.
+case_restart_whose_new_program_dies_keeps_the_window() {
+    local home="$E2E_WORK/dies-home" app="$E2E_WORK/dies-app"
+    copy_program "$app"
+    cat >"$app/without-display" <<'END'
+#!/bin/sh
+display=$DISPLAY
+unset DISPLAY
+exec ./synth --display="$display"
+END
+    chmod +x "$app/without-display"
+    lose_the_stream "$home" "$app" ./without-display
+    local box=$loss_box
+    e2e_activate "$box"
+    xdotool key alt+r
+    e2e_wait_unmapped "$box" 10
+    box=$(e2e_wait_window "^${E2E_ERROR_CAPTION}\$" 10) || {
+        e2e_fail "no box says that the restart failed"
+        return 1
+    }
+    kill -0 "$synth_pid" || {
+        e2e_fail "the old program ended though the new one never read the sound"
+        return 1
+    }
+    if compgen -G "$XDG_RUNTIME_DIR/synth-restart-*" >/dev/null; then
+        e2e_fail "the failed restart left its sound file"
+        return 1
+    fi
+    e2e_activate "$box"
+    e2e_key Return
+    e2e_wait_unmapped "$box" 10
+    close_and_expect_exit "$home"
+    e2e_log "the new program died: the old window stayed, told it, and closed normally"
+}
+E2E_CASES+=(case_restart_whose_new_program_dies_keeps_the_window)
+
+# SIGTERM, SIGINT and SIGHUP, each sent while Ctrl+S saves the sound over and over: the program
+# quits through its window's close, with status 0, and the folder holds the saved file, whole,
+# and no hidden replacement file.
+case_quit_signals_close_the_window_cleanly() {
+    local home="$E2E_WORK/signals-home" folder="$E2E_WORK/signals" signal
+    mkdir -p "$home" "$folder"
+    for signal in TERM INT HUP; do
+        cp examples/fm-bell.synth "$folder/kept.synth"
+        local first
+        first=$(stat -c %i "$folder/kept.synth")
+        # A background job of a script starts with SIGINT ignored, which the program keeps, as
+        # it must for nohup; a terminal's foreground program gets it.
+        launch "$E2E_SYNTH_DIR" env "$home" --default-signal=INT ./synth "$folder/kept.synth"
+        xdotool key --delay 2 --repeat 500 ctrl+s &
+        local typist=$!
+        e2e_pids+=("$typist")
+        # A save replaces the file: a new inode.
+        local deadline=$((SECONDS + 10))
+        while [[ $(stat -c %i "$folder/kept.synth") == "$first" ]]; do
+            ((SECONDS < deadline)) || {
+                e2e_fail "Ctrl+S saved nothing within 10 s"
+                return 1
+            }
+            sleep 0.01
+        done
+        kill "-$signal" "$synth_pid"
+        e2e_wait_exit "$synth_pid" 10 || {
+            e2e_fail "the program still runs 10 s after SIG$signal"
+            return 1
+        }
+        kill "$typist" 2>/dev/null || true
+        wait "$typist" 2>/dev/null || true
+        ((E2E_STATUS == 0)) || {
+            e2e_fail "after SIG$signal the program exited with status $E2E_STATUS"
+            return 1
+        }
+        local left
+        left=$(find "$folder" -mindepth 1 -not -name kept.synth)
+        [[ -z "$left" ]] || {
+            e2e_fail "after SIG$signal the folder holds $left"
+            return 1
+        }
+        check_saved_sound "$folder/kept.synth"
+        e2e_log "SIG$signal during saves: status 0, the file whole, nothing left beside it"
+    done
+}
+E2E_CASES+=(case_quit_signals_close_the_window_cleanly)
