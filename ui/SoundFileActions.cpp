@@ -99,6 +99,11 @@ bool SoundFileActions::apply(const std::string& path) {
                                  error.what() + (error.unknownName() ? settingNames() : ""),
                              openFailedCaption);
         return false;
+    } catch (const std::exception& error) {
+        messages.showMessage(std::string("The sound was not loaded; nothing changed.\n\n") +
+                                 error.what(),
+                             openFailedCaption);
+        return false;
     }
     // Each a whole store, as a slider move is: a playing stream takes the sound up at once.
     for (const Setting& setting : settings) {
