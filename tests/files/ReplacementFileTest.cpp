@@ -147,7 +147,7 @@ TEST_F(ReplacementFileTest, ANewFileTakesTheUmaskWithoutTheUmaskBeingSet) {
         if (!forbidUmask()) _exit(98);
         int status = 99;
         try {
-            ReplacementFile file(::OutputTarget::find(fresh, renderOutputRules), Naming::Hidden);
+            ReplacementFile file(::OutputTarget::find(fresh, rules), Naming::Hidden);
             file.commit();
             status = 0;
         } catch (...) {
