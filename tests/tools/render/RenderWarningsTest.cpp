@@ -4,6 +4,7 @@
 
 #include "ParameterTable.h"
 #include "RenderTestSupport.h"
+#include "ScratchFolder.h"
 #include "SoundFileWriter.h"
 #include "SynthParams.h"
 
@@ -122,14 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
 // 50000: it renders without a warning about them, and with the samples of the settings the user
 // made alone. Guards against "oscFreq3=50000 sounds at 220 Hz" for a voice nobody touched.
 TEST(RenderWarningSavedSound, VoicesAtTheirStartUpValueAreNoWarning) {
-    const ScratchDirectory scratch;
+    const ScratchFolder scratch;
     SynthParams params;
     applyStartupValues(params);
     params.oscAmp[0].store(0.5f);
     params.oscFreq[0].store(440.0f);
     const fs::path saved = scratch.write("saved.synth", soundFileText(params));
-    ASSERT_NE(fileContent(saved).find("\noscFreq3=50000\n"), std::string::npos)
-        << fileContent(saved);
+    ASSERT_NE(contentOf(saved).find("\noscFreq3=50000\n"), std::string::npos)
+        << contentOf(saved);
 
     const ProcessResult fromFile =
         runSynthRender({"-n", "3000", "-o", "-", "--settings", saved}, scratch.path());
