@@ -18,14 +18,13 @@ AudioStreamControl::AudioStreamControl(AudioBackend& backend, MessageSink& messa
       processCpu(std::move(processCpu)) {}
 
 bool AudioStreamControl::initialise() {
-    running = false;
     if (failedWith(backend.initialise())) {
         // Without the library there is nothing to terminate later.
         failed = true;
         return false;
     }
     failed = false;
-    ready = true;
+    state = State::Idle;
     return true;
 }
 
@@ -45,12 +44,12 @@ std::vector<OutputDevice> AudioStreamControl::outputDevices() {
 }
 
 void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params, SignalObjects& voice) {
-    // A lost stream runs no more, whatever its flag says until Stop.
-    if (lost) {
+    // A lost stream runs no more, though it counts as running until Stop.
+    if (streamLost()) {
         tellLoss();
         return;
     }
-    if (running) {
+    if (state == State::Running) {
         messages.showMessage(alreadyRunningText, misuseCaption);
         return;
     }
@@ -86,7 +85,7 @@ void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params, Signal
         return;
     }
     failed = false;
-    running = true;
+    state = State::Running;
     watchdog.watch(reading(), Clock::now());
 }
 
@@ -95,7 +94,7 @@ PaError AudioStreamControl::openAtDeviceRate(PaStream** opened, const PaStreamPa
                                              double& rate) {
     rate = sampleRate;
     const PaError code = backend.openOutputStream(opened, output, rate, framesPerBuffer, paNoFlag,
-                                                  &RenderAndCount, heartbeat.get());
+                                                  &renderAndCount, heartbeat.get());
     if (code != paInvalidSampleRate || !info) return code;
     const double own = info->defaultSampleRate;
     // Only a whole rate the voice is made for is worth a second attempt; otherwise the refusal
@@ -106,36 +105,30 @@ PaError AudioStreamControl::openAtDeviceRate(PaStream** opened, const PaStreamPa
     }
     rate = own;
     return backend.openOutputStream(opened, output, rate, framesPerBuffer, paNoFlag,
-                                    &RenderAndCount, heartbeat.get());
+                                    &renderAndCount, heartbeat.get());
 }
 
 void AudioStreamControl::stop() {
-    if (!running) {
+    if (!audioRunning()) {
         messages.showMessage(alreadyStoppedText, misuseCaption);
         return;
     }
-    if (lost) {
+    if (state == State::LostRunning) {
         // Nothing of a lost stream can be ended; the user only asks for silence, which it is.
-        running = false;
+        state = State::Lost;
         return;
     }
     if (!endStream(Clock::now() + callBound)) tellLoss();
 }
 
 void AudioStreamControl::shutdown() {
-    if (!ready || lost) {
-        ready = false;
-        return;
-    }
+    if (state == State::Unusable || streamLost()) return;
     // One bound for the whole close of the window.
     const Clock::time_point deadline = Clock::now() + callBound;
-    if (running && !endStream(deadline)) {
-        ready = false;
-        return;
-    }
+    if (state == State::Running && !endStream(deadline)) return;
     AudioBackend& library = backend;
     callWithin(deadline, [&library] { return library.terminate(); });
-    ready = false;
+    state = State::Unusable;
 }
 
 bool AudioStreamControl::checkStream(Clock::time_point now) {
@@ -157,7 +150,7 @@ bool AudioStreamControl::endStream(Clock::time_point deadline) {
     PaStream* const ending = currentStream;
     AudioBackend& library = backend;
     watchdog.release();
-    running = false;
+    state = State::Idle;
     // The close follows whatever the abort returned, but not an abort that never returned: it
     // would wait on the same thread. Failures are shown once both calls are done, so that the
     // time a box is open does not count against the close.
@@ -181,7 +174,7 @@ bool AudioStreamControl::callWithin(Clock::time_point deadline, std::function<Pa
 }
 
 void AudioStreamControl::giveUp() {
-    lost = true;
+    state = state == State::Running ? State::LostRunning : State::Lost;
     watchdog.release();
     heartbeat->abandoned.store(true, std::memory_order_relaxed);
     // Never freed, since the lost stream's callback may still come; kept where the process can

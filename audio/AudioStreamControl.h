@@ -95,9 +95,9 @@ class AudioStreamControl {
     // is given up and the loss handler told. Returns true while a stream should be watched.
     bool checkStream(Clock::time_point now);
     // True while a stream runs that has not been found lost: the one that checkStream watches.
-    bool watching() const { return running && !lost; }
+    bool watching() const { return state == State::Running; }
     // True once a stream has been lost: the library is given up.
-    bool streamLost() const { return lost; }
+    bool streamLost() const { return state == State::LostRunning || state == State::Lost; }
 
     // Handle of the most recent successful open (kept after the stream is closed), or null.
     PaStream* stream() const { return currentStream; }
@@ -106,9 +106,22 @@ class AudioStreamControl {
     // True when the most recent step of initialisation or of a start failed.
     bool audioError() const { return failed; }
     // True from a successful start until the next stop.
-    bool audioRunning() const { return running; }
+    bool audioRunning() const { return state == State::Running || state == State::LostRunning; }
 
   private:
+    enum class State {
+        // The library is not up: before initialise(), after it failed, after shutdown().
+        Unusable,
+        // The library is up; no stream runs.
+        Idle,
+        // A stream runs and is watched.
+        Running,
+        // The running stream was lost and the library given up; it counts as running until Stop.
+        LostRunning,
+        // A stream was lost and the library given up: nothing reaches the library any more.
+        Lost,
+    };
+
     // Reports a failing code and returns true; returns false for paNoError.
     bool failedWith(PaError code);
     // Opens the stream at sampleRate, or, when the device refuses that rate, at its own rate
@@ -140,8 +153,7 @@ class AudioStreamControl {
     std::unique_ptr<StreamHeartbeat> heartbeat = std::make_unique<StreamHeartbeat>();
     StreamWatchdog watchdog;
     std::function<void()> lossHandler;
+    State state = State::Unusable;
+    // The outcome of the most recent initialise() or start(), whatever the state.
     bool failed = false;
-    bool running = false;
-    bool ready = false;
-    bool lost = false;
 };

@@ -2,7 +2,7 @@
 
 #include "RenderVoice.h"
 
-int RenderAudio(const void* /*input*/, void* output, unsigned long frameCount,
+int renderAudio(const void* /*input*/, void* output, unsigned long frameCount,
                 const PaStreamCallbackTimeInfo* /*timeInfo*/, PaStreamCallbackFlags /*statusFlags*/,
                 void* userData) SYNTH_NONBLOCKING {
     if (frameCount == 0) return paContinue;

@@ -9,6 +9,6 @@
 // nothing. Returns paContinue (0) always. Allocates nothing, takes no lock and never waits.
 // Code that only renders (synth-render, the benchmark) calls renderVoice and needs no audio
 // library.
-int RenderAudio(const void* input, void* output, unsigned long frameCount,
+int renderAudio(const void* input, void* output, unsigned long frameCount,
                 const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags statusFlags,
                 void* userData) SYNTH_NONBLOCKING;

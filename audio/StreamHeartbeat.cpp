@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-int RenderAndCount(const void* input, void* output, unsigned long frameCount,
+int renderAndCount(const void* input, void* output, unsigned long frameCount,
                    const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags statusFlags,
                    void* userData) SYNTH_NONBLOCKING {
     auto* heartbeat = static_cast<StreamHeartbeat*>(userData);
@@ -15,7 +15,7 @@ int RenderAndCount(const void* input, void* output, unsigned long frameCount,
         return paAbort;
     }
     const int result =
-        RenderAudio(input, output, frameCount, timeInfo, statusFlags, heartbeat->params);
+        renderAudio(input, output, frameCount, timeInfo, statusFlags, heartbeat->params);
     heartbeat->runs.fetch_add(1, std::memory_order_relaxed);
     return result;
 }

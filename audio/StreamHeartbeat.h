@@ -20,8 +20,8 @@ struct StreamHeartbeat {
     std::atomic<bool> abandoned{false};
 };
 
-// The stream callback: RenderAudio on the heartbeat's block, then one relaxed increment of its
+// The stream callback: renderAudio on the heartbeat's block, then one relaxed increment of its
 // run count. userData is a StreamHeartbeat.
-int RenderAndCount(const void* input, void* output, unsigned long frameCount,
+int renderAndCount(const void* input, void* output, unsigned long frameCount,
                    const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags statusFlags,
                    void* userData) SYNTH_NONBLOCKING;

@@ -9,7 +9,8 @@
 // Six-segment envelope: attack 0 -> 1, hold, decay 1 -> mid level, climb back mid -> 1, hold,
 // release 1 -> 0, then over again. Segment lengths and the mid level arrive with every sample,
 // so a slider change takes effect at once. A derived class that replaces computeStep changes the
-// ramps of nextLevel.
+// ramps of nextLevel. The voice's per-sample path calls nextLevel or nextLevelBound (and through
+// them computeStep); the accessors serve the tests.
 class Envelope {
   public:
     // Segments of one cycle.

@@ -4,7 +4,8 @@
 
 // A SampleBuffer whose additional reads interpolate linearly between two neighbouring cells at
 // the fractional read cursor. The last cell's successor is cell 0, so the buffer reads as one
-// period of a periodic signal.
+// period of a periodic signal. Of these, the voice's per-sample path reaches only
+// readInterpolated and interpolate, through SineOscillator.
 class InterpolatingBuffer : public SampleBuffer {
   public:
     // A buffer of cellCount zeroed cells.

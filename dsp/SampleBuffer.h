@@ -13,7 +13,9 @@ enum WrapRule : std::uint8_t { WriteRule = 0, ReadRule = 1 };
 // A circular array of float cells with a write cursor and a read cursor. Cursors are fractional
 // cell positions; every access wraps its cursor and then uses the nearest cell. Operations call
 // one another through their virtual slots, so a subclass that replaces wrapPosition changes the
-// wrap of every read and write.
+// wrap of every read and write. Of these, the voice's per-sample path reaches only
+// wrapPosition, through SineOscillator's interpolated read; the other reads and writes are the
+// buffer's own, kept for its tests.
 class SampleBuffer {
   public:
     // A buffer of cellCount zeroed cells, both cursors at 0, reading forward, not playing.

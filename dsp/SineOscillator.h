@@ -7,6 +7,8 @@
 // interpolated read at the phase (the read cursor), which then advances by an increment derived
 // from frequency and sample rate. A derived class that replaces a slot the step reaches
 // (updateIncrement, readInterpolated, wrapPosition, interpolate) changes nextSample.
+// The voice's per-sample path calls nextSample or nextSampleBound, the methods marked
+// SYNTH_NONBLOCKING; everything else is set-up, tests and the buffer's other uses.
 class SineOscillator : public InterpolatingBuffer {
   public:
     // Cells in one period of the table.

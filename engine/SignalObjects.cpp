@@ -1,11 +1,11 @@
 #include "SignalObjects.h"
 
 SignalObjects::~SignalObjects() {
-    destroy();
+    deleteObjects();
 }
 
 void SignalObjects::create(SynthParams& params, float rate) {
-    destroy();
+    deleteObjects();
     createdRate = rate;
     // Each object goes into its owning pointer as soon as it exists.
     for (std::size_t i = 0; i < ownedOsc.size(); ++i) {
@@ -28,7 +28,15 @@ void SignalObjects::create(SynthParams& params, float rate) {
     params.envelope = ownedEnvelope.get();
 }
 
-void SignalObjects::destroy() noexcept {
+void SignalObjects::destroy(SynthParams& params) noexcept {
+    params.osc.fill(nullptr);
+    params.amOsc.fill(nullptr);
+    params.fmOsc.fill(nullptr);
+    params.envelope = nullptr;
+    deleteObjects();
+}
+
+void SignalObjects::deleteObjects() noexcept {
     for (auto& p : ownedOsc)
         p.reset();
     for (auto& p : ownedAmOsc)

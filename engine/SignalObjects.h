@@ -10,8 +10,8 @@
 
 // Owns the nine signal objects of the voice: four voice oscillators, two amplitude-modulation
 // and two frequency-modulation oscillators, and the envelope. The block only holds non-owning
-// copies of these pointers, so whoever runs a stream on the block keeps this object alive and
-// destroys it only after the stream has stopped.
+// copies of these pointers (SynthParams), so whoever runs a stream on the block keeps this
+// object alive and destroys it only after the stream has stopped.
 class SignalObjects {
   public:
     // The rate the window and synth-render build every object with, in hertz, unless a device
@@ -22,7 +22,8 @@ class SignalObjects {
     SignalObjects() = default;
     SignalObjects(const SignalObjects&) = delete;
     SignalObjects& operator=(const SignalObjects&) = delete;
-    // Deletes the objects still owned, in creation order.
+    // Deletes the objects still owned, in creation order. A block may still point at them: call
+    // destroy() first where the block outlives this.
     ~SignalObjects();
 
     // Creates the nine objects (voice, AM, FM oscillators in index order, then the envelope),
@@ -32,8 +33,9 @@ class SignalObjects {
     void create(SynthParams& params, float rate = sampleRate);
     // The rate of the objects last created, in hertz.
     float rate() const { return createdRate; }
-    // Deletes the objects in creation order and clears the owning pointers.
-    void destroy() noexcept;
+    // Deletes the objects in creation order and clears the owning pointers and params' copies
+    // of them, so that no block points at a deleted object.
+    void destroy(SynthParams& params) noexcept;
 
     // Voice oscillator i (0 .. 3), or null.
     SineOscillator* osc(std::size_t i) const { return ownedOsc[i].get(); }
@@ -45,6 +47,8 @@ class SignalObjects {
     Envelope* envelope() const { return ownedEnvelope.get(); }
 
   private:
+    void deleteObjects() noexcept;
+
     std::array<std::unique_ptr<SineOscillator>, 4> ownedOsc;
     std::array<std::unique_ptr<SineOscillator>, 2> ownedAmOsc;
     std::array<std::unique_ptr<SineOscillator>, 2> ownedFmOsc;

@@ -3,9 +3,19 @@
 #include "RelaxedFloat.h"
 
 #include <array>
+#include <cstddef>
 
 class SineOscillator;
 class Envelope;
+
+// The slots of SynthParams::envTime, by the setting each holds.
+namespace EnvTimeSlot {
+inline constexpr std::size_t attack = 0;        // envTime1
+inline constexpr std::size_t firstHold = 1;     // envTime2
+inline constexpr std::size_t decayAndClimb = 2; // envTime34
+inline constexpr std::size_t secondHold = 3;    // envTime5
+inline constexpr std::size_t release = 4;       // envTime6
+} // namespace EnvTimeSlot
 
 // The record through which the window and the audio callback share the voice: non-owning
 // pointers to the nine signal objects, then one float per slider. The GUI thread stores single
@@ -26,7 +36,8 @@ struct SynthParams {
     std::array<RelaxedFloat, 2> amOscFreq;
     std::array<RelaxedFloat, 2> fmOscAmp;
     std::array<RelaxedFloat, 2> fmOscFreq;
-    // Attack, first hold, decay and climb back, second hold, release.
+    // Attack, first hold, decay and climb back, second hold, release: indexed by EnvTimeSlot,
+    // since the slots do not carry the numbers of the settings (envTime5 is in slot 3).
     std::array<RelaxedFloat, 5> envTime;
     RelaxedFloat envMidLevel;
 };

@@ -27,7 +27,7 @@ inline constexpr float fmSampleOffset = 0.001f;
 // The frequency a voice oscillator's setting sounds at before frequency modulation.
 inline float baseFrequency(float setting) SYNTH_NONBLOCKING {
     // One conditional expression: the if-return form costs the benchmark's STK voice, which
-    // works in double, more instructions (README, Figures).
+    // works in double, more instructions.
     return setting > highestVoiceSetting   ? baseForHighSetting
            : setting <= lowestVoiceSetting ? baseForLowSetting
                                            : setting;

@@ -1,7 +1,6 @@
 #include "OutputTarget.h"
 
-#include "FailedCall.h"
-#include "UsageError.h"
+#include "PathRefused.h"
 
 #include <unistd.h>
 
@@ -30,24 +29,24 @@ std::string danglingLinkEnd(const OutputTarget& target, std::string path) {
         if (lstat(path.c_str(), &status) != 0) {
             const int error = errno;
             if (error == ENOENT) return path;
-            throwFailedCall(error, target.cannotWrite(std::strerror(error)));
+            throwPathCallFailed(error, target.cannotWrite(std::strerror(error)));
         }
         if (!S_ISLNK(status.st_mode)) return path;
         std::string link(PATH_MAX, '\0');
         const ssize_t length = readlink(path.c_str(), link.data(), link.size());
         if (length < 0) {
             const int error = errno;
-            throwFailedCall(error, target.cannotWrite(std::strerror(error)));
+            throwPathCallFailed(error, target.cannotWrite(std::strerror(error)));
         }
         // A result that fills the buffer may have been cut short.
         if (static_cast<std::size_t>(length) == link.size()) {
-            throw UsageError(target.cannotWrite(std::strerror(ENAMETOOLONG)));
+            throw PathRefused(target.cannotWrite(std::strerror(ENAMETOOLONG)));
         }
         link.resize(static_cast<std::size_t>(length));
         const fs::path next(link);
         path = next.is_absolute() ? link : (fs::path(path).parent_path() / next).string();
     }
-    throw UsageError(target.cannotWrite(std::strerror(ELOOP)));
+    throw PathRefused(target.cannotWrite(std::strerror(ELOOP)));
 }
 
 } // namespace
@@ -70,18 +69,18 @@ std::string OutputTarget::cannotWrite(const std::string& why) const {
 }
 
 OutputTarget OutputTarget::find(const std::string& path, const OutputRules& rules) {
-    if (path.empty()) throw UsageError(rules.messagePrefix + "the path is empty");
+    if (path.empty()) throw PathRefused(rules.messagePrefix + "the path is empty");
     OutputTarget target(rules, Kind::File, path, path, std::nullopt);
 
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
         const int error = errno;
-        if (error != ENOENT) throwFailedCall(error, target.cannotWrite(std::strerror(error)));
+        if (error != ENOENT) throwPathCallFailed(error, target.cannotWrite(std::strerror(error)));
         // A new file; a dangling link gets its file where it points. Whether the folder exists
         // and takes files shows when the file is created, still before rendering.
         target.resolvedPath = danglingLinkEnd(target, path);
         if (target.resolvedPath.back() == '/') {
-            throw UsageError(target.cannotWrite("names a folder, not a file"));
+            throw PathRefused(target.cannotWrite("names a folder, not a file"));
         }
         return target;
     }
@@ -89,14 +88,14 @@ OutputTarget OutputTarget::find(const std::string& path, const OutputRules& rule
     if (S_ISREG(status.st_mode)) {
         if (access(path.c_str(), W_OK) != 0) {
             const int error = errno;
-            throwFailedCall(error, target.cannotWrite(std::strerror(error)));
+            throwPathCallFailed(error, target.cannotWrite(std::strerror(error)));
         }
         // The file itself is replaced, not a link to it: rename works on the resolved name.
         const std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr),
                                                                &std::free);
         if (!real) {
             const int error = errno;
-            throwFailedCall(error, target.cannotWrite(std::strerror(error)));
+            throwPathCallFailed(error, target.cannotWrite(std::strerror(error)));
         }
         target.resolvedPath = real.get();
         target.existingFile = status;
@@ -106,10 +105,10 @@ OutputTarget OutputTarget::find(const std::string& path, const OutputRules& rule
         target.targetKind = Kind::Stream;
         return target;
     }
-    if (S_ISDIR(status.st_mode)) throw UsageError(target.cannotWrite("is a directory"));
-    if (S_ISCHR(status.st_mode)) throw UsageError(target.refusal("a character device"));
-    if (S_ISFIFO(status.st_mode)) throw UsageError(target.refusal("a FIFO"));
-    if (S_ISBLK(status.st_mode)) throw UsageError(target.refusal("a block device"));
-    if (S_ISSOCK(status.st_mode)) throw UsageError(target.refusal("a socket"));
-    throw UsageError(target.refusal("not a regular file"));
+    if (S_ISDIR(status.st_mode)) throw PathRefused(target.cannotWrite("is a directory"));
+    if (S_ISCHR(status.st_mode)) throw PathRefused(target.refusal("a character device"));
+    if (S_ISFIFO(status.st_mode)) throw PathRefused(target.refusal("a FIFO"));
+    if (S_ISBLK(status.st_mode)) throw PathRefused(target.refusal("a block device"));
+    if (S_ISSOCK(status.st_mode)) throw PathRefused(target.refusal("a socket"));
+    throw PathRefused(target.refusal("not a regular file"));
 }

@@ -32,7 +32,7 @@ class OutputTarget {
         Stream,
     };
 
-    // Looks at path; throws UsageError, naming it, when it is empty or cannot take the file,
+    // Looks at path; throws PathRefused, naming it, when it is empty or cannot take the file,
     // and std::runtime_error when the machine fails to tell (an I/O error, no memory).
     static OutputTarget find(const std::string& path, const OutputRules& rules);
 

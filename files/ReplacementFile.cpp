@@ -1,8 +1,8 @@
 #include "ReplacementFile.h"
 
-#include "FailedCall.h"
+#include "PathRefused.h"
 #include "SignalBlock.h"
-#include "TerminationSignals.h"
+#include "SignalCleanup.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,7 +95,7 @@ void ReplacementFile::openUnnamed(const std::string& folder) {
     const int error = errno;
     // Kernels and file systems without unnamed files say so in one of these ways.
     if (error != EOPNOTSUPP && error != EISDIR && error != EINVAL) {
-        throwFailedCall(error, cannotMakeBeside(target, error));
+        throwPathCallFailed(error, cannotMakeBeside(target, error));
     }
 #else
     static_cast<void>(folder);
@@ -108,10 +108,10 @@ void ReplacementFile::openHidden() {
     fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
-        throwFailedCall(error, cannotMakeBeside(target, error));
+        throwPathCallFailed(error, cannotMakeBeside(target, error));
     }
     temporaryName = pattern;
-    TerminationSignals::removeOnSignal(temporaryName);
+    SignalCleanup::removeOnSignal(temporaryName);
 }
 
 void ReplacementFile::copyOwnerAndMode() {
@@ -119,7 +119,7 @@ void ReplacementFile::copyOwnerAndMode() {
         // mkstemp makes the file private; O_TMPFILE already applied the umask.
         if (!temporaryName.empty() && fchmod(fd, newFileMode()) != 0) {
             const int error = errno;
-            throwFailedCall(error, target.cannotWrite(std::strerror(error)));
+            throwPathCallFailed(error, target.cannotWrite(std::strerror(error)));
         }
         return;
     }
@@ -137,7 +137,7 @@ void ReplacementFile::copyOwnerAndMode() {
     const mode_t mode = old.st_mode & (ownerKept ? 07777 : 0777);
     if (fchmod(fd, mode) != 0) {
         const int error = errno;
-        throwFailedCall(error, target.cannotWrite(std::strerror(error)));
+        throwPathCallFailed(error, target.cannotWrite(std::strerror(error)));
     }
 }
 
@@ -152,7 +152,7 @@ void ReplacementFile::commit() {
     } else {
         const SignalBlock block;
         replaceTarget(temporaryName);
-        TerminationSignals::keepOnSignal();
+        SignalCleanup::keepOnSignal();
         temporaryName.clear();
     }
     close(fd);
@@ -217,7 +217,7 @@ void ReplacementFile::discard() noexcept {
     if (!temporaryName.empty()) {
         const SignalBlock block;
         unlink(temporaryName.c_str());
-        TerminationSignals::keepOnSignal();
+        SignalCleanup::keepOnSignal();
         temporaryName.clear();
     }
 }

@@ -13,12 +13,12 @@ class ReplacementFile {
         // No name until commit() (O_TMPFILE): nothing can be left behind, whatever ends the
         // process. Falls back to Hidden where the system or the file system lacks it.
         Unnamed,
-        // A hidden name beside the target, removed on failure and by TerminationSignals on any
-        // catchable terminating signal; only SIGKILL or a crash of the machine leaves it.
+        // A hidden name beside the target, removed on failure and through SignalCleanup on any
+        // catchable terminating signal the program handles; only SIGKILL or a crash of the machine leaves it.
         Hidden,
     };
 
-    // Creates the file; throws UsageError when the target's folder cannot take it and
+    // Creates the file; throws PathRefused when the target's folder cannot take it and
     // std::runtime_error when the machine fails (a full disk, an I/O error).
     explicit ReplacementFile(const OutputTarget& target, Naming naming = Naming::Unnamed);
     ReplacementFile(const ReplacementFile&) = delete;

@@ -3,6 +3,8 @@
 #include "MidiMapText.h"
 #include "OutputTarget.h"
 #include "ReplacementFile.h"
+#include "SmallFile.h"
+#include "WriteEveryByte.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -20,9 +22,9 @@ namespace {
 constexpr const char* folderName = "brenlow-synth";
 constexpr const char* fileName = "midi-map";
 // The map is a few kilobytes; anything far larger is not one, and is not read into memory.
-constexpr off_t largestMap = 1 << 20;
+constexpr std::size_t largestMap = 1 << 20;
 
-// ".N"; appended, since GCC 12 reports a false -Wrestrict overlap for "." + std::to_string(n).
+// ".N"; appended: the README's notes for developers on -Wrestrict.
 std::string numberSuffix(int number) {
     std::string suffix = ".";
     suffix += std::to_string(number);
@@ -36,40 +38,21 @@ std::string errorText(int error) {
 // Reads the whole of a regular file; an error text when it cannot. A FIFO or a device is not
 // opened at all: reading one could wait for ever or never end.
 std::optional<std::string> readWhole(const std::string& path, std::string& text) {
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) return errorText(errno);
-    if (!S_ISREG(status.st_mode)) return "not a regular file";
-    if (status.st_size > largestMap) return "larger than a MIDI map can be";
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errorText(errno);
-    text.clear();
-    char buffer[4096];
-    while (true) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            const int error = errno;
-            close(fd);
-            return errorText(error);
-        }
-        if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
-        if (text.size() > static_cast<std::size_t>(largestMap)) {
-            close(fd);
+    try {
+        text = readSmallFile(path, {largestMap, true});
+    } catch (const SmallFileRefused& refused) {
+        if (refused.error() != 0) return errorText(refused.error());
+        if (std::string_view(refused.what()).starts_with("is larger")) {
             return "larger than a MIDI map can be";
         }
+        return "not a regular file";
     }
-    close(fd);
     return std::nullopt;
 }
 
 void writeAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote < 0) throw std::runtime_error(errorText(errno));
-        done += static_cast<std::size_t>(wrote);
+    if (const int error = writeEveryByte(fd, text.data(), text.size())) {
+        throw std::runtime_error(errorText(error));
     }
 }
 

@@ -6,10 +6,9 @@
 #include <string_view>
 
 // Decides how lines of standard error are passed on: a line repeated without a break is shown
-// once and then counted, every different line passes. A library stuck in a loop (PortAudio's
-// ALSA code on a vanished PipeWire writes one line 48 MB a second) so costs a line or two, not
-// a journal full, while an assertion's or a sanitizer's report of many lines arrives whole.
-// Knows no clock: every call is given the time.
+// once and then counted, every different line passes. A library stuck in a loop so costs a line
+// or two, not a journal full, while an assertion's or a sanitizer's report of many lines arrives
+// whole. Knows no clock: every call is given the time.
 class LineThrottle {
   public:
     using Clock = std::chrono::steady_clock;

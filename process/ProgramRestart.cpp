@@ -1,6 +1,7 @@
 #include "ProgramRestart.h"
 
 #include "StandardErrorFilter.h"
+#include "WriteEveryByte.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -36,15 +37,7 @@ std::string temporaryFolder() {
 }
 
 bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
+    return writeEveryByte(fd, text.data(), text.size()) == 0;
 }
 
 std::string failure(const std::string& what, int error) {
@@ -64,7 +57,7 @@ std::string onPath(const std::string& name) {
         const std::size_t colon = folders.find(':');
         std::string folder(folders.substr(0, colon));
         if (folder.empty()) folder.push_back('.');
-        // Appended: GCC 12 reports a false -Wrestrict overlap for folder + "/" + name.
+        // Appended: the README's notes for developers on -Wrestrict.
         std::string candidate =
             folder[0] == '/' ? folder : currentFolder().append("/").append(folder);
         candidate.append("/").append(name);

@@ -2,6 +2,7 @@
 
 #include "LineThrottle.h"
 #include "StandardDescriptors.h"
+#include "WriteEveryByte.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,14 +21,7 @@ int originalStandardError = -1;
 pid_t readerProcess = -1;
 
 void writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
+    writeEveryByte(fd, text.data(), text.size());
 }
 
 // Reads the pipe at in until every writer has closed it, and passes the lines on to out.

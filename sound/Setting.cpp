@@ -2,7 +2,6 @@
 
 #include "FrameTime.h"
 #include "ParameterTable.h"
-#include "UsageError.h"
 
 #include <algorithm>
 #include <charconv>
@@ -22,8 +21,7 @@ locale_t cNumericLocale() {
     return c;
 }
 
-// Built by appending: GCC 12 at -O3 reports a false -Wrestrict overlap (its bugs 105329 and
-// 105651) for "'" + std::string(text) + "'".
+// Appended: the README's notes for developers on -Wrestrict.
 std::string quoted(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
@@ -31,15 +29,6 @@ std::string quoted(std::string_view text) {
     out += text;
     out += '\'';
     return out;
-}
-
-constexpr std::string_view blanks = " \t";
-
-// Without the spaces around it: "oscAmp1 = 0.5" is typed as often as "oscAmp1=0.5".
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 char lower(char c) {
@@ -140,7 +129,7 @@ std::string numberChoice(const std::vector<std::string_view>& numbers) {
     const std::string prefix = "setting " + quoted(text) + ": ";
     for (const RenamedSetting& renamed : renamedSettings) {
         if (renamed.old == name) {
-            throw UsageError(prefix + std::string(name) + " is now " +
+            throw SettingRefused(prefix + std::string(name) + " is now " +
                              std::string(renamed.current) +
                              " (the envelope times carry their sliders' numbers)");
         }
@@ -160,17 +149,17 @@ std::string numberChoice(const std::vector<std::string_view>& numbers) {
     if (!numbers.empty()) {
         const std::string choice = numberChoice(numbers);
         if (stem.size() == name.size()) {
-            throw UsageError(prefix + std::string(stem) + " needs " + choice);
+            throw SettingRefused(prefix + std::string(stem) + " needs " + choice);
         }
-        throw UsageError(prefix + std::string(stem) + " takes " + choice + ", not " +
+        throw SettingRefused(prefix + std::string(stem) + " takes " + choice + ", not " +
                          quoted(name.substr(stem.size())));
     }
     if (unnumbered) {
-        throw UsageError(prefix + std::string(stem) + " takes no number");
+        throw SettingRefused(prefix + std::string(stem) + " takes no number");
     }
     const std::string suggestion = closestNames(name);
-    throw UsageError(prefix + "unknown name " + quoted(name) +
-                     (suggestion.empty() ? " (--help lists the names)" : "; " + suggestion));
+    if (suggestion.empty()) throw SettingRefused(prefix + "unknown name " + quoted(name), true);
+    throw SettingRefused(prefix + "unknown name " + quoted(name) + "; " + suggestion);
 }
 
 float parseValue(std::string_view text, std::string_view valueText, const ParameterInfo& info) {
@@ -179,7 +168,7 @@ float parseValue(std::string_view text, std::string_view valueText, const Parame
     const char* end = valueText.data() + valueText.size();
     const auto [ptr, ec] = std::from_chars(valueText.data(), end, value);
     if (ec == std::errc::invalid_argument || ptr != end) {
-        throw UsageError(prefix + "value " + quoted(valueText) + " is not a number");
+        throw SettingRefused(prefix + "value " + quoted(valueText) + " is not a number");
     }
     if (ec == std::errc::result_out_of_range) {
         // Still a number: the value is the nearest float whatever its size, so one too close to
@@ -189,14 +178,14 @@ float parseValue(std::string_view text, std::string_view valueText, const Parame
         value = strtod_l(std::string(valueText).c_str(), nullptr, cNumericLocale());
     }
     if (std::isnan(value) || (std::isinf(value) && ec != std::errc::result_out_of_range)) {
-        throw UsageError(prefix + "value " + quoted(valueText) + " is not a finite number");
+        throw SettingRefused(prefix + "value " + quoted(valueText) + " is not a finite number");
     }
     if (value < info.minimum || value > info.maximum) {
         std::ostringstream message;
         message.imbue(std::locale::classic());
         message << prefix << info.name << " must be from " << info.minimum << " to "
                 << info.maximum;
-        throw UsageError(message.str());
+        throw SettingRefused(message.str());
     }
     // Rounded once, straight to a float: through a double, a decimal close to the middle
     // between two floats could be rounded twice and miss the nearest one.
@@ -207,6 +196,13 @@ float parseValue(std::string_view text, std::string_view valueText, const Parame
 }
 
 } // namespace
+
+std::string_view trimmed(std::string_view text) {
+    constexpr std::string_view blanks = " \t\r\f\v";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
 
 bool parseWholeNumber(std::string_view text, std::uint64_t& number) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
@@ -219,7 +215,7 @@ bool parseWholeNumber(std::string_view text, std::uint64_t& number) {
 Setting Setting::parse(std::string_view text, std::uint64_t rate) {
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos) {
-        throw UsageError("setting " + quoted(text) + ": expected NAME=VALUE or NAME=VALUE@FRAME");
+        throw SettingRefused("setting " + quoted(text) + ": expected NAME=VALUE or NAME=VALUE@FRAME");
     }
     const std::string_view name = trimmed(text.substr(0, equals));
     std::string_view valueText = trimmed(text.substr(equals + 1));
@@ -228,7 +224,7 @@ Setting Setting::parse(std::string_view text, std::uint64_t rate) {
         const std::string_view frameText = trimmed(valueText.substr(at + 1));
         const auto time = framesFromTime(frameText, rate);
         if (!time) {
-            throw UsageError("setting " + quoted(text) + ": " + quoted(frameText) +
+            throw SettingRefused("setting " + quoted(text) + ": " + quoted(frameText) +
                              " after @ is neither a whole number of frames 0 or more nor seconds "
                              "such as 2s or 1.5s");
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Setting.h"
+#include "SoundText.h"
 
 #include <cstddef>
 #include <stdexcept>
@@ -11,27 +11,37 @@
 // whole is at fault.
 class SoundFileError : public std::runtime_error {
   public:
-    SoundFileError(const std::string& path, std::size_t line, const std::string& reason);
+    SoundFileError(const SoundProblem& problem, int systemError = 0);
 
-    const std::string& path() const { return filePath; }
+    const std::string& path() const { return problem.file; }
     // The 1-based line at fault, or 0 for the whole file.
-    std::size_t line() const { return lineNumber; }
-    const std::string& reason() const { return why; }
+    std::size_t line() const { return problem.line; }
+    const std::string& reason() const { return problem.message; }
+    // The line names no setting and none close to it.
+    bool unknownName() const { return problem.unknownName; }
+    // The errno of the call that could not read the file, or 0 when the file is at fault.
+    int systemError() const { return error; }
 
   private:
-    std::string filePath;
-    std::size_t lineNumber;
-    std::string why;
+    SoundProblem problem;
+    int error;
 };
 
-// The largest sound file read: a full sound takes under 2 KiB, so anything larger was picked
-// by mistake and is refused before it is read.
-inline constexpr std::size_t soundFileLimit = 1 << 20;
+// The largest sound file read, the largest sound text: larger was picked by mistake, and is
+// refused before it is read.
+inline constexpr std::size_t soundFileLimit = soundTextLimit;
 
-// The settings of the sound file at path, for the window, in file order, every one at frame 0.
-// The whole file is checked before anything is returned, so a load is all or nothing. Refused
-// with SoundFileError: a path that is no regular file (a folder, FIFO or device is never opened
-// in a way that could wait), one that cannot be read, one over soundFileLimit bytes, binary
-// content, a line that is no setting, and a setting from a frame past 0, which only an offline
-// render can honour.
+// Which files a sound is read from: regular files only, for a reader that must never wait (a
+// FIFO or device is then refused unopened), or any file but a folder, a pipe included.
+enum class SoundSource { RegularFile, AnyFile };
+
+// The settings of the sound file at path with their lines, in file order; the whole file is
+// checked first, so a read is all or nothing. Throws SoundFileError with the first problem: a
+// file the source does not allow, one that cannot be read, one over soundFileLimit bytes, and
+// what parseSoundText finds wrong.
+std::vector<SoundLine> readSoundLines(const std::string& path, SoundSource source);
+
+// The settings of the sound file at path, for the window: a regular file, every setting at
+// frame 0 (a setting from a later frame only an offline render can honour). Throws
+// SoundFileError.
 std::vector<Setting> readSoundFile(const std::string& path);

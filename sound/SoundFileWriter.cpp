@@ -4,11 +4,9 @@
 #include "ParameterTable.h"
 #include "ReplacementFile.h"
 #include "SynthVersion.h"
-
-#include <unistd.h>
+#include "WriteEveryByte.h"
 
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <stdexcept>
@@ -25,18 +23,6 @@ std::string shortestDecimal(float value) {
     const auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
     static_cast<void>(ec);
     return std::string(digits.data(), end);
-}
-
-void writeAll(int fd, const std::string& text, const OutputTarget& target) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = write(fd, text.data() + written, text.size() - written);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            throw std::runtime_error(target.cannotWrite(std::strerror(errno)));
-        }
-        written += static_cast<std::size_t>(count);
-    }
 }
 
 } // namespace
@@ -57,6 +43,8 @@ void saveSoundFile(const std::string& path, const SynthParams& params) {
     const std::string text = soundFileText(params);
     const OutputTarget target = OutputTarget::find(path, soundFileRules);
     ReplacementFile file(target);
-    writeAll(file.descriptor(), text, target);
+    if (const int error = writeEveryByte(file.descriptor(), text.data(), text.size())) {
+        throw std::runtime_error(target.cannotWrite(std::strerror(error)));
+    }
     file.commit();
 }

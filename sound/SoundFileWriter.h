@@ -13,6 +13,6 @@
 std::string soundFileText(const SynthParams& params);
 
 // Writes soundFileText(params) to path, replacing a file there whole and only once complete,
-// its mode kept; a folder, device, FIFO or socket is refused. Throws UsageError when the path
+// its mode kept; a folder, device, FIFO or socket is refused. Throws PathRefused when the path
 // cannot take the file and std::runtime_error when writing it fails; the message names the path.
 void saveSoundFile(const std::string& path, const SynthParams& params);

@@ -36,10 +36,20 @@ void startAt(wxFileDialog& dialog, const std::string& current) {
     dialog.SetFilename(wxString(path.filename().c_str(), *wxConvFileName));
 }
 
+// The window has no list of its own to point at: the names, as the box's last paragraph.
+std::string settingNames() {
+    std::string text = "\n\nThe setting names are ";
+    for (std::size_t i = 0; i < parameterCount; ++i) {
+        if (i > 0) text += i + 1 < parameterCount ? ", " : " and ";
+        text += parameterTable[i].name;
+    }
+    return text + ".";
+}
+
 } // namespace
 
 SoundFileActions::SoundFileActions(wxFrame& frame, SynthParams& params,
-                                   const std::array<wxSlider*, 34>& sliders, MessageSink& messages)
+                                   const std::array<wxSlider*, parameterCount>& sliders, MessageSink& messages)
     : frame(frame), params(params), sliders(sliders), messages(messages) {
     wxAcceleratorEntry keys[] = {
         {wxACCEL_CTRL, 'O', wxID_OPEN},
@@ -84,6 +94,11 @@ bool SoundFileActions::apply(const std::string& path) {
     std::vector<Setting> settings;
     try {
         settings = readSoundFile(path);
+    } catch (const SoundFileError& error) {
+        messages.showMessage(std::string("The sound was not loaded; nothing changed.\n\n") +
+                                 error.what() + (error.unknownName() ? settingNames() : ""),
+                             openFailedCaption);
+        return false;
     } catch (const std::exception& error) {
         messages.showMessage(std::string("The sound was not loaded; nothing changed.\n\n") +
                                  error.what(),

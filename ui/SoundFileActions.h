@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessageSink.h"
+#include "ParameterTable.h"
 #include "SynthParams.h"
 
 #include <wx/event.h>
@@ -26,7 +27,7 @@ class SoundFileActions : public wxEvtHandler {
 
     // Acts on frame's params and sliders (in parameter table order); failures go to messages.
     // Binds the keys and the background menu on frame. All must outlive this object.
-    SoundFileActions(wxFrame& frame, SynthParams& params, const std::array<wxSlider*, 34>& sliders,
+    SoundFileActions(wxFrame& frame, SynthParams& params, const std::array<wxSlider*, parameterCount>& sliders,
                      MessageSink& messages);
     ~SoundFileActions() override;
     SoundFileActions(const SoundFileActions&) = delete;
@@ -64,7 +65,7 @@ class SoundFileActions : public wxEvtHandler {
 
     wxFrame& frame;
     SynthParams& params;
-    const std::array<wxSlider*, 34>& sliders;
+    const std::array<wxSlider*, parameterCount>& sliders;
     MessageSink& messages;
     std::string current;
 };

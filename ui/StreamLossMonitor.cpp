@@ -2,14 +2,13 @@
 
 #include "BoxText.h"
 #include "ProgramRestart.h"
-#include "SoundFileWriter.h"
-#include "SynthFrame.h"
 
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 
-StreamLossMonitor::StreamLossMonitor(AudioStreamControl& audio, SynthFrame& frame)
-    : audio(audio), frame(frame) {
+StreamLossMonitor::StreamLossMonitor(AudioStreamControl& audio, wxFrame& window,
+                                     std::function<Handover()> handover)
+    : audio(audio), window(window), handover(std::move(handover)) {
     timer.Bind(wxEVT_TIMER, &StreamLossMonitor::onTick, this);
     restartTimer.Bind(wxEVT_TIMER, &StreamLossMonitor::onRestartTick, this);
     audio.onStreamLost([this] { offerRestart(); });
@@ -40,7 +39,7 @@ void StreamLossMonitor::offerRestart() {
     if (offering || restart) return;
     offering = true;
     timer.Stop();
-    wxMessageDialog box(&frame, lossText, AudioStreamControl::errorCaption,
+    wxMessageDialog box(&window, lossText, AudioStreamControl::errorCaption,
                         wxYES_NO | wxNO_DEFAULT | wxCENTRE);
     box.SetYesNoLabels("&Restart", "&Not Now");
     const bool chosen = box.ShowModal() == wxID_YES;
@@ -48,14 +47,14 @@ void StreamLossMonitor::offerRestart() {
     if (!chosen) return;
 
     restart = std::make_unique<ProgramRestart>();
-    const std::string failure =
-        restart->start(soundFileText(frame.parameters()), frame.selectedDeviceName());
+    const Handover sound = handover();
+    const std::string failure = restart->start(sound.soundText, sound.deviceName);
     if (!failure.empty()) {
         restart.reset();
         tellRestartFailure(failure);
         return;
     }
-    if (wxStatusBar* bar = frame.GetStatusBar()) {
+    if (wxStatusBar* bar = window.GetStatusBar()) {
         statusBeforeRestart = bar->GetStatusText(0);
         bar->SetStatusText(restartingText, 0);
     }
@@ -69,20 +68,20 @@ void StreamLossMonitor::onRestartTick(wxTimerEvent&) {
         return;
     case ProgramRestart::State::Read:
         restartTimer.Stop();
-        frame.Close(true);
+        window.Close(true);
         return;
     case ProgramRestart::State::Ended:
         restartTimer.Stop();
         const std::string why = restart->why();
         restart.reset();
-        if (wxStatusBar* bar = frame.GetStatusBar()) bar->SetStatusText(statusBeforeRestart, 0);
+        if (wxStatusBar* bar = window.GetStatusBar()) bar->SetStatusText(statusBeforeRestart, 0);
         tellRestartFailure(why);
         return;
     }
 }
 
 void StreamLossMonitor::tellRestartFailure(const std::string& why) {
-    wxMessageDialog error(&frame,
+    wxMessageDialog error(&window,
                           BoxText::of("The program could not be restarted: " + why +
                                       "\n\nThis window stays open, with its sound."),
                           AudioStreamControl::errorCaption, wxOK | wxCENTRE);

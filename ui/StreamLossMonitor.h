@@ -2,13 +2,14 @@
 
 #include "AudioStreamControl.h"
 
+#include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 class ProgramRestart;
-
-class SynthFrame;
 
 // Watches the window's stream a few times a second while it should be playing, and when the
 // stream is lost says so in one "PortAudio Error" box that offers to start the program anew,
@@ -27,8 +28,17 @@ class StreamLossMonitor {
         "The audio device stopped responding. Sound needs a restart of the program.\n\n"
         "Restart now? The current sound and the selected device are kept.";
 
-    // Watches audio, the stream control of frame; both must outlive this.
-    StreamLossMonitor(AudioStreamControl& audio, SynthFrame& frame);
+    // What a restart hands the new program: the sound as a sound file's text, and the name of
+    // the selected device row (empty for none).
+    struct Handover {
+        std::string soundText;
+        std::string deviceName;
+    };
+
+    // Watches audio, the stream control of window, which carries the boxes and the status and
+    // closes once the new program has the sound that handover gives; both must outlive this.
+    StreamLossMonitor(AudioStreamControl& audio, wxFrame& window,
+                      std::function<Handover()> handover);
     StreamLossMonitor(const StreamLossMonitor&) = delete;
     StreamLossMonitor& operator=(const StreamLossMonitor&) = delete;
     ~StreamLossMonitor();
@@ -45,7 +55,8 @@ class StreamLossMonitor {
     void tellRestartFailure(const std::string& why);
 
     AudioStreamControl& audio;
-    SynthFrame& frame;
+    wxFrame& window;
+    std::function<Handover()> handover;
     wxTimer timer;
     bool offering = false;
     std::unique_ptr<ProgramRestart> restart;

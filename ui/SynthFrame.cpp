@@ -4,6 +4,7 @@
 #include "PortAudioBackend.h"
 #include "ReadingOrderFocus.h"
 #include "SliderReadout.h"
+#include "SoundFileWriter.h"
 #include "StandardErrorFilter.h"
 #include "StreamLossMonitor.h"
 #include "WindowLayout.h"
@@ -87,7 +88,9 @@ SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int heigh
     signals.create(params);
     soundFileActions = std::make_unique<SoundFileActions>(*this, params, sliders, messageSink);
     describeControls();
-    lossMonitor = std::make_unique<StreamLossMonitor>(audio, *this);
+    lossMonitor = std::make_unique<StreamLossMonitor>(audio, *this, [this] {
+        return StreamLossMonitor::Handover{soundFileText(params), selectedDeviceName()};
+    });
     // Only the program's own frame (no services passed in) listens to the machine's MIDI.
     midi = std::make_unique<MidiSliderControl>(*this, sliders, messageSink,
                                                MidiMapFile::defaultPath(), audioBackend == nullptr);
@@ -97,7 +100,7 @@ SynthFrame::~SynthFrame() {
     lossMonitor.reset();
     // The stream must be stopped before the objects it renders go away.
     audio.shutdown();
-    signals.destroy();
+    signals.destroy(params);
     logoBitmap.reset();
     logoImage.reset();
 }
@@ -276,11 +279,11 @@ void SynthFrame::OnFmOsc1Amp(wxScrollEvent& event) { store(params.fmOscAmp[0], u
 void SynthFrame::OnFmOsc2Amp(wxScrollEvent& event) { store(params.fmOscAmp[1], unitScale, event); }
 void SynthFrame::OnFmOsc1Freq(wxScrollEvent& event) { store(params.fmOscFreq[0], modulationFrequencyScale, event); }
 void SynthFrame::OnFmOsc2Freq(wxScrollEvent& event) { store(params.fmOscFreq[1], modulationFrequencyScale, event); }
-void SynthFrame::OnEnvTime1(wxScrollEvent& event) { store(params.envTime[0], unitScale, event); }
-void SynthFrame::OnEnvTime2(wxScrollEvent& event) { store(params.envTime[1], unitScale, event); }
-void SynthFrame::OnEnvTime34(wxScrollEvent& event) { store(params.envTime[2], unitScale, event); }
-void SynthFrame::OnEnvTime5(wxScrollEvent& event) { store(params.envTime[3], unitScale, event); }
-void SynthFrame::OnEnvTime6(wxScrollEvent& event) { store(params.envTime[4], unitScale, event); }
+void SynthFrame::OnEnvTime1(wxScrollEvent& event) { store(params.envTime[EnvTimeSlot::attack], unitScale, event); }
+void SynthFrame::OnEnvTime2(wxScrollEvent& event) { store(params.envTime[EnvTimeSlot::firstHold], unitScale, event); }
+void SynthFrame::OnEnvTime34(wxScrollEvent& event) { store(params.envTime[EnvTimeSlot::decayAndClimb], unitScale, event); }
+void SynthFrame::OnEnvTime5(wxScrollEvent& event) { store(params.envTime[EnvTimeSlot::secondHold], unitScale, event); }
+void SynthFrame::OnEnvTime6(wxScrollEvent& event) { store(params.envTime[EnvTimeSlot::release], unitScale, event); }
 void SynthFrame::OnEnvMidLevel(wxScrollEvent& event) { store(params.envMidLevel, unitScale, event); }
 // clang-format on
 

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,15 +101,15 @@ class SynthFrame : public wxFrame {
     virtual void OnFmOsc1Freq(wxScrollEvent& event);
     // FM Osc2 Freq: fmOscFreq[1] = position * 0.1.
     virtual void OnFmOsc2Freq(wxScrollEvent& event);
-    // Env Time1 (A): envTime[0] = position * 0.01.
+    // Env Time1 (A): envTime[EnvTimeSlot::attack] = position * 0.01.
     virtual void OnEnvTime1(wxScrollEvent& event);
-    // Env Time2 (H): envTime[1] = position * 0.01.
+    // Env Time2 (H): envTime[EnvTimeSlot::firstHold] = position * 0.01.
     virtual void OnEnvTime2(wxScrollEvent& event);
-    // Env Time3,4 (D,A): envTime[2] = position * 0.01.
+    // Env Time3,4 (D,A): envTime[EnvTimeSlot::decayAndClimb] = position * 0.01.
     virtual void OnEnvTime34(wxScrollEvent& event);
-    // Env Time5 (H): envTime[3] = position * 0.01.
+    // Env Time5 (H): envTime[EnvTimeSlot::secondHold] = position * 0.01.
     virtual void OnEnvTime5(wxScrollEvent& event);
-    // Env Time6 (R): envTime[4] = position * 0.01.
+    // Env Time6 (R): envTime[EnvTimeSlot::release] = position * 0.01.
     virtual void OnEnvTime6(wxScrollEvent& event);
     // Env Mid Level: envMidLevel = position * 0.01.
     virtual void OnEnvMidLevel(wxScrollEvent& event);
@@ -186,8 +187,8 @@ class SynthFrame : public wxFrame {
     wxListBox* deviceList = nullptr;
     // The row whose text names the rate of the stream playing on its device, or wxNOT_FOUND.
     int playingRow = wxNOT_FOUND;
-    std::array<wxSlider*, 34> sliders{};
-    std::array<wxStaticText*, 34> labels{};
+    std::array<wxSlider*, parameterCount> sliders{};
+    std::array<wxStaticText*, parameterCount> labels{};
     std::unique_ptr<SoundFileActions> soundFileActions;
     // Destroyed before the sliders: it closes the MIDI inputs that move them.
     std::unique_ptr<MidiSliderControl> midi;

@@ -321,7 +321,7 @@ TEST_F(AudioStreamControlTest, OpensStereoFloatOutputThatRendersTheBlock) {
     EXPECT_EQ(open.framesPerBuffer, 256u);
     EXPECT_EQ(open.flags, paNoFlag);
     // RenderAudio on the block, counting its runs for the watchdog.
-    EXPECT_EQ(open.callback, &RenderAndCount);
+    EXPECT_EQ(open.callback, &renderAndCount);
     ASSERT_NE(open.userData, nullptr);
     EXPECT_EQ(static_cast<const StreamHeartbeat*>(open.userData)->params, &params);
     EXPECT_EQ(FakeAudioBackend::handleName(control.stream()), "#1");

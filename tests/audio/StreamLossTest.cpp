@@ -295,7 +295,7 @@ TEST_F(StreamLossTest, ALateCallbackOfAGivenUpStreamWritesSilenceAndLeavesTheBlo
     control.checkStream(start + 2s);
     ASSERT_TRUE(control.streamLost());
     // The window's objects may be gone by the time such a callback comes.
-    signals.destroy();
+    signals.destroy(params);
     buffer.fill(1.0f);
 
     EXPECT_EQ(runCallback(), paAbort);

@@ -29,7 +29,7 @@ TEST(ConcurrentRender, RenderingWhileTheBlockChangesIsRaceFree) {
 
     std::vector<float> out(2 * 256);
     for (int callback = 0; callback < 400; ++callback) {
-        ASSERT_EQ(RenderAudio(nullptr, out.data(), 256, nullptr, 0, &voice.params), 0);
+        ASSERT_EQ(renderAudio(nullptr, out.data(), 256, nullptr, 0, &voice.params), 0);
         for (std::size_t k = 0; k < 256; ++k) {
             ASSERT_TRUE(std::isfinite(out[2 * k]));
             ASSERT_LE(std::fabs(out[2 * k]), 4.0f);

@@ -153,7 +153,7 @@ TEST(RenderAudio, ZeroFramesTouchesNeitherBufferNorObjects) {
     TestVoice voice({{"oscAmp1", 1.0f}});
     const float sentinel = 123.0f;
     std::vector<float> out(8, sentinel);
-    EXPECT_EQ(RenderAudio(nullptr, out.data(), 0, nullptr, 0, &voice.params), 0);
+    EXPECT_EQ(renderAudio(nullptr, out.data(), 0, nullptr, 0, &voice.params), 0);
     for (float v : out)
         EXPECT_EQ(v, sentinel);
     ReferenceVoice untouched(voice.params);

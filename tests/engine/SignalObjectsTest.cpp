@@ -13,7 +13,8 @@ std::vector<SineOscillator*> oscillatorsOf(const SignalObjects& objects) {
 }
 } // namespace
 
-// Before create and after destroy the owner holds no object: every pointer is null.
+// Before create and after destroy the owner holds no object and the block points at none: every
+// pointer is null. Guards against a block left pointing at deleted objects.
 TEST(SignalObjects, HoldsNothingBeforeCreationOrAfterDestruction) {
     using Step = void (*)(SignalObjects&, SynthParams&);
     const std::pair<const char*, Step> states[] = {
@@ -21,10 +22,10 @@ TEST(SignalObjects, HoldsNothingBeforeCreationOrAfterDestruction) {
         {"created, then destroyed",
          [](SignalObjects& objects, SynthParams& params) {
              objects.create(params);
-             objects.destroy();
+             objects.destroy(params);
          }},
         {"destroyed without being created",
-         [](SignalObjects& objects, SynthParams&) { objects.destroy(); }},
+         [](SignalObjects& objects, SynthParams& params) { objects.destroy(params); }},
     };
     for (const auto& [name, bringInto] : states) {
         SCOPED_TRACE(name);
@@ -34,6 +35,11 @@ TEST(SignalObjects, HoldsNothingBeforeCreationOrAfterDestruction) {
         for (auto* osc : oscillatorsOf(objects))
             EXPECT_EQ(osc, nullptr);
         EXPECT_EQ(objects.envelope(), nullptr);
+        for (const SineOscillator* osc : {params.osc[0], params.osc[1], params.osc[2], params.osc[3],
+                                          params.amOsc[0], params.amOsc[1], params.fmOsc[0],
+                                          params.fmOsc[1]})
+            EXPECT_EQ(osc, nullptr);
+        EXPECT_EQ(params.envelope, nullptr);
     }
 }
 

@@ -16,7 +16,7 @@
 using NamedValue = std::pair<std::string_view, float>;
 
 // The voice as the window builds it: start-up values, then the given settings, then the nine
-// signal objects, then renders through RenderAudio.
+// signal objects, then renders through renderAudio.
 class TestVoice {
   public:
     explicit TestVoice(const std::vector<NamedValue>& settings = {}) {
@@ -42,7 +42,7 @@ class TestVoice {
         for (unsigned long done = 0; done < frames;) {
             const unsigned long n = std::min(block, frames - done);
             out.assign(2 * n, -7.0f);
-            EXPECT_EQ(RenderAudio(nullptr, out.data(), n, nullptr, 0, &params), 0);
+            EXPECT_EQ(renderAudio(nullptr, out.data(), n, nullptr, 0, &params), 0);
             for (unsigned long k = 0; k < n; ++k) {
                 EXPECT_EQ(out[2 * k], out[2 * k + 1]) << "frame " << done + k;
                 left.push_back(out[2 * k]);

@@ -1,10 +1,12 @@
 // The README's default MIDI map is the program's: generated from the parameter table.
 #include "MidiMapReference.h"
+#include "ReadmeBlock.h"
 #include "MidiControlMap.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,21 +26,8 @@ TEST(MidiMapReference, RowsFollowTheParameterTable) {
 
 // On a difference the expected text is printed: paste it between the markers.
 TEST(MidiMapReference, ReadmeCarriesTheGeneratedTable) {
-    const std::filesystem::path readme = std::filesystem::path(SYNTH_SOURCE_DIR) / "README.md";
-    std::ifstream in(readme);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ASSERT_FALSE(text.empty()) << readme;
-    const std::string begin = "<!-- midi-map:begin -->\n";
-    const std::string end = "<!-- midi-map:end -->";
-    const std::size_t heading = text.find("\n## Playing from a MIDI controller\n");
-    const std::size_t first = text.find(begin);
-    const std::size_t last = text.find(end);
-    ASSERT_NE(heading, std::string::npos);
-    ASSERT_NE(first, std::string::npos);
-    ASSERT_NE(last, std::string::npos);
-    EXPECT_LT(heading, first);
-    EXPECT_GT(text.find("\n## ", heading + 1), last) << "the table lies in its own section";
-    ASSERT_LT(first, last);
-    EXPECT_EQ(text.substr(first + begin.size(), last - first - begin.size()),
-              defaultMidiMapMarkdown());
+    const std::optional<std::string> table =
+        readmeBlock("## Playing from a MIDI controller", "midi-map");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(*table, defaultMidiMapMarkdown());
 }

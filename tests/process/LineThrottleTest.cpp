@@ -1,4 +1,5 @@
 #include "LineThrottle.h"
+#include "TextLines.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = LineThrottle::Clock;
-
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 const Clock::time_point t0{};
 

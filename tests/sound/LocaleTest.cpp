@@ -6,8 +6,7 @@
 #include "Setting.h"
 #include "SoundFileReader.h"
 #include "SoundFileWriter.h"
-#include "SoundScratch.h"
-#include "UsageError.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +32,7 @@ TEST_F(DecimalComma, WritesAndReadsTheDecimalPoint) {
     // The settings below the header comment.
     EXPECT_EQ(text.find(',', text.find('\n')), std::string::npos) << text;
 
-    const SoundScratch scratch;
+    const ScratchFolder scratch;
     const auto settings =
         readSoundFile(scratch.write("half.synth", "oscAmp1=0.5\nenvTime6=2.5e-1\n").string());
     ASSERT_EQ(settings.size(), 2u);
@@ -44,7 +43,7 @@ TEST_F(DecimalComma, WritesAndReadsTheDecimalPoint) {
 // Regression: a number too large even for a double went through strtod, which in this locale
 // stops at the '.', so 1.5e400 was read as 1 and accepted; it must be refused as out of range.
 TEST_F(DecimalComma, ReadsNumbersBeyondADoubleWithTheDecimalPoint) {
-    EXPECT_THROW(Setting::parse("oscAmp1=1.5e400"), UsageError);
+    EXPECT_THROW(Setting::parse("oscAmp1=1.5e400"), SettingRefused);
     EXPECT_EQ(Setting::parse("oscAmp1=2.5e-400").value, 0.0f);
 }
 
@@ -54,7 +53,7 @@ TEST_F(DecimalComma, RefusalsWriteRangesPlainly) {
     try {
         Setting::parse("oscFreq1=60000.5");
         ADD_FAILURE() << "accepted";
-    } catch (const UsageError& error) {
+    } catch (const SettingRefused& error) {
         EXPECT_NE(std::string(error.what()).find("from 0 to 50000"), std::string::npos)
             << error.what();
     }

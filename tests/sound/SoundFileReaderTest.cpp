@@ -3,7 +3,7 @@
 
 #include "SoundFileReader.h"
 #include "ParameterTable.h"
-#include "SoundScratch.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ std::string nameOf(const Setting& setting) {
 // A file that is no sound: how to make it, and what the refusal must say.
 struct BadSoundFile {
     const char* kind;
-    std::function<fs::path(const SoundScratch&)> make;
+    std::function<fs::path(const ScratchFolder&)> make;
     std::size_t line;
     const char* reason;
 };
@@ -72,7 +72,7 @@ class SoundFileRefused : public testing::TestWithParam<BadSoundFile> {};
 
 TEST_P(SoundFileRefused, NamesThePathTheLineAndTheReasonWithoutWaiting) {
     const BadSoundFile& bad = GetParam();
-    const SoundScratch scratch;
+    const ScratchFolder scratch;
     const std::string path = bad.make(scratch).string();
 
     const std::optional<Outcome> outcome = readWithin(path);
@@ -90,16 +90,16 @@ TEST_P(SoundFileRefused, NamesThePathTheLineAndTheReasonWithoutWaiting) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SoundFileRefused,
     testing::Values(
-        BadSoundFile{"Missing", [](const SoundScratch& s) { return s.path() / "none.synth"; }, 0,
+        BadSoundFile{"Missing", [](const ScratchFolder& s) { return s.path() / "none.synth"; }, 0,
                      "No such file or directory"},
         BadSoundFile{"Folder",
-                     [](const SoundScratch& s) {
+                     [](const ScratchFolder& s) {
                          fs::create_directory(s.path() / "sounds.synth");
                          return s.path() / "sounds.synth";
                      },
                      0, "is a folder"},
         BadSoundFile{"FifoWithoutWriter",
-                     [](const SoundScratch& s) {
+                     [](const ScratchFolder& s) {
                          const fs::path fifo = s.path() / "pipe.synth";
                          EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
                          return fifo;
@@ -107,38 +107,38 @@ INSTANTIATE_TEST_SUITE_P(
                      0, "is a FIFO"},
         // Endless: read, it would fill the memory.
         BadSoundFile{"LinkToADevice",
-                     [](const SoundScratch& s) {
+                     [](const ScratchFolder& s) {
                          fs::create_symlink("/dev/zero", s.path() / "zero.synth");
                          return s.path() / "zero.synth";
                      },
                      0, "is a device"},
         BadSoundFile{"Binary",
-                     [](const SoundScratch& s) {
+                     [](const ScratchFolder& s) {
                          return s.write("take.wav", "oscAmp1=0.5\nRIFF\0\0\0\0WAVE"s);
                      },
                      2, "binary content (byte 0x00)"},
         BadSoundFile{"UnknownName",
-                     [](const SoundScratch& s) {
+                     [](const ScratchFolder& s) {
                          return s.write("bad.synth", "# a sound\noscAmp1=0.5\n\nbogus=1\n");
                      },
                      4, "unknown name 'bogus'"},
         BadSoundFile{"NoEquals",
-                     [](const SoundScratch& s) { return s.write("bad.synth", "oscAmp1 0.5\n"); }, 1,
+                     [](const ScratchFolder& s) { return s.write("bad.synth", "oscAmp1 0.5\n"); }, 1,
                      "expected NAME=VALUE"},
         BadSoundFile{"DecimalComma",
-                     [](const SoundScratch& s) { return s.write("bad.synth", "oscAmp1=0,5\n"); }, 1,
+                     [](const ScratchFolder& s) { return s.write("bad.synth", "oscAmp1=0,5\n"); }, 1,
                      "is not a number"},
         BadSoundFile{
             "OutOfRange",
-            [](const SoundScratch& s) { return s.write("bad.synth", "oscAmp1=0.5\noscAmp2=2\n"); },
+            [](const ScratchFolder& s) { return s.write("bad.synth", "oscAmp1=0.5\noscAmp2=2\n"); },
             2, "oscAmp2 must be from 0 to 1"},
         BadSoundFile{"FramePastZero",
-                     [](const SoundScratch& s) {
+                     [](const ScratchFolder& s) {
                          return s.write("bad.synth", "oscAmp1=0.5\noscFreq1=440@44100\n");
                      },
                      2, "frame 44100"},
         BadSoundFile{"OverOneMebibyte",
-                     [](const SoundScratch& s) {
+                     [](const ScratchFolder& s) {
                          return s.write("big.synth", "oscAmp1=1\n#" +
                                                          std::string(soundFileLimit - 11, 'x') +
                                                          "\n");
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0, "larger than 1 MiB"},
         // A sparse file of a gibibyte is refused by its size, before any of it is read.
         BadSoundFile{"HugeSparse",
-                     [](const SoundScratch& s) {
+                     [](const ScratchFolder& s) {
                          const fs::path file = s.write("huge.synth", "oscAmp1=1\n");
                          fs::resize_file(file, std::uintmax_t{1} << 30);
                          return file;
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The file order is kept, so that a later line for the same field wins as in synth-render; an
 // explicit frame 0 is the start; comments, blank lines and a file of exactly the limit pass.
 TEST(SoundFileReader, ReadsEverySettingInFileOrder) {
-    const SoundScratch scratch;
+    const ScratchFolder scratch;
     const std::string head = "# kept\noscAmp1=0.25\n\n  oscFreq1=440 # A\r\noscAmp1=0.5@0\n";
     // Filled to the limit with comment lines, each well within the longest line allowed.
     std::string text = head;
@@ -199,7 +199,7 @@ TEST(SoundFileReader, ReadsTheExamples) {
 // A file the user may not read is refused with the system's reason. Root reads any file, so as
 // root the read runs in a child that has become the user nobody.
 TEST(SoundFileReader, RefusesAFileTheUserMayNotRead) {
-    const SoundScratch scratch;
+    const ScratchFolder scratch;
     fs::permissions(scratch.path(), fs::perms(0755));
     const fs::path file = scratch.write("locked.synth", "oscAmp1=1\n");
     fs::permissions(file, fs::perms::none);

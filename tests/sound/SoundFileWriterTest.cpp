@@ -2,10 +2,11 @@
 // put in place whole and safely, the way synth-render writes its output.
 
 #include "SoundFileWriter.h"
+#include "TextLines.h"
 #include "ParameterTable.h"
 #include "SoundFileReader.h"
-#include "SoundScratch.h"
-#include "UsageError.h"
+#include "ScratchFolder.h"
+#include "PathRefused.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -26,21 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::set<std::string> listing(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 // Stores values into a block, field by field in table order.
 void store(SynthParams& params, const std::vector<float>& values) {
     for (std::size_t i = 0; i < parameterCount; ++i)
@@ -48,7 +34,7 @@ void store(SynthParams& params, const std::vector<float>& values) {
 }
 
 // The values a file written from values reads back as, in table order.
-std::vector<float> roundTrip(const SoundScratch& scratch, const std::vector<float>& values) {
+std::vector<float> roundTrip(const ScratchFolder& scratch, const std::vector<float>& values) {
     SynthParams params;
     store(params, values);
     const fs::path file = scratch.path() / "round.synth";
@@ -92,7 +78,7 @@ TEST(SoundFileWriter, WritesAHeaderAndAll34SettingsInTableOrder) {
 // Seeded: random bit patterns within each setting's range, and the awkward ones (the smallest
 // subnormal, the float next to a short decimal, the top of a range), read back with the same bits.
 TEST(SoundFileWriter, EveryValueReadsBackBitExact) {
-    const SoundScratch scratch;
+    const ScratchFolder scratch;
     std::mt19937 random(20261215);
     for (int round = 0; round < 300; ++round) {
         std::vector<float> values(parameterCount);
@@ -117,7 +103,7 @@ TEST(SoundFileWriter, EveryValueReadsBackBitExact) {
 
 // A new file takes the mode that the umask leaves; nothing else is left in the folder.
 TEST(SoundFileWriter, SavesANewFile) {
-    const SoundScratch scratch;
+    const ScratchFolder scratch;
     SynthParams params;
     applyStartupValues(params);
     const fs::path file = scratch.path() / "new.synth";
@@ -128,12 +114,12 @@ TEST(SoundFileWriter, SavesANewFile) {
     struct stat status {};
     ASSERT_EQ(stat(file.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0644u);
-    EXPECT_EQ(listing(scratch.path()), std::set<std::string>{"new.synth"});
+    EXPECT_EQ(directoryListing(scratch.path()), std::set<std::string>{"new.synth"});
 }
 
 // An existing file is replaced whole and keeps its mode; a link to it stays a link.
 TEST(SoundFileWriter, ReplacesAFileThroughALinkKeepingItsMode) {
-    const SoundScratch scratch;
+    const ScratchFolder scratch;
     const fs::path file = scratch.write("bell.synth", "oscAmp1=1\n");
     fs::permissions(file, fs::perms(0640));
     fs::create_symlink("bell.synth", scratch.path() / "link.synth");
@@ -143,13 +129,13 @@ TEST(SoundFileWriter, ReplacesAFileThroughALinkKeepingItsMode) {
     EXPECT_TRUE(fs::is_symlink(scratch.path() / "link.synth"));
     EXPECT_EQ(contentOf(file), soundFileText(params));
     EXPECT_EQ(fs::status(file).permissions(), fs::perms(0640));
-    EXPECT_EQ(listing(scratch.path()), (std::set<std::string>{"bell.synth", "link.synth"}));
+    EXPECT_EQ(directoryListing(scratch.path()), (std::set<std::string>{"bell.synth", "link.synth"}));
 }
 
 // A sound goes to regular files only: a FIFO (never opened, so never waited on), a device or a
 // folder is refused and left as it was, with a message that names the path.
 TEST(SoundFileWriter, RefusesWhatIsNoRegularFile) {
-    const SoundScratch scratch;
+    const ScratchFolder scratch;
     SynthParams params;
     applyStartupValues(params);
     const fs::path fifo = scratch.path() / "pipe.synth";
@@ -167,7 +153,7 @@ TEST(SoundFileWriter, RefusesWhatIsNoRegularFile) {
         try {
             saveSoundFile(path.string(), params);
             ADD_FAILURE() << path << " was written";
-        } catch (const UsageError& error) {
+        } catch (const PathRefused& error) {
             const std::string message = error.what();
             EXPECT_NE(message.find(reason), std::string::npos) << message;
             if (!path.empty()) {
@@ -178,6 +164,6 @@ TEST(SoundFileWriter, RefusesWhatIsNoRegularFile) {
     }
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_TRUE(fs::is_symlink(scratch.path() / "null.synth"));
-    EXPECT_EQ(listing(scratch.path()),
+    EXPECT_EQ(directoryListing(scratch.path()),
               (std::set<std::string>{"pipe.synth", "null.synth", "folder.synth"}));
 }

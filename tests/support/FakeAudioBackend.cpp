@@ -24,7 +24,7 @@ void FakeAudioBackend::fail(const std::string& call, PaError code) {
 
 std::string FakeAudioBackend::handleName(PaStream* stream) {
     if (stream == nullptr) return "#null";
-    // Appended, not "#" + ...: GCC 12 reports a false -Wrestrict overlap for that at -O3.
+    // Appended: the README's notes for developers on -Wrestrict.
     std::string name = "#";
     name += std::to_string(*static_cast<const int*>(stream));
     return name;

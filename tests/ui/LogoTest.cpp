@@ -36,7 +36,7 @@ TEST(Logo, WritesA130By110BitmapThatReadsBackPixelForPixel) {
     std::set<std::tuple<int, int, int>> colours;
     for (int y = 0; y < 110; ++y) {
         for (int x = 0; x < 130; ++x) {
-            const RgbImage::Rgb pixel = painted.at(x, y);
+            const Rgb pixel = painted.at(x, y);
             ASSERT_EQ(image.GetRed(x, y), pixel.r) << x << "," << y;
             ASSERT_EQ(image.GetGreen(x, y), pixel.g) << x << "," << y;
             ASSERT_EQ(image.GetBlue(x, y), pixel.b) << x << "," << y;
@@ -70,7 +70,7 @@ TEST(Logo, IconsAreSquarePngFilesThatReadBackPixelForPixelWithTheirTransparency)
         std::set<std::tuple<int, int, int>> colours;
         for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
-                const RgbaImage::Rgba pixel = painted.at(x, y);
+                const Rgba pixel = painted.at(x, y);
                 ASSERT_EQ(image.GetAlpha(x, y), pixel.a) << x << "," << y;
                 if (pixel.a == 0) continue;
                 ASSERT_EQ(image.GetRed(x, y), pixel.r) << x << "," << y;

@@ -92,7 +92,7 @@ std::string rendered(const fs::path& settings, const fs::path& raw) {
 
 std::vector<float> callback(SynthFrame& frame, std::size_t frames) {
     std::vector<float> out(2 * frames);
-    RenderAudio(nullptr, out.data(), frames, nullptr, 0,
+    renderAudio(nullptr, out.data(), frames, nullptr, 0,
                 const_cast<SynthParams*>(&frame.parameters()));
     return out;
 }
@@ -234,6 +234,21 @@ TEST_F(FrameTest, ABadFileChangesNothingAndTheBoxSaysWhereAndWhy) {
         EXPECT_NE(text.find(c.why), std::string::npos) << text;
     }
     EXPECT_TRUE(frame->soundFiles()->currentFile().empty());
+
+    // An unknown name: the box lists the names, and points at no --help, which the window's
+    // own --help would not answer.
+    write(bad, "oscAmp1=0.1\ngain=1\n");
+    sink.messages.clear();
+    EXPECT_FALSE(frame->soundFiles()->load(bad.string()));
+    ASSERT_EQ(sink.messages.size(), 1u);
+    const std::string& unknown = sink.messages[0].first;
+    EXPECT_NE(unknown.find(bad.string() + ":2: setting 'gain=1': unknown name 'gain'"),
+              std::string::npos)
+        << unknown;
+    EXPECT_EQ(unknown.find("--help"), std::string::npos) << unknown;
+    EXPECT_NE(unknown.find("The setting names are oscAmp1, oscAmp2, "), std::string::npos)
+        << unknown;
+    EXPECT_NE(unknown.find(" and envMidLevel."), std::string::npos) << unknown;
 
     // A folder: the box names it; nothing is read.
     sink.messages.clear();

@@ -1,8 +1,6 @@
 #include "FrameTest.h"
+#include "MessageBoxRecorder.h"
 #include "StreamLossMonitor.h"
-
-#include <wx/modalhook.h>
-#include <wx/msgdlg.h>
 
 #include <string>
 #include <vector>
@@ -17,35 +15,9 @@ void click(wxButton* button) {
     button->GetEventHandler()->ProcessEvent(event);
 }
 
-// Answers every message box with "Not Now" and keeps what it showed.
-class NotNowAnswerer final : public wxModalDialogHook {
-  public:
-    struct Shown {
-        wxString message;
-        wxString caption;
-        long style;
-    };
-    std::vector<Shown> shown;
-
-    NotNowAnswerer() { Register(); }
-    ~NotNowAnswerer() override { Unregister(); }
-
-  protected:
-    int Enter(wxDialog* dialog) override {
-        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        if (box == nullptr) {
-            ADD_FAILURE() << "a dialog that is not a message box";
-            return wxID_CANCEL;
-        }
-        shown.push_back({box->GetMessage(), box->GetCaption(), box->GetMessageDialogStyle()});
-        return wxID_NO;
-    }
-    void Exit(wxDialog*) override {}
-};
-
 // The JACK fault: the server is gone and the stream's abort never returns.
 TEST_F(FrameTest, AStopThatNeverReturnsEndsInOneBoxAndTheWindowStaysUsable) {
-    NotNowAnswerer boxes;
+    MessageBoxRecorder boxes(wxID_NO); // "Not Now"
     makeFrame();
     frame->outputDeviceList()->SetSelection(1);
     click(frame->startAudioButton());

@@ -1,4 +1,5 @@
 #include "FrameTest.h"
+#include "MessageBoxRecorder.h"
 #include "RenderAudio.h"
 #include "StreamHeartbeat.h"
 
@@ -30,7 +31,7 @@ TEST_F(FrameTest, StartPlaysTheDeviceOfTheSelectedRowWithTheFramesBlock) {
     EXPECT_EQ(backend.calls, (Calls{"deviceInfo 3", "open", "start #1"}));
     ASSERT_EQ(backend.opens.size(), 1u);
     EXPECT_EQ(backend.opens[0].output.device, 3);
-    EXPECT_EQ(backend.opens[0].callback, &RenderAndCount);
+    EXPECT_EQ(backend.opens[0].callback, &renderAndCount);
     ASSERT_NE(backend.opens[0].userData, nullptr);
     EXPECT_EQ(static_cast<const StreamHeartbeat*>(backend.opens[0].userData)->params,
               &frame->parameters());
@@ -183,36 +184,8 @@ TEST_F(FrameTest, ClosingAfterAFailedOpenStillTerminates) {
     EXPECT_EQ(backend.calls, (Calls{"open", "terminate"}));
 }
 
-// Answers every modal dialog at once with OK and keeps what it showed.
-class DialogRecorder final : public wxModalDialogHook {
-  public:
-    struct Shown {
-        wxString message;
-        wxString caption;
-        long style;
-        wxWindow* parent;
-    };
-    std::vector<Shown> shown;
-
-    DialogRecorder() { Register(); }
-    ~DialogRecorder() override { Unregister(); }
-
-  protected:
-    int Enter(wxDialog* dialog) override {
-        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        if (box == nullptr) {
-            ADD_FAILURE() << "a dialog that is not a message box";
-            return wxID_CANCEL;
-        }
-        shown.push_back(
-            {box->GetMessage(), box->GetCaption(), box->GetMessageDialogStyle(), box->GetParent()});
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-};
-
 TEST_F(FrameTest, WithoutASinkMessagesAreModalBoxesOverTheWindow) {
-    DialogRecorder dialogs;
+    MessageBoxRecorder dialogs;
     frame = new SynthFrame("Brenlow's Realtime Synth", 100, 100, 600, 450, &backend);
     // wx gives a box no parent while the window is hidden, as during construction.
     frame->Show();
@@ -226,7 +199,7 @@ TEST_F(FrameTest, WithoutASinkMessagesAreModalBoxesOverTheWindow) {
     EXPECT_EQ(dialogs.shown[0].caption, "Brenlow's Real Time Synth");
     EXPECT_EQ(dialogs.shown[1].message, FakeAudioBackend::textFor(paDeviceUnavailable));
     EXPECT_EQ(dialogs.shown[1].caption, "PortAudio Error");
-    for (const DialogRecorder::Shown& box : dialogs.shown) {
+    for (const MessageBoxRecorder::Shown& box : dialogs.shown) {
         EXPECT_EQ(box.style, wxOK | wxCENTRE);
         EXPECT_EQ(box.parent, frame);
     }

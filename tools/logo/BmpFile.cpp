@@ -46,7 +46,7 @@ bool BmpFile::write(const std::string& path, const RgbImage& image) {
     // Rows go bottom up, each pixel as blue, green, red.
     for (int y = image.height() - 1; y >= 0; --y) {
         for (int x = 0; x < image.width(); ++x) {
-            const RgbImage::Rgb pixel = image.at(x, y);
+            const Rgb pixel = image.at(x, y);
             out.push_back(pixel.b);
             out.push_back(pixel.g);
             out.push_back(pixel.r);

@@ -53,7 +53,7 @@ RgbaImage IconPainter::paint(int size) {
                 for (int sx = firstColumn; sx <= lastColumn; ++sx) {
                     const double weight = wy * overlap(x0, x1, sx, sx + 1);
                     if (weight <= 0.0 || !LogoPainter::insidePanel(sx, sy)) continue;
-                    const RgbImage::Rgb pixel = logo.at(sx, sy);
+                    const Rgb pixel = logo.at(sx, sy);
                     covered += weight;
                     r += weight * pixel.r;
                     g += weight * pixel.g;

@@ -8,8 +8,6 @@
 
 namespace {
 
-using Rgb = RgbImage::Rgb;
-
 constexpr Rgb windowGrey{224, 224, 224};
 constexpr Rgb panelTop{16, 22, 48};
 constexpr Rgb panelBottom{46, 24, 72};

@@ -41,7 +41,7 @@ bool PngFile::write(const std::string& path, const RgbaImage& image) {
     for (int y = 0; y < image.height(); ++y) {
         raw.push_back(0);
         for (int x = 0; x < image.width(); ++x) {
-            const RgbaImage::Rgba pixel = image.at(x, y);
+            const Rgba pixel = image.at(x, y);
             raw.insert(raw.end(), {pixel.r, pixel.g, pixel.b, pixel.a});
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RgbaImage.h"
+#include "PixelImage.h"
 
 #include <string>
 

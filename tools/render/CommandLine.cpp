@@ -3,14 +3,17 @@
 #include "ExitStatus.h"
 #include "FrameTime.h"
 #include "ParameterTable.h"
-#include "SettingsFile.h"
+#include "FailedCall.h"
 #include "SettingsReference.h"
+#include "SoundFileReader.h"
 #include "SynthVersion.h"
 #include "UsageError.h"
 
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <limits>
@@ -90,16 +93,66 @@ std::uint64_t frameCount(const std::string& text, std::uint64_t rate) {
                      "1.5s");
 }
 
+// A refusal of a name that is no setting name, with where the names are listed.
+std::string withNameHint(const std::string& message, bool unknownName) {
+    return unknownName ? message + " (--help lists the names)" : message;
+}
+
 // A setting that the render reaches. Frame 0 is the voice the render starts with, so it is
 // kept even when nothing is rendered.
 Setting reachableSetting(const std::string& text, std::uint64_t frames, std::uint64_t rate) {
-    const Setting setting = Setting::parse(text, rate);
+    Setting setting{};
+    try {
+        setting = Setting::parse(text, rate);
+    } catch (const SettingRefused& refused) {
+        throw UsageError(withNameHint(refused.what(), refused.unknownName()));
+    }
     if (setting.frame > 0 && setting.frame >= frames) {
         throw UsageError("setting '" + text + "': frame " + std::to_string(setting.frame) +
                          " is not below --frames " + std::to_string(frames) +
                          ", so it would never take effect");
     }
     return setting;
+}
+
+// The settings of a --settings file, which may be a pipe such as /dev/stdin.
+std::vector<SoundLine> settingsFileLines(const std::string& path) {
+    try {
+        return readSoundLines(path, SoundSource::AnyFile);
+    } catch (const SoundFileError& error) {
+        if (error.systemError() != 0) {
+            throwFailedCall(error.systemError(), "--settings: cannot read '" + path +
+                                                     "': " + std::strerror(error.systemError()));
+        }
+        if (error.line() == 0) throw UsageError("--settings: " + std::string(error.what()));
+        throw UsageError(withNameHint(error.what(), error.unknownName()));
+    }
+}
+
+// The settings read from standard input, named name in messages: bounded like a file, since a
+// pipe has no size to check first.
+std::vector<SoundLine> standardInputLines(const std::string& name) {
+    std::string text;
+    char chunk[4096];
+    errno = 0;
+    while (text.size() <= soundFileLimit && std::cin.read(chunk, sizeof chunk).gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(std::cin.gcount()));
+    }
+    if (std::cin.bad()) {
+        const int error = errno != 0 ? errno : EIO;
+        throwFailedCall(error, "--settings: cannot read " + name + ": " + std::strerror(error));
+    }
+    if (text.size() > soundFileLimit) {
+        throw UsageError("--settings: " + name + ": is larger than " +
+                         std::to_string(soundFileLimit / (1 << 20)) + " MiB");
+    }
+    const SoundText sound = parseSoundText(text, name);
+    if (!sound.problems.empty()) {
+        const SoundProblem& problem = sound.problems.front();
+        if (problem.line == 0) throw UsageError("--settings: " + problem.located());
+        throw UsageError(withNameHint(problem.located(), problem.unknownName));
+    }
+    return sound.settings;
 }
 
 } // namespace
@@ -205,13 +258,13 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
     for (const std::string& path : settingsFiles) {
         const bool standardInput = path == standardInputName;
         const std::string name = standardInput ? "standard input" : path;
-        const std::vector<SettingsFileLine> lines =
-            standardInput ? SettingsFile::read(std::cin, name) : SettingsFile::read(path);
-        for (const SettingsFileLine& line : lines) {
+        const std::vector<SoundLine> lines =
+            standardInput ? standardInputLines(name) : settingsFileLines(path);
+        for (const SoundLine& line : lines) {
             try {
                 request.settings.push_back(reachableSetting(line.text, request.frames, rate));
             } catch (const UsageError& error) {
-                throw UsageError(name + ":" + std::to_string(line.number) + ": " + error.what());
+                throw UsageError(SoundProblem{name, line.line, error.what()}.located());
             }
         }
     }

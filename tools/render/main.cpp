@@ -5,6 +5,7 @@
 #include "FlacFileSink.h"
 #include "OfflineRenderer.h"
 #include "OutputTarget.h"
+#include "PathRefused.h"
 #include "PeakMeter.h"
 #include "ProgressReporter.h"
 #include "RawStreamSink.h"
@@ -97,6 +98,9 @@ int main(int argc, char** argv) {
         std::cerr << "synth-render: interrupted\n";
         return ExitStatus::interrupted;
     } catch (const UsageError& error) {
+        std::cerr << "synth-render: " << error.what() << '\n';
+        return ExitStatus::badInput;
+    } catch (const PathRefused& error) {
         std::cerr << "synth-render: " << error.what() << '\n';
         return ExitStatus::badInput;
     } catch (const std::exception& error) {

@@ -78,7 +78,7 @@ class SynthRenderExitStatus : public testing::TestWithParam<ExitCase> {};
 
 TEST_P(SynthRenderExitStatus, NamesWhomToBlameAndLeavesTheFileAsItWas) {
     const ExitCase& c = GetParam();
-    const ScratchDirectory scratch;
+    const ScratchFolder scratch;
     scratch.write("old.wav", "old");
     fs::create_directory(scratch.path() / "folder");
     std::vector<std::string> args;
@@ -94,7 +94,7 @@ TEST_P(SynthRenderExitStatus, NamesWhomToBlameAndLeavesTheFileAsItWas) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(directoryListing(scratch.path()), (std::set<std::string>{"folder", "old.wav"}));
-    EXPECT_EQ(fileContent(scratch.path() / "old.wav"), "old");
+    EXPECT_EQ(contentOf(scratch.path() / "old.wav"), "old");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -56,7 +56,7 @@ class SoundFormat : public testing::Test {
     ProcessResult run(const std::vector<std::string>& args) {
         return runSynthRender(args, scratch.path());
     }
-    ScratchDirectory scratch;
+    ScratchFolder scratch;
 };
 
 } // namespace
@@ -67,7 +67,7 @@ class SoundFormat : public testing::Test {
 TEST_F(SoundFormat, WavHeaderCarriesTheFormatExtensionAndFrameCount) {
     const fs::path wav = scratch.path() / "tone.wav";
     ASSERT_EQ(run({"-n", "1000", "-o", wav, "oscAmp1=0.5", "oscFreq1=440"}).status, 0);
-    const std::string bytes = fileContent(wav);
+    const std::string bytes = contentOf(wav);
     ASSERT_EQ(bytes.size(), 58u + 8000u);
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
     EXPECT_EQ(u32At(bytes, 4), bytes.size() - 8);
@@ -174,7 +174,7 @@ TEST_F(SoundFormat, TheExtensionChoosesTheFormat) {
         const fs::path path = scratch.path() / name;
         const ProcessResult r = run({"-n", "10", "-o", path});
         EXPECT_EQ(r.status, 0) << name << ": " << r.err;
-        EXPECT_EQ(fileContent(path).substr(0, 4), "RIFF") << name;
+        EXPECT_EQ(contentOf(path).substr(0, 4), "RIFF") << name;
     }
     for (const char* name : {"x.mp3", "x.ogg", "x.aiff", "x.wav.txt"}) {
         const ParsedArguments parsed = parseArguments({"-o", (scratch.path() / name).string()});

@@ -188,13 +188,13 @@ class SynthRenderOutput : public testing::Test {
         EXPECT_EQ(waitpid(pid, &status, 0), pid);
         if (WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
         if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
-        outcome.out = fileContent(capture / "stdout");
+        outcome.out = contentOf(capture / "stdout");
         if (terminal >= 0) {
             outcome.err = drain(terminal);
             close(terminal);
             terminal = -1;
         } else {
-            outcome.err = fileContent(capture / "stderr");
+            outcome.err = contentOf(capture / "stderr");
         }
         return outcome;
     }
@@ -203,7 +203,7 @@ class SynthRenderOutput : public testing::Test {
         return finish(start(args, options));
     }
 
-    ScratchDirectory scratch;
+    ScratchFolder scratch;
     const fs::path work = scratch.path() / "work";
     const fs::path capture = scratch.path() / "capture";
     int terminal = -1;
@@ -300,9 +300,9 @@ TEST_F(SynthRenderOutput, StopsWaitingForAFifosReaderOnSigint) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     const fs::path proc = fs::path("/proc") / std::to_string(pid);
     const auto waiting = [&] {
-        const std::string status = fileContent(proc / "status");
+        const std::string status = contentOf(proc / "status");
         const auto caught = status.find("SigCgt:");
-        const std::string stat = fileContent(proc / "stat");
+        const std::string stat = contentOf(proc / "stat");
         const auto state = stat.rfind(')');
         return caught != std::string::npos && state != std::string::npos &&
                stat.compare(state, 4, ") S ") == 0 &&
@@ -484,7 +484,7 @@ TEST_P(SynthRenderOutputSignalled, LeavesOnlyTheEarlierFileUnchanged) {
         EXPECT_EQ(r.signal, GetParam().signal) << "exit status " << r.status << ": " << r.err;
     }
     EXPECT_EQ(directoryListing(work), std::set<std::string>{"take.wav"});
-    EXPECT_EQ(fileContent(take), earlier);
+    EXPECT_EQ(contentOf(take), earlier);
 }
 
 INSTANTIATE_TEST_SUITE_P(

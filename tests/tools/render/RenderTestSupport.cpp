@@ -44,8 +44,8 @@ ProcessResult runSynthRender(const std::vector<std::string>& args, const fs::pat
     int status = 0;
     waitpid(pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = fileContent(out);
-    result.err = fileContent(err);
+    result.out = contentOf(out);
+    result.err = contentOf(err);
     fs::remove(out);
     fs::remove(err);
     return result;
@@ -72,55 +72,7 @@ std::vector<float> floatsOf(const std::string& bytes) {
     return values;
 }
 
-std::string fileContent(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void PrintTo(const EndingSignal& s, std::ostream* out) {
     *out << s.name;
 }
 
-void startSignalsAfresh() {
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    struct sigaction defaults {};
-    defaults.sa_handler = SIG_DFL;
-    for (int s = 1; s < NSIG; ++s)
-        sigaction(s, &defaults, nullptr);
-}
-
-std::set<std::string> directoryListing(const fs::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
-ScratchDirectory::ScratchDirectory() {
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
-    for (char& c : name) {
-        if (c == '/') c = '-';
-    }
-    root = fs::temp_directory_path() / ("synth-render-" + std::to_string(getpid()) + "-" + name);
-    fs::remove_all(root);
-    fs::create_directories(root);
-}
-
-ScratchDirectory::~ScratchDirectory() {
-    std::error_code ignored;
-    // A folder a test made unwritable would keep its entries from a run that is not root's.
-    for (const auto& entry : fs::recursive_directory_iterator(root, ignored)) {
-        if (entry.is_directory(ignored)) fs::permissions(entry.path(), fs::perms::all, ignored);
-    }
-    fs::remove_all(root, ignored);
-}
-
-fs::path ScratchDirectory::write(const std::string& name, const std::string& text) const {
-    const fs::path file = root / name;
-    std::ofstream(file, std::ios::binary) << text;
-    return file;
-}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ChildSignals.h"
 #include "CommandLine.h"
+#include "ScratchFolder.h"
 
 #include <filesystem>
 #include <optional>
@@ -36,9 +38,6 @@ ParsedArguments parseArguments(std::vector<std::string> args);
 // Raw float32 bytes as floats.
 std::vector<float> floatsOf(const std::string& bytes);
 
-// The whole content of a file, as bytes.
-std::string fileContent(const std::filesystem::path& path);
-
 // A signal that ends synth-render, and how: SIGINT and SIGTERM stop the render, which then exits
 // with status 130; the others end the process themselves.
 struct EndingSignal {
@@ -47,28 +46,3 @@ struct EndingSignal {
     bool stopsCleanly;
 };
 void PrintTo(const EndingSignal& s, std::ostream* out);
-
-// In a forked child: nothing blocked, nothing ignored, as a shell starts a program (a test runner
-// may ignore SIGINT and SIGQUIT, and its children would inherit that).
-void startSignalsAfresh();
-
-// The names of the entries of a directory.
-std::set<std::string> directoryListing(const std::filesystem::path& directory);
-
-// A fresh directory under the system's temporary directory, named after the running test and
-// removed with everything in it at the end of the test, folders a test closed included.
-class ScratchDirectory {
-  public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-    const std::filesystem::path& path() const { return root; }
-
-    // Writes text to a new file of that name in the directory and returns its path.
-    std::filesystem::path write(const std::string& name, const std::string& text) const;
-
-  private:
-    std::filesystem::path root;
-};

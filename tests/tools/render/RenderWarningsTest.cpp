@@ -4,6 +4,7 @@
 
 #include "ParameterTable.h"
 #include "RenderTestSupport.h"
+#include "ScratchFolder.h"
 #include "SoundFileWriter.h"
 #include "SynthParams.h"
 
@@ -46,7 +47,7 @@ class RenderWarning : public testing::TestWithParam<WarningCase> {};
 // Exit status 0 with or without warnings; the warnings on standard error, one line each, in
 // the order of the settings and the peak last; --quiet drops them and changes no sample.
 TEST_P(RenderWarning, IsOneLineOnStandardErrorAndLeavesTheSamplesAlone) {
-    const ScratchDirectory scratch;
+    const ScratchFolder scratch;
     std::vector<std::string> args = {"-n", "3000", "-o", "-"};
     args.insert(args.end(), GetParam().settings.begin(), GetParam().settings.end());
     const ProcessResult loud = runSynthRender(args, scratch.path());
@@ -122,14 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
 // 50000: it renders without a warning about them, and with the samples of the settings the user
 // made alone. Guards against "oscFreq3=50000 sounds at 220 Hz" for a voice nobody touched.
 TEST(RenderWarningSavedSound, VoicesAtTheirStartUpValueAreNoWarning) {
-    const ScratchDirectory scratch;
+    const ScratchFolder scratch;
     SynthParams params;
     applyStartupValues(params);
     params.oscAmp[0].store(0.5f);
     params.oscFreq[0].store(440.0f);
     const fs::path saved = scratch.write("saved.synth", soundFileText(params));
-    ASSERT_NE(fileContent(saved).find("\noscFreq3=50000\n"), std::string::npos)
-        << fileContent(saved);
+    ASSERT_NE(contentOf(saved).find("\noscFreq3=50000\n"), std::string::npos)
+        << contentOf(saved);
 
     const ProcessResult fromFile =
         runSynthRender({"-n", "3000", "-o", "-", "--settings", saved}, scratch.path());
@@ -143,7 +144,7 @@ TEST(RenderWarningSavedSound, VoicesAtTheirStartUpValueAreNoWarning) {
 
 // The same holds for a WAV file: byte for byte the same file with and without the warnings.
 TEST(RenderWarningFile, TheWavFileIsTheSameWithAndWithoutQuiet) {
-    const ScratchDirectory scratch;
+    const ScratchFolder scratch;
     const fs::path loudWav = scratch.path() / "loud.wav";
     const fs::path quietWav = scratch.path() / "quiet.wav";
     const std::vector<std::string> settings = {"oscAmp1=1", "oscAmp2=1", "oscFreq1=3000",
@@ -158,7 +159,7 @@ TEST(RenderWarningFile, TheWavFileIsTheSameWithAndWithoutQuiet) {
     ASSERT_EQ(quiet.status, 0) << quiet.err;
     EXPECT_EQ(std::count(loud.err.begin(), loud.err.end(), '\n'), 3) << loud.err;
     EXPECT_EQ(quiet.err, "");
-    EXPECT_EQ(fileContent(loudWav), fileContent(quietWav));
+    EXPECT_EQ(contentOf(loudWav), contentOf(quietWav));
 }
 
 } // namespace

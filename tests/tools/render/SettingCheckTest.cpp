@@ -5,7 +5,6 @@
 #include "ParameterTable.h"
 #include "RenderTestSupport.h"
 #include "Setting.h"
-#include "UsageError.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +14,10 @@
 
 namespace {
 
-// The message a bad setting text is refused with, or "accepted".
+// The message synth-render refuses a bad setting text with, or "accepted".
 std::string verdictOn(const std::string& text) {
-    try {
-        Setting::parse(text);
-        return "accepted";
-    } catch (const UsageError& error) {
-        return error.what();
-    }
+    const ParsedArguments parsed = parseArguments({"-o", "-", text});
+    return parsed.request ? "accepted" : parsed.error;
 }
 
 struct NameCase {

@@ -1,11 +1,11 @@
 // Settings files: a sound kept as text, one setting a line, read by --settings before the
 // settings of the command line.
 
-#include "SettingsFile.h"
 #include "CommandLine.h"
 #include "ParameterTable.h"
 #include "RenderTestSupport.h"
 #include "Setting.h"
+#include "SoundFileReader.h"
 #include "UsageError.h"
 
 #include <gtest/gtest.h>
@@ -38,29 +38,10 @@ std::vector<Applied> appliedSettings(const RenderRequest& request) {
 
 } // namespace
 
-void PrintTo(const SettingsFileLine& line, std::ostream* out) {
-    *out << line.number << ": '" << line.text << "'";
-}
-
-// Whole-line and trailing comments, blank lines and surrounding whitespace (a CRLF line's CR
-// among it) drop out; what is left keeps its line number, the last line also without a newline.
-TEST(SettingsFile, KeepsTheSettingLinesWithTheirNumbers) {
-    std::istringstream in("# a saved sound\n"
-                          "\n"
-                          "oscAmp1=0.5\n"
-                          "  oscFreq1=440   # concert A\r\n"
-                          "\t \n"
-                          "   # indented comment\n"
-                          "envTime6=1@10");
-    EXPECT_EQ(SettingsFile::lines(in),
-              (std::vector<SettingsFileLine>{
-                  {3, "oscAmp1=0.5"}, {4, "oscFreq1=440"}, {7, "envTime6=1@10"}}));
-}
-
 // Settings files apply in the order given, before the settings of the command line, so that the
 // arguments can vary a saved sound (for one field at one frame the last one given wins).
 TEST(SettingsFile, FilesApplyInOrderBeforeTheArguments) {
-    const ScratchDirectory scratch;
+    const ScratchFolder scratch;
     const fs::path first = scratch.write("first.synth", "oscAmp1=1\noscFreq1=1000 # top\n");
     const fs::path second = scratch.write("second.synth", "\noscAmp1=0.5\noscAmp2=0.25@300\n");
     const ParsedArguments parsed =
@@ -78,7 +59,7 @@ TEST(SettingsFile, FilesApplyInOrderBeforeTheArguments) {
 // The same order seen in the sound: the files and arguments render what the same settings
 // give written out on the command line in that order.
 TEST(SettingsFile, RendersAsTheSameSettingsGivenAsArguments) {
-    const ScratchDirectory scratch;
+    const ScratchFolder scratch;
     const fs::path first = scratch.write("first.synth", "oscAmp1=1\noscFreq1=1000\n");
     const fs::path second = scratch.write("second.synth", "oscAmp1=0.5\noscFreq1=300@200\n");
     const ProcessResult fromFiles = runSynthRender(
@@ -106,7 +87,7 @@ struct BadLine {
 
 // One bad line fails the whole run, with FILE:LINE: and why.
 TEST(SettingsFile, ABadLineIsReportedWithFileAndLine) {
-    const ScratchDirectory scratch;
+    const ScratchFolder scratch;
     for (const auto& [content, line, reason] :
          {BadLine{"# header\noscAmp1=1\ngain=1\n", 3, "setting 'gain=1': unknown name 'gain'"},
           BadLine{"oscAmp1\noscAmp1=1\n", 1, "setting 'oscAmp1': expected NAME=VALUE"},
@@ -116,7 +97,8 @@ TEST(SettingsFile, ABadLineIsReportedWithFileAndLine) {
           BadLine{"oscAmp1 = 0.5\nosc Amp1 = 0.5\n", 2, "unknown name 'osc Amp1'"},
           BadLine{"oscAmp1=1\n" + std::string(5000, ' ') + "oscAmp1=0.5\n", 2,
                   "a line longer than 4 KiB"},
-          BadLine{std::string("oscAmp1=1\0\n", 11), 1, "a NUL byte: not a text file"},
+          BadLine{std::string("oscAmp1=1\0\n", 11), 1, "binary content (byte 0x00), not a sound"},
+          BadLine{"oscAmp1=1 # ding\a\n", 1, "binary content (byte 0x07), not a sound"},
           BadLine{"oscAmp1=1\nenvTime4=0.5\n", 2, "envTime4 is now envTime5"},
           BadLine{"oscAmp1=1\noscAmp1=0@99\noscAmp1=0@100\n", 3,
                   "frame 100 is not below --frames 100"}}) {
@@ -129,54 +111,25 @@ TEST(SettingsFile, ABadLineIsReportedWithFileAndLine) {
     }
 }
 
-// As editors write them: spaces around '=' and '@' and at the ends of a line, and a UTF-8
-// byte-order mark before the first line. Guards against "unknown name 'oscAmp1'" with the mark
-// invisible in the message.
-TEST(SettingsFile, TakesSettingsAsEditorsWriteThem) {
-    std::istringstream in("\xEF\xBB\xBFoscAmp1 = 0.5\n"
-                          "\toscFreq1\t=\t440 @ 10   \r\n"
-                          "oscAmp2 =0.25# quiet\n");
-    const std::vector<SettingsFileLine> lines = SettingsFile::lines(in);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], (SettingsFileLine{1, "oscAmp1 = 0.5"}));
-    std::vector<Applied> applied;
-    for (const SettingsFileLine& line : lines) {
-        const Setting s = Setting::parse(line.text);
-        applied.emplace_back(std::string(parameterTable[s.index].name), s.value, s.frame);
-    }
-    EXPECT_EQ(applied, (std::vector<Applied>{
-                           {"oscAmp1", 0.5f, 0}, {"oscFreq1", 440.0f, 10}, {"oscAmp2", 0.25f, 0}}));
-
-    // A mark anywhere but at the very start is no mark: it stays and is refused.
-    std::istringstream later("oscAmp1=0.5\n\xEF\xBB\xBFoscAmp2=0.5\n");
-    EXPECT_EQ(SettingsFile::lines(later)[1].text, "\xEF\xBB\xBFoscAmp2=0.5");
-}
-
-// A file that is no settings file stops the run at FILE:LINE after reading a bounded amount,
-// wherever it comes from: a large file of good lines, an endless device. Guards against
+// A file that is no settings file stops the run naming the file after reading a bounded
+// amount, wherever it comes from: a large file of good lines, an endless device. Guards against
 // --settings /dev/zero growing past 2 GB.
-TEST(SettingsFile, TextPastTheLimitsIsRefusedWithFileAndLine) {
-    const ScratchDirectory scratch;
+TEST(SettingsFile, TextPastTheLimitIsRefusedNamingTheFile) {
+    const ScratchFolder scratch;
     std::string good;
-    while (good.size() <= SettingsFile::limits.maxTotalBytes)
+    while (good.size() <= soundFileLimit)
         good += "oscAmp1=0.5\n";
     const fs::path large = scratch.write("large.synth", good);
-    const std::uint64_t lineAtLimit = SettingsFile::limits.maxTotalBytes / 12 + 1;
-    for (const auto& [path, where, reason] :
-         {std::tuple<std::string, std::string, std::string>{
-              large, large.string() + ":" + std::to_string(lineAtLimit) + ": ",
-              "longer than 1 MiB in all"},
-          {"/dev/zero", "/dev/zero:1: ", "a NUL byte"}}) {
+    for (const std::string& path : {large.string(), std::string("/dev/zero")}) {
         const ParsedArguments parsed = parseArguments({"-o", "-", "--settings", path});
         EXPECT_FALSE(parsed.request.has_value()) << path;
-        EXPECT_EQ(parsed.error.rfind(where, 0), 0u) << parsed.error;
-        EXPECT_NE(parsed.error.find(reason), std::string::npos) << parsed.error;
+        EXPECT_EQ(parsed.error, "--settings: " + path + ": is larger than 1 MiB");
     }
 }
 
 // A pipe is read to its end as a file is: --settings /dev/stdin with the settings piped in.
 TEST(SettingsFile, APipeIsReadLikeAFile) {
-    const ScratchDirectory scratch;
+    const ScratchFolder scratch;
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     const std::string text = "oscAmp1 = 0.5\noscFreq1=440@3\n";
@@ -193,8 +146,14 @@ TEST(SettingsFile, APipeIsReadLikeAFile) {
 // Reading a process's memory from address 0 fails with EIO: a file that opens but cannot be
 // read, the machine's fault rather than the argument's (exit status 1, not 2).
 TEST(SettingsFile, AnIoErrorIsTheMachinesFaultNamingTheFile) {
+    const std::vector<std::string> args = {"synth-render", "-o", "-", "--settings",
+                                           "/proc/self/mem"};
+    std::vector<const char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    std::ostringstream help;
     try {
-        SettingsFile::read("/proc/self/mem");
+        RenderRequest::parse(static_cast<int>(argv.size()), argv.data(), help);
         ADD_FAILURE() << "read /proc/self/mem";
     } catch (const UsageError& error) {
         ADD_FAILURE() << "an I/O error taken for bad input: " << error.what();
@@ -204,7 +163,7 @@ TEST(SettingsFile, AnIoErrorIsTheMachinesFaultNamingTheFile) {
 }
 
 TEST(SettingsFile, AFileThatCannotBeReadIsRefusedByName) {
-    const ScratchDirectory scratch;
+    const ScratchFolder scratch;
     const fs::path missing = scratch.path() / "missing.synth";
     for (const auto& [path, reason] :
          {std::pair<std::string, std::string>{missing, "File does not exist: " + missing.string()},
@@ -222,13 +181,13 @@ class ExampleSound : public testing::TestWithParam<const char*> {};
 // asked for that is not silent.
 TEST_P(ExampleSound, RendersANonSilentWavFileOfTheAskedLength) {
     const fs::path example = fs::path(SYNTH_SOURCE_DIR) / "examples" / GetParam();
-    const std::string text = fileContent(example);
+    const std::string text = contentOf(example);
     ASSERT_FALSE(text.empty()) << example;
     EXPECT_EQ(text.rfind("# ", 0), 0u) << "a comment header comes first";
     EXPECT_NE(text.find("synth-render -n "), std::string::npos);
     EXPECT_NE(text.find("--settings examples/" + std::string(GetParam())), std::string::npos);
 
-    const ScratchDirectory scratch;
+    const ScratchFolder scratch;
     const fs::path wav = scratch.path() / "example.wav";
     constexpr sf_count_t frames = 30000;
     const ProcessResult r = runSynthRender(
@@ -269,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleSound,
 // "--settings a b" reads a and takes b for a setting: the refusal says that each file needs its
 // own --settings.
 TEST(SettingsFile, ASecondFileAfterOneSettingsOptionGetsAHint) {
-    const ScratchDirectory scratch;
+    const ScratchFolder scratch;
     const fs::path a = scratch.write("a.synth", "oscAmp1=0.5\n");
     const fs::path b = scratch.write("b.synth", "oscFreq1=440\n");
     const ParsedArguments parsed = parseArguments({"-o", "-", "--settings", a, b});

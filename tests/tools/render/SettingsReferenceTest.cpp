@@ -2,6 +2,8 @@
 // window label, range, unit, start value and slider, and the notes that say what the ends do.
 
 #include "SettingsReference.h"
+#include "ReadmeBlock.h"
+#include "TextLines.h"
 #include "CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -80,14 +82,6 @@ constexpr std::array<ExpectedSetting, 34> expectedSettings = {{
     {"envMidLevel", "Env Mid Level", "0 to 1", "-", "0", amp, "the level the decay falls to"},
 }};
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 std::vector<std::string> split(const std::string& text, const std::regex& separator) {
     return {std::sregex_token_iterator(text.begin(), text.end(), separator, -1),
             std::sregex_token_iterator()};
@@ -165,22 +159,7 @@ TEST(SettingsReference, MarkdownTableHasARowForEverySettingInTableOrder) {
 // The README's table is the generated one: regenerate it with
 // synth-render --settings-markdown after changing the parameter table.
 TEST(SettingsReference, ReadmeCarriesTheGeneratedTable) {
-    const std::filesystem::path readme = std::filesystem::path(SYNTH_SOURCE_DIR) / "README.md";
-    std::ifstream in(readme);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ASSERT_FALSE(text.empty()) << readme;
-    const std::string begin = "<!-- settings-table:begin -->\n";
-    const std::string end = "<!-- settings-table:end -->";
-    const std::size_t heading = text.find("\n## Settings\n");
-    const std::size_t first = text.find(begin);
-    const std::size_t last = text.find(end);
-    ASSERT_NE(heading, std::string::npos);
-    ASSERT_NE(first, std::string::npos);
-    ASSERT_NE(last, std::string::npos);
-    EXPECT_LT(heading, first);
-    // No other section starts between the heading and the end of the table.
-    EXPECT_GT(text.find("\n## ", heading + 1), last);
-    ASSERT_LT(first, last);
-    EXPECT_EQ(text.substr(first + begin.size(), last - first - begin.size()),
-              settingsReferenceMarkdown());
+    const std::optional<std::string> table = readmeBlock("## Settings", "settings-table");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(*table, settingsReferenceMarkdown());
 }

@@ -82,7 +82,7 @@ class SynthRender : public testing::Test {
         return runSynthRender(args, capture, standardInput);
     }
 
-    ScratchDirectory scratch;
+    ScratchFolder scratch;
     const fs::path work = scratch.path() / "work";
     const fs::path capture = scratch.path() / "capture";
 };
@@ -302,7 +302,7 @@ TEST_P(SynthRenderBadInput, IsRejectedWithOneLineAndNothingWritten) {
     EXPECT_EQ(r.err.rfind("synth-render: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(GetParam().named), std::string::npos) << r.err;
     EXPECT_EQ(directoryListing(work), std::set<std::string>{"old.wav"});
-    EXPECT_EQ(fileContent(work / "old.wav"), oldContent);
+    EXPECT_EQ(contentOf(work / "old.wav"), oldContent);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -373,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "none.synth"},
         BadInput{"SettingsFileIsADirectory", {"-o", "{new}", "--settings", "{work}"}, "directory"},
         BadInput{
-            "EndlessSettingsFile", {"-o", "{new}", "--settings", "/dev/zero"}, "/dev/zero:1: "},
+            "EndlessSettingsFile", {"-o", "{new}", "--settings", "/dev/zero"}, "/dev/zero: is larger"},
         BadInput{"TwoFilesAfterOneSettingsOption",
                  {"-o", "{new}", "--settings", "{scratch}/good.synth", "{scratch}/good.synth"},
                  "give it its own --settings"},

@@ -1,24 +1,19 @@
 #include "TerminationSignals.h"
 
-#include <unistd.h>
+#include "SignalCleanup.h"
 
-#include <climits>
 #include <csignal>
-#include <cstring>
 
 namespace {
 
 volatile std::sig_atomic_t stopSignalled = 0;
-// The temporary file to remove; read by the handler, so a plain buffer and a flag.
-char temporaryPath[PATH_MAX];
-volatile std::sig_atomic_t temporaryRegistered = 0;
 
 void onStop(int) {
     stopSignalled = 1;
 }
 
 void onFatal(int signal) {
-    if (temporaryRegistered != 0) unlink(temporaryPath);
+    SignalCleanup::removeRegistered();
     // SA_RESETHAND restored the default action; the signal is blocked in the handler and ends
     // the process as soon as the handler returns.
     raise(signal);
@@ -60,16 +55,4 @@ void TerminationSignals::install() {
 
 bool TerminationSignals::stopRequested() {
     return stopSignalled != 0;
-}
-
-void TerminationSignals::removeOnSignal(const std::string& path) {
-    temporaryRegistered = 0;
-    // A name the system accepted fits; a longer one could not have been created.
-    if (path.size() >= sizeof temporaryPath) return;
-    std::memcpy(temporaryPath, path.c_str(), path.size() + 1);
-    temporaryRegistered = 1;
-}
-
-void TerminationSignals::keepOnSignal() {
-    temporaryRegistered = 0;
 }

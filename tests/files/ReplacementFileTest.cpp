@@ -2,10 +2,10 @@
 // file used where unnamed files are not available, which a terminating signal must remove.
 
 #include "ReplacementFile.h"
+#include "ChildSignals.h"
 #include "OutputTarget.h"
-#include "RenderOutputRules.h"
-#include "RenderTestSupport.h"
-#include "TerminationSignals.h"
+#include "ScratchFolder.h"
+#include "SignalCleanup.h"
 
 #include <gtest/gtest.h>
 #include <linux/filter.h>
@@ -31,6 +31,42 @@ using Naming = ReplacementFile::Naming;
 
 namespace {
 
+// As a program writes its files: regular files, devices and FIFOs.
+const OutputRules rules{"", true, "regular files, character devices and FIFOs"};
+
+// A signal that ends the process, and how: one that asks the program to stop (as SIGINT and
+// SIGTERM ask synth-render) ends the writing in order, so that the file is discarded; any other
+// ends the process from its handler, which removes the file SignalCleanup holds first.
+struct EndingSignal {
+    const char* name;
+    int signal;
+    bool stopsCleanly;
+};
+
+void PrintTo(const EndingSignal& s, std::ostream* out) {
+    *out << s.name;
+}
+
+volatile std::sig_atomic_t stopAsked = 0;
+
+void onStop(int) {
+    stopAsked = 1;
+}
+
+void onFatal(int signal) {
+    SignalCleanup::removeRegistered();
+    raise(signal);
+}
+
+// Handles signal as a program that writes files handles it.
+void handle(const EndingSignal& ending) {
+    struct sigaction action {};
+    action.sa_handler = ending.stopsCleanly ? onStop : onFatal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = ending.stopsCleanly ? 0 : SA_RESETHAND;
+    sigaction(ending.signal, &action, nullptr);
+}
+
 void writeAll(int fd, const std::string& bytes) {
     ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()))
         << std::strerror(errno);
@@ -45,7 +81,7 @@ class ReplacementFileTest : public testing::Test {
         chmod(take.c_str(), 0600);
     }
 
-    ScratchDirectory scratch;
+    ScratchFolder scratch;
     const fs::path work = scratch.path();
     const fs::path take = work / "take.wav";
     const std::string earlier = "an earlier render";
@@ -55,13 +91,13 @@ class ReplacementFileNaming : public ReplacementFileTest,
                               public testing::WithParamInterface<Naming> {};
 
 TEST_P(ReplacementFileNaming, TakesTheTargetsPlaceWholeOnlyWhenCommitted) {
-    const ::OutputTarget target = ::OutputTarget::find(take, renderOutputRules);
+    const ::OutputTarget target = ::OutputTarget::find(take, rules);
     {
         ReplacementFile abandoned(target, GetParam());
         writeAll(abandoned.descriptor(), "half a render");
     }
     EXPECT_EQ(directoryListing(work), std::set<std::string>{"take.wav"});
-    EXPECT_EQ(fileContent(take), earlier);
+    EXPECT_EQ(contentOf(take), earlier);
 
     ReplacementFile file(target, GetParam());
     if (GetParam() == Naming::Unnamed && file.naming() == Naming::Hidden) {
@@ -71,11 +107,11 @@ TEST_P(ReplacementFileNaming, TakesTheTargetsPlaceWholeOnlyWhenCommitted) {
     writeAll(file.descriptor(), "a new render");
     // Only the hidden form shows beside the target before the end.
     EXPECT_EQ(directoryListing(work).size(), GetParam() == Naming::Hidden ? 2u : 1u);
-    EXPECT_EQ(fileContent(take), earlier);
+    EXPECT_EQ(contentOf(take), earlier);
 
     file.commit();
     EXPECT_EQ(directoryListing(work), std::set<std::string>{"take.wav"});
-    EXPECT_EQ(fileContent(take), "a new render");
+    EXPECT_EQ(contentOf(take), "a new render");
     struct stat status {};
     ASSERT_EQ(stat(take.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
@@ -111,7 +147,7 @@ TEST_F(ReplacementFileTest, ANewFileTakesTheUmaskWithoutTheUmaskBeingSet) {
         if (!forbidUmask()) _exit(98);
         int status = 99;
         try {
-            ReplacementFile file(::OutputTarget::find(fresh, renderOutputRules), Naming::Hidden);
+            ReplacementFile file(::OutputTarget::find(fresh, rules), Naming::Hidden);
             file.commit();
             status = 0;
         } catch (...) {
@@ -141,7 +177,7 @@ TEST_P(ReplacementFileSignalled, RemovesTheHiddenFile) {
         startSignalsAfresh();
         int status = 99;
         try {
-            TerminationSignals::install();
+            handle(GetParam());
             // Held back until the wait below, so that a SIGINT or SIGTERM arriving between the
             // check and the wait cannot be lost (as it could with pause()).
             sigset_t stopSignals;
@@ -150,12 +186,12 @@ TEST_P(ReplacementFileSignalled, RemovesTheHiddenFile) {
             sigaddset(&stopSignals, SIGINT);
             sigaddset(&stopSignals, SIGTERM);
             sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
-            ReplacementFile file(::OutputTarget::find(take, renderOutputRules), Naming::Hidden);
+            ReplacementFile file(::OutputTarget::find(take, rules), Naming::Hidden);
             const std::string megabyte(1 << 20, 'x');
             if (write(file.descriptor(), megabyte.data(), megabyte.size()) > 0 &&
                 write(ready[1], "r", 1) == 1) {
-                // As the render loop does: SIGINT and SIGTERM end it and the file is discarded.
-                while (!TerminationSignals::stopRequested())
+                // As the render loop does: a stop ends it and the file is discarded.
+                while (stopAsked == 0)
                     sigsuspend(&waitMask);
                 status = 130;
             }
@@ -180,7 +216,7 @@ TEST_P(ReplacementFileSignalled, RemovesTheHiddenFile) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam().signal) << status;
     }
     EXPECT_EQ(directoryListing(work), std::set<std::string>{"take.wav"});
-    EXPECT_EQ(fileContent(take), earlier);
+    EXPECT_EQ(contentOf(take), earlier);
 }
 
 // SIGKILL cannot be caught: only the unnamed form survives it, which the synth-render tests show.

@@ -1,9 +1,6 @@
-#include "FailedCall.h"
-
-#include "UsageError.h"
+#include "PathRefused.h"
 
 #include <cerrno>
-#include <stdexcept>
 
 bool blamesThePath(int error) {
     switch (error) {
@@ -24,7 +21,7 @@ bool blamesThePath(int error) {
     }
 }
 
-void throwFailedCall(int error, const std::string& message) {
-    if (blamesThePath(error)) throw UsageError(message);
+void throwPathCallFailed(int error, const std::string& message) {
+    if (blamesThePath(error)) throw PathRefused(message);
     throw std::runtime_error(message);
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+// What a small file may be: at most limit bytes, and, with regularFilesOnly, a regular file and
+// nothing else (a FIFO or device is then refused unopened, for a reader that must never wait).
+struct SmallFileRules {
+    std::size_t limit;
+    bool regularFilesOnly;
+};
+
+// Why a small file was not read. what() is the reason without the path: "is a folder",
+// "is larger than 1 MiB", "cannot read it: Permission denied".
+class SmallFileRefused : public std::runtime_error {
+  public:
+    SmallFileRefused(int error, const std::string& reason)
+        : std::runtime_error(reason), number(error) {}
+    // The errno of the call that failed, or 0 when the file is not what the rules allow.
+    int error() const { return number; }
+
+  private:
+    int number;
+};
+
+// The whole content of the file at path, read with memory bounded by rules.limit: a file that
+// grows past it, or an endless device, is refused after limit + 1 bytes. A folder is always
+// refused; without regularFilesOnly a FIFO or device is read to its end, as a pipe on
+// /dev/stdin is. Throws SmallFileRefused.
+std::string readSmallFile(const std::string& path, const SmallFileRules& rules);
