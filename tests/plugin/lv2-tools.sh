@@ -52,6 +52,12 @@ done
 echo "lv2info: presets $(sed 1d <<<"$presets" | tr -s ' \t\n' ' ')"
 
 # lv2bench instantiates it at its defaults and runs it: a line of seconds and the URI.
-bench=$(lv2bench "$uri" 2>&1) || fail "lv2bench failed: $bench"
+# In a sanitizer build the bundle needs the sanitizer's runtime preloaded into lv2bench; the
+# program's own leaks are not ours to report (our hosts check the plugin's).
+preload=(env)
+if [[ -n "${SYNTH_SANITIZER_PRELOAD:-}" ]]; then
+    preload=(env LD_PRELOAD="$SYNTH_SANITIZER_PRELOAD" ASAN_OPTIONS=detect_leaks=0)
+fi
+bench=$("${preload[@]}" lv2bench "$uri" 2>&1) || fail "lv2bench failed: $bench"
 grep -qE "^[0-9]+\.[0-9]+ $uri\$" <<<"$bench" || fail "lv2bench did not run $uri: $bench"
 echo "lv2bench: $bench"
