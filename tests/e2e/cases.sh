@@ -1396,7 +1396,7 @@ case_wayland_window() {
     cmake --build "$E2E_BUILD" -j "$(nproc)" --target ui_tests >/dev/null
     # weston's output holds the larger text's window at scale 1, and at scale 2 the window
     # wherever weston puts it; the screen is larger still.
-    e2e_start_x "$work" "" 2560x1920x24
+    e2e_start_x "$work" "" 4096x3072x24
     local setting scale text
     for setting in "1 1" "2 1" "1 1.5"; do
         read -r scale text <<<"$setting"
@@ -1406,7 +1406,10 @@ case_wayland_window() {
         printf '[org/gnome/desktop/interface]\ntext-scaling-factor=%s\n' "$text" \
             >"$run/config/glib-2.0/settings/keyfile"
         # A plain blue background: no grey of the window's own is found outside it.
-        if ! e2e_start_weston "$run" "$scale" 2400 1880 0xff3465a4 2>"$run/weston-failure"; then
+        # At scale 2 the output is twice as large in pixels, so that it is as large as at scale 1
+        # in the window's own units and a window placed at random fits as often.
+        if ! e2e_start_weston "$run" "$scale" $((2000 * scale)) $((1500 * scale)) 0xff3465a4 \
+            2>"$run/weston-failure"; then
             e2e_skip "weston cannot start here: $(cat "$run/weston-failure")"
         fi
         # Only the Wayland display: GTK must not fall back to the X server.
@@ -1430,8 +1433,8 @@ case_wayland_window() {
         local width=${area%x*} height=${area#*x} tries
         # weston places a new window at random where its first, still tiny, picture fits, which
         # can leave the grown window wholly beyond the output's edge, out of reach of a drag:
-        # then it is opened again.
-        for tries in 1 2 3; do
+        # then it is opened again, as often as it takes for a fair chance of a fit.
+        for tries in 1 2 3 4 5 6 7 8; do
             (cd "$E2E_SYNTH_DIR" && exec "${wayland_client[@]}" ./synth) >"$run/synth.log" 2>&1 &
             synth_pid=$!
             e2e_pids+=("$synth_pid")
@@ -1439,7 +1442,7 @@ case_wayland_window() {
                 20 "$scale" 2>"$run/shot-failure" && break
             e2e_stop_server "$synth_pid"
             e2e_log "  opened again: $(cat "$run/shot-failure")"
-            ((tries < 3)) || {
+            ((tries < 8)) || {
                 e2e_fail "no try showed the whole window"
                 return 1
             }
