@@ -17,8 +17,10 @@ int wakeUp[2] = {-1, -1};
 void onSignal(int) {
     const int saved = errno;
     const char byte = 1;
-    // A full pipe already holds a request to close.
-    static_cast<void>(::write(wakeUp[1], &byte, 1));
+    // A full pipe already holds a request to close. Kept in a variable: with _FORTIFY_SOURCE
+    // write's result may not be dropped by a cast alone.
+    const ssize_t written = ::write(wakeUp[1], &byte, 1);
+    static_cast<void>(written);
     errno = saved;
 }
 
