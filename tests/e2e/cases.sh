@@ -589,6 +589,21 @@ case_open_sound_file() {
 # saves it back without asking (the file is replaced), and the saved bell renders as the example.
 # Ctrl+Shift+S (Save As) with another name saves a changed sound there and leaves the bell as it
 # was.
+# Presses KEY (ctrl+s or ctrl+shift+s) in the window and saves to PATH through the "Save Sound"
+# chooser it opens; WHAT names the press in the failure.
+save_in_chooser() {
+    local key=$1 path=$2 what=$3 chooser
+    e2e_key "$key"
+    chooser=$(e2e_wait_window '^Save Sound$' 10) || {
+        e2e_fail "$what showed no \"Save Sound\" chooser"
+        return 1
+    }
+    e2e_activate "$chooser"
+    e2e_key ctrl+a
+    xdotool type --delay 5 "$path"
+    e2e_key Return
+}
+
 case_save_and_open_with_the_chooser() {
     local home="$E2E_WORK/chooser-home" folder="$E2E_WORK/chooser"
     mkdir -p "$home" "$folder"
@@ -596,16 +611,8 @@ case_save_and_open_with_the_chooser() {
     launch "$E2E_SYNTH_DIR" ./synth "$home"
     e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
     e2e_key End
-    e2e_key ctrl+s
+    save_in_chooser ctrl+s "$folder/kept" "Ctrl+S" || return 1
     local chooser
-    chooser=$(e2e_wait_window '^Save Sound$' 10) || {
-        e2e_fail "Ctrl+S showed no \"Save Sound\" chooser"
-        return 1
-    }
-    e2e_activate "$chooser"
-    e2e_key ctrl+a
-    xdotool type --delay 5 "$folder/kept"
-    e2e_key Return
     wait_for_line "$folder/kept.synth" oscAmp1=1
     check_saved_sound "$folder/kept.synth"
     e2e_log "saved through the chooser: $(grep -c = "$folder/kept.synth") settings"
@@ -634,15 +641,7 @@ case_save_and_open_with_the_chooser() {
     inode=$(stat -c %i "$folder/bell.synth")
     e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
     e2e_key End
-    e2e_key ctrl+shift+s
-    chooser=$(e2e_wait_window '^Save Sound$' 10) || {
-        e2e_fail "Ctrl+Shift+S showed no \"Save Sound\" chooser"
-        return 1
-    }
-    e2e_activate "$chooser"
-    e2e_key ctrl+a
-    xdotool type --delay 5 "$folder/louder-bell"
-    e2e_key Return
+    save_in_chooser ctrl+shift+s "$folder/louder-bell" "Ctrl+Shift+S" || return 1
     wait_for_line "$folder/louder-bell.synth" oscAmp1=1
     check_saved_sound "$folder/louder-bell.synth"
     if [[ $(stat -c %i "$folder/bell.synth") != "$inode" ]] ||

@@ -86,32 +86,16 @@ case_save_as_too_long_a_name() {
     launch "$E2E_SYNTH_DIR" ./synth "$home"
     e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
     e2e_key End
-    local name chooser
+    local name
     name=$(head -c 250 /dev/zero | tr '\0' n)
-    e2e_key ctrl+shift+s
-    chooser=$(e2e_wait_window '^Save Sound$' 10) || {
-        e2e_fail "Ctrl+Shift+S showed no \"Save Sound\" chooser"
-        return 1
-    }
-    e2e_activate "$chooser"
-    e2e_key ctrl+a
-    xdotool type --delay 2 "$folder/$name"
-    e2e_key Return
+    save_in_chooser ctrl+shift+s "$folder/$name" "Ctrl+Shift+S" || return 1
     e2e_dismiss_box "Cannot Save Sound"
     e2e_activate "$synth_window"
     kill -0 "$synth_pid" || {
         e2e_fail "the program ended"
         return 1
     }
-    e2e_key ctrl+s
-    chooser=$(e2e_wait_window '^Save Sound$' 10) || {
-        e2e_fail "after the refused name, Ctrl+S showed no \"Save Sound\" chooser"
-        return 1
-    }
-    e2e_activate "$chooser"
-    e2e_key ctrl+a
-    xdotool type --delay 5 "$folder/short"
-    e2e_key Return
+    save_in_chooser ctrl+s "$folder/short" "after the refused name, Ctrl+S" || return 1
     wait_for_line "$folder/short.synth" oscAmp1=1
     only_main_window_visible
     close_and_expect_exit "$home"
