@@ -192,6 +192,7 @@ std::string MidiInput::jackPort() const {
 void MidiInput::watch() {
     using Clock = std::chrono::steady_clock;
     Clock::time_point lastWake{};
+    Clock::time_point searchNotBefore{};
     bool firstSearch = true;
     while (!stopping.load(std::memory_order_acquire)) {
         if (jackInput && jackInput->ended()) {
@@ -203,8 +204,14 @@ void MidiInput::watch() {
             }
             jack.store(JackState::ServerStopped, std::memory_order_release);
             if (jackChanged) jackChanged();
+            // Not at once: libjack's first client open after its server has ended closes and
+            // frees every other client of the process (PortAudio's too) without calling their
+            // shutdown callbacks if these have not run yet. They run on those clients' own
+            // threads as the server closes each one's socket, in the moment ours does; a search
+            // at once beat them now and then, and PortAudio's stream stayed active for ever.
+            searchNotBefore = Clock::now() + std::chrono::milliseconds(serverSearchMilliseconds);
         }
-        if (!jackInput && connectJack()) {
+        if (!jackInput && Clock::now() >= searchNotBefore && connectJack()) {
             jack.store(firstSearch ? JackState::Connected : JackState::Joined,
                        std::memory_order_release);
             if (jackChanged) jackChanged();

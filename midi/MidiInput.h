@@ -22,7 +22,8 @@ class RtMidiIn;
 //  - a JACK MIDI port "Brenlow Synth:midi_in" (see JackMidiInput) whenever a JACK server runs:
 //    none is ever started for it. A helper thread notices a server that stops (JACK's shutdown
 //    callback wakes it) and looks for one about once a second while none is connected, so that
-//    a server started later or started again is joined.
+//    a server started later or started again is joined; the first look after a stop waits that
+//    second too, so that the process's other JACK clients hear of the stop first.
 // Without a sequencer device and without a JACK server there is nothing to open, and nothing
 // is printed or shown: every RtMidi failure is caught and its messages go to an error callback.
 //

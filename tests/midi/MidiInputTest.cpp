@@ -4,6 +4,8 @@
 #include "MidiInput.h"
 #include "AudioLibraryChatter.h"
 
+#include <jack/jack.h>
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -44,13 +47,39 @@ template <typename Body> std::string stderrOf(Body body) {
     return text;
 }
 
-// A JACK server of the test's own (dummy driver, its own name), ended with SIGTERM.
+// A JACK server of the test's own (dummy driver), ended with SIGTERM. Its name comes from a
+// small pool, the same on every run: a server whose registry slot in /dev/shm was never given
+// back (after eight such slots no server starts on the machine) then costs nothing once its
+// name comes round again, since jackd takes back the slot of a dead server of its own name. A
+// name whose server runs belongs to a test beside this one.
 class PrivateJackServer {
   public:
     PrivateJackServer() {
-        const std::string name = "midi-port-test-" + std::to_string(getpid());
-        setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
         setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+        for (int slot = 0; slot < 4 && pid <= 0; ++slot) {
+            const std::string name = "synth-midi-test-" + std::to_string(slot);
+            setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
+            if (!jackServerRunning()) start();
+        }
+    }
+    ~PrivateJackServer() {
+        stop();
+        unsetenv("JACK_DEFAULT_SERVER");
+        unsetenv("JACK_NO_AUDIO_RESERVATION");
+    }
+    bool running() const { return pid > 0 && jackServerRunning(); }
+    // Ends the server and waits until its process has gone.
+    void stop() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+
+  private:
+    // Starts jackd under the current name and waits until it takes clients; on failure leaves
+    // nothing running.
+    void start() {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -63,24 +92,66 @@ class PrivateJackServer {
         }
         posix_spawn_file_actions_destroy(&actions);
         // A poll with a generous bound: a loaded machine starts a server slowly.
-        for (int tries = 0; pid > 0 && tries < 400 && !jackServerRunning(); ++tries)
+        for (int tries = 0; pid > 0 && tries < 400 && !jackServerRunning(); ++tries) {
+            if (waitpid(pid, nullptr, WNOHANG) == pid) pid = -1;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ~PrivateJackServer() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
         }
-        unsetenv("JACK_DEFAULT_SERVER");
-        unsetenv("JACK_NO_AUDIO_RESERVATION");
+        if (pid > 0 && !jackServerRunning()) stop();
     }
-    bool running() const { return pid > 0 && jackServerRunning(); }
 
-  private:
     pid_t pid = -1;
 };
 
+// Polls condition every 10 ms until it holds, for at most ten seconds; whether it held.
+template <typename Condition> bool eventually(Condition condition) {
+    for (int tries = 0; tries < 1000; ++tries) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
 } // namespace
+
+// A server that ends is heard of by every other JACK client of the process, PortAudio's among
+// them, before the input looks for a new server: libjack's first client open after its server
+// has ended closes and frees every client of the process, without calling the shutdown
+// callbacks that have not run yet. Guards against an input that searched at once and now and
+// then left PortAudio's stream active for ever after its server went. The race is short, so
+// several servers come and go.
+TEST(MidiInput, EveryOtherClientHearsOfTheServersEndBeforeTheInputLooksForAnother) {
+    AudioLibraryChatter::quietUnlessDebugging();
+    constexpr int rounds = 8;
+    // A callback that never ran must find its flag still there if it runs late.
+    static std::atomic<bool> told[rounds];
+    for (int round = 0; round < rounds; ++round) {
+        PrivateJackServer server;
+        if (!server.running()) GTEST_SKIP() << "no jackd to start a server with";
+        {
+            MidiInput input([](const ControlChange&) { return false; });
+            input.open();
+            ASSERT_TRUE(eventually([&] { return !input.jackPort().empty(); })) << "round " << round;
+            // Stands for PortAudio's client. Joined after the input's, it hears of the end after
+            // it too, mostly, which widens the race.
+            jack_status_t status{};
+            jack_client_t* other = jack_client_open("other client", JackNoStartServer, &status);
+            ASSERT_NE(other, nullptr) << "round " << round;
+            jack_on_shutdown(
+                other, [](void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); },
+                &told[round]);
+            ASSERT_EQ(jack_activate(other), 0) << "round " << round;
+            server.stop();
+            EXPECT_TRUE(eventually([&] {
+                return input.jackState() == MidiInput::JackState::ServerStopped;
+            })) << "round " << round;
+            ASSERT_TRUE(eventually([&] { return told[round].load(); }))
+                << "round " << round << ": the other client never heard that its server ended";
+        }
+        // The other client is libjack's to free now (closing it could free it twice): its next
+        // client open after a server's end does so, if the input's search has not.
+        EXPECT_FALSE(jackServerRunning());
+    }
+}
 
 // Two windows on one JACK server: the second's client is numbered, and each input knows its own
 // port's name, which the window shows. Guards against two windows that cannot tell which
