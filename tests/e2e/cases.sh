@@ -823,9 +823,9 @@ close_within_two_seconds() {
     e2e_log "closed: status 0 after $took ms"
 }
 
-# With "Osc1 Amp" up, plays through the device row $2 (HOME $1), then ends the server's process
-# $3 (and $4, its session manager, if given): within two seconds one "PortAudio Error" box says
-# so. Leaves the box open.
+# With "Osc1 Amp" up, plays through the device row $2 (HOME $1) for a second (for
+# $play_before_end seconds, if set), then ends the server's process $3 (and $4, its session
+# manager, if given): within two seconds one "PortAudio Error" box says so. Leaves the box open.
 play_then_end_server() {
     local home=$1 device=$2 server=$3 manager=${4:-}
     launch "$E2E_SYNTH_DIR" ./synth "$home"
@@ -833,7 +833,7 @@ play_then_end_server() {
     e2e_key End
     select_device_row "$home" "$device"
     e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
-    sleep 1
+    sleep "${play_before_end:-1}"
     only_main_window_visible
     e2e_stop_server "$server"
     if [[ -n "$manager" ]]; then e2e_stop_server "$manager"; fi
@@ -1558,6 +1558,13 @@ case_jack_lost_48000() {
     e2e_jack_rate=48000
     case_jack_lost
 }
+# The server ends right after the click on Start, while the stream may still be opening (at
+# 48000 Hz a second time, after the refused first open) or starting: one box all the same.
+case_jack_lost_at_start_48000() {
+    e2e_jack_rate=48000
+    play_before_end=0
+    case_jack_lost
+}
 case_jack_gone_before_start_48000() {
     e2e_jack_rate=48000
     case_jack_gone_before_start
@@ -1664,6 +1671,7 @@ E2E_CASES=(
     case_jack_capture_48000
     case_pipewire_jack
     case_jack_lost_48000
+    case_jack_lost_at_start_48000
     case_jack_gone_before_start_48000
     case_jack_restarted_before_close_48000
     case_midi_flood_48000
