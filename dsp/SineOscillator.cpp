@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 float SineOscillator::tableValue(std::uint32_t i) {
     // 1/tableSize and 2*pi as single-precision constants; 6.2831855f lies just above 2*pi,
@@ -103,8 +104,9 @@ void SineOscillator::walkBlock(const float* frequencies, const float* increments
         const std::int32_t k = nearestInt(phase);
         walk.phases[i] = phase;
         walk.nearest[i] = k;
-        walk.first[i] = table[static_cast<std::uint32_t>(k) & lastCell];
-        walk.second[i] = table[static_cast<std::uint32_t>(k + 1) & lastCell];
+        // The guard cell after the last makes the pair one read of two neighbours.
+        std::memcpy(&walk.pairs[2 * i], table + (static_cast<std::uint32_t>(k) & lastCell),
+                    2 * sizeof(float));
         phase = phase + currentIncrement;
     }
     walk.phase = phase;
@@ -164,9 +166,10 @@ void SineOscillator::nextSamplesBlock(const float* frequencies, float fixedFrequ
         // lineForward, frame by frame.
         float* const samples = out + start;
         for (std::size_t i = 0; i < frames; ++i) {
-            const double a = walk.first[i];
+            const double a = walk.pairs[2 * i];
+            const float b = walk.pairs[2 * i + 1];
             samples[i] = static_cast<float>(
-                a + (static_cast<double>(walk.phases[i]) - walk.nearest[i]) * (walk.second[i] - a));
+                a + (static_cast<double>(walk.phases[i]) - walk.nearest[i]) * (b - a));
         }
     }
     readPos = walk.phase;

@@ -70,7 +70,7 @@ class SineOscillator : public InterpolatingBuffer {
     static constexpr float singleWrapLimit = 4095.5f;
 
     // A block's phase walk: the state it carries from frame to frame, and per frame the wrapped
-    // phase, its nearest integer and the two cells of its forward pair.
+    // phase, its nearest integer and the two cells of its forward pair, side by side.
     struct BlockWalk {
         float phase;
         float frequency;
@@ -78,8 +78,7 @@ class SineOscillator : public InterpolatingBuffer {
         bool wrapped = false;
         float phases[blockFrames];
         std::int32_t nearest[blockFrames];
-        float first[blockFrames];
-        float second[blockFrames];
+        float pairs[2 * blockFrames];
     };
     enum class Increments;
     template <Increments source>

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -284,8 +286,9 @@ struct BlockCase {
     FrequencyDraw draw;
     // Where the phase starts; NaN leaves it at 0.
     float startPhase;
-    // Before the blocks: a backward steer (direction 0), a rewind (playing set), or nothing.
-    enum { none, backward, rewound } before;
+    // Before the blocks: a backward steer (direction 0), a rewind (playing set), the table
+    // rewritten cell by cell through write() or at once through fill(), or nothing.
+    enum { none, backward, rewound, rewritten, filled } before;
 };
 
 void PrintTo(const BlockCase& blockCase, std::ostream* out) {
@@ -338,6 +341,18 @@ TEST_P(SineOscillatorBlocks, EqualTheSampleBySampleStep) {
         if (!std::isnan(c.startPhase)) osc->setReadPosition(c.startPhase);
         if (c.before == BlockCase::backward) osc->readInterpolatedSteered(0.0f, 0.0f);
         if (c.before == BlockCase::rewound) osc->resetPhase();
+        // Tables whose cell 0 is not the sine's 0, so that a pair read across the table's end
+        // that sees a stale copy of cell 0 gives another sample.
+        if (c.before == BlockCase::rewritten) {
+            for (std::uint32_t i = 0; i < SineOscillator::tableSize; ++i)
+                osc->write(1.0f - static_cast<float>(i) / 1024.0f);
+        }
+        if (c.before == BlockCase::filled) {
+            auto table = std::make_unique<float[]>(SineOscillator::tableSize);
+            for (std::uint32_t i = 0; i < SineOscillator::tableSize; ++i)
+                table[i] = static_cast<float>(i % 7) * 0.25f - 0.5f;
+            osc->fill(std::move(table));
+        }
     }
     std::vector<float> frequencies;
     std::vector<float> samples;
@@ -383,5 +398,8 @@ INSTANTIATE_TEST_SUITE_P(
                   BlockCase::none},
         BlockCase{"Backward", 44100.0f, FrequencyDraw::modulated, NAN, BlockCase::backward},
         BlockCase{"BackwardWild", 44100.0f, FrequencyDraw::wild, 100.0f, BlockCase::backward},
-        BlockCase{"RewoundPlayOnce", 44100.0f, FrequencyDraw::modulated, NAN, BlockCase::rewound}),
+        BlockCase{"RewoundPlayOnce", 44100.0f, FrequencyDraw::modulated, NAN, BlockCase::rewound},
+        BlockCase{"RewrittenTable", 44100.0f, FrequencyDraw::modulated, NAN,
+                  BlockCase::rewritten},
+        BlockCase{"FilledTable", 44100.0f, FrequencyDraw::steady, 2047.0f, BlockCase::filled}),
     [](const testing::TestParamInfo<BlockCase>& info) { return info.param.name; });
