@@ -399,7 +399,6 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"Backward", 44100.0f, FrequencyDraw::modulated, NAN, BlockCase::backward},
         BlockCase{"BackwardWild", 44100.0f, FrequencyDraw::wild, 100.0f, BlockCase::backward},
         BlockCase{"RewoundPlayOnce", 44100.0f, FrequencyDraw::modulated, NAN, BlockCase::rewound},
-        BlockCase{"RewrittenTable", 44100.0f, FrequencyDraw::modulated, NAN,
-                  BlockCase::rewritten},
+        BlockCase{"RewrittenTable", 44100.0f, FrequencyDraw::modulated, NAN, BlockCase::rewritten},
         BlockCase{"FilledTable", 44100.0f, FrequencyDraw::steady, 2047.0f, BlockCase::filled}),
     [](const testing::TestParamInfo<BlockCase>& info) { return info.param.name; });
