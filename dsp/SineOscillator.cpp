@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 float SineOscillator::tableValue(std::uint32_t i) {
     // 1/tableSize and 2*pi as single-precision constants; 6.2831855f lies just above 2*pi,
     // which is why cell 1024 is -8.74e-8 rather than 0.
@@ -65,54 +69,121 @@ enum class SineOscillator::Increments {
     onChange,
 };
 
+std::size_t SineOscillator::framesInsideTable(float phase, float largestIncrement,
+                                              std::size_t most) SYNTH_NONBLOCKING {
+    if (std::bit_cast<std::uint32_t>(phase) >= tableEndBits) return 0;
+    if (!(largestIncrement >= 0.0f && largestIncrement < float{tableSize})) return 0;
+    // Below tableSize an addition rounds by at most 2^-13, so after j steps of at most
+    // largestIncrement the phase lies below phase + j (largestIncrement + 2^-12); a limit one
+    // cell short of the end leaves room for this double's own rounding.
+    const double room = (tableSize - 1.0) - static_cast<double>(phase);
+    if (room <= 0.0) return 1;
+    const double steps = room / (static_cast<double>(largestIncrement) + 0x1p-12);
+    return steps >= static_cast<double>(most) ? most : static_cast<std::size_t>(steps) + 1;
+}
+
 template <SineOscillator::Increments source>
 void SineOscillator::walkBlock(const float* frequencies, const float* increments,
-                               std::size_t frames, BlockWalk& walk) SYNTH_NONBLOCKING {
+                               float largestIncrement, std::size_t frames,
+                               BlockWalk& walk) SYNTH_NONBLOCKING {
     constexpr std::uint32_t lastCell = tableSize - 1;
-    // Bit patterns of non-negative floats order like their values; negative ones and NaN lie
-    // above every one of them.
-    constexpr std::uint32_t tableEndBits = std::bit_cast<std::uint32_t>(float{tableSize});
     constexpr std::uint32_t singleWrapBits = std::bit_cast<std::uint32_t>(singleWrapLimit);
     const float* const table = cells.get();
     float phase = walk.phase;
     float currentIncrement = walk.increment;
-    // Eight frames a turn spread the loop's own bookkeeping.
+    // One frame of the walk, the phase already wrapped. The cells are looked up here, off the
+    // phase's own chain of additions; the guard cell after the last makes the pair one read.
+    const auto record = [&](std::size_t i) SYNTH_NONBLOCKING {
+        const std::int32_t k = nearestInt(phase);
+        walk.phases[i] = phase;
+        std::memcpy(&walk.pairs[2 * i], table + (static_cast<std::uint32_t>(k) & lastCell),
+                    2 * sizeof(float));
+    };
+    std::size_t i = 0;
+    while (i < frames) {
+        // A run of frames whose phases surely lie inside the table: no wrap test. The onChange
+        // walk passes no largest increment and always tests.
+        if constexpr (source != Increments::onChange) {
+            const std::size_t run = framesInsideTable(phase, largestIncrement, frames - i);
+            const std::size_t runEnd = i + run;
+            // Eight frames a turn spread the loop's own bookkeeping.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC unroll 8
 #endif
-    for (std::size_t i = 0; i < frames; ++i) {
-        if constexpr (source == Increments::perFrame) {
-            currentIncrement = increments[i];
-        } else if constexpr (source == Increments::onChange) {
-            if (frequencies[i] != walk.frequency) {
-                walk.frequency = frequencies[i];
+            for (; i < runEnd; ++i) {
+                if constexpr (source == Increments::perFrame) currentIncrement = increments[i];
+                record(i);
+                phase = phase + currentIncrement;
+            }
+        }
+        // Then frame by frame with the test, up to the first frame that wraps.
+        while (i < frames) {
+            if constexpr (source == Increments::perFrame) {
                 currentIncrement = increments[i];
+            } else if constexpr (source == Increments::onChange) {
+                if (frequencies[i] != walk.frequency) {
+                    walk.frequency = frequencies[i];
+                    currentIncrement = increments[i];
+                }
             }
-        }
-        const std::uint32_t bits = std::bit_cast<std::uint32_t>(phase);
-        if (bits >= tableEndBits) [[unlikely]] {
-            // Within [n, 2n - 0.5) the nearest integer lies in [n, 2n), so the rule's
-            // (k mod n) + (x - k) is x - n, exactly, as a float.
-            if (bits < singleWrapBits) {
-                phase = phase - float{tableSize};
-                walk.wrapped = true;
-            } else {
-                phase = wrappedOutside(phase);
+            const std::uint32_t bits = std::bit_cast<std::uint32_t>(phase);
+            const bool wraps = bits >= tableEndBits;
+            if (wraps) {
+                // Within [n, 2n - 0.5) the nearest integer lies in [n, 2n), so the rule's
+                // (k mod n) + (x - k) is x - n, exactly, as a float.
+                if (bits < singleWrapBits) {
+                    phase = phase - float{tableSize};
+                    walk.wrapped = true;
+                } else {
+                    phase = wrappedOutside(phase);
+                }
             }
+            record(i);
+            phase = phase + currentIncrement;
+            ++i;
+            if (wraps) break;
         }
-        // The cells are looked up here, off the phase's own chain of additions.
-        const std::int32_t k = nearestInt(phase);
-        walk.phases[i] = phase;
-        walk.nearest[i] = k;
-        // The guard cell after the last makes the pair one read of two neighbours.
-        std::memcpy(&walk.pairs[2 * i], table + (static_cast<std::uint32_t>(k) & lastCell),
-                    2 * sizeof(float));
-        phase = phase + currentIncrement;
     }
     walk.phase = phase;
     walk.increment = currentIncrement;
     if constexpr (source == Increments::perFrame) {
         walk.frequency = frequencies[frames - 1];
+    }
+}
+
+void SineOscillator::interpolateForward(const BlockWalk& walk, float* samples,
+                                        std::size_t frames) SYNTH_NONBLOCKING {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Four frames at a time. The nearest integer k comes from the same conversion as the
+    // walk's (rounding by the MXCSR mode), and x - k is exact as a float: within half a cell of
+    // k, x lies in [k/2, 2k] for k >= 1 (Sterbenz), and k = 0 leaves x. So the line is the
+    // scalar one below in the same double operations, two lanes at a time.
+    for (; i + 4 <= frames; i += 4) {
+        const __m128 phase = _mm_loadu_ps(walk.phases + i);
+        const __m128 offset = _mm_sub_ps(phase, _mm_cvtepi32_ps(_mm_cvtps_epi32(phase)));
+        const __m128 pairs01 = _mm_loadu_ps(walk.pairs + 2 * i);
+        const __m128 pairs23 = _mm_loadu_ps(walk.pairs + 2 * i + 4);
+        const __m128 first = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 second = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1));
+        const auto line = [](__m128 a4, __m128 b4, __m128 x4) {
+            const __m128d a = _mm_cvtps_pd(a4);
+            const __m128d b = _mm_cvtps_pd(b4);
+            const __m128d x = _mm_cvtps_pd(x4);
+            return _mm_cvtpd_ps(_mm_add_pd(a, _mm_mul_pd(x, _mm_sub_pd(b, a))));
+        };
+        const __m128 low = line(first, second, offset);
+        const __m128 high = line(_mm_movehl_ps(first, first), _mm_movehl_ps(second, second),
+                                 _mm_movehl_ps(offset, offset));
+        _mm_storeu_ps(samples + i, _mm_movelh_ps(low, high));
+    }
+#endif
+    // lineForward, frame by frame.
+    for (; i < frames; ++i) {
+        const double a = walk.pairs[2 * i];
+        const float b = walk.pairs[2 * i + 1];
+        const std::int32_t k = nearestInt(walk.phases[i]);
+        samples[i] = static_cast<float>(a + (static_cast<double>(walk.phases[i]) - k) * (b - a));
     }
 }
 
@@ -147,30 +218,29 @@ void SineOscillator::nextSamplesBlock(const float* frequencies, float fixedFrequ
             const float* const wanted = frequencies + start;
             float increments[blockFrames];
             int zeros = 0;
+            // The largest increment bounds the walk's runs. Its largest bit pattern is the
+            // largest one, or a negative one or NaN, which allow no run.
+            std::uint32_t largestBits = 0;
             for (std::size_t i = 0; i < frames; ++i) {
                 increments[i] = incrementFor(wanted[i]);
                 zeros += wanted[i] == 0.0f ? 1 : 0;
+                const auto bits = std::bit_cast<std::uint32_t>(increments[i]);
+                largestBits = largestBits > bits ? largestBits : bits;
             }
+            const auto largest = std::bit_cast<float>(largestBits);
             // The stored increment is always the one for the stored frequency, and two nonzero
             // frequencies that compare equal are the same float, so without a zero (+0 and -0
             // compare equal but give increments of opposite sign) every frame's increment is
             // its own frequency's.
             if (zeros == 0) {
-                walkBlock<Increments::perFrame>(wanted, increments, frames, walk);
+                walkBlock<Increments::perFrame>(wanted, increments, largest, frames, walk);
             } else {
-                walkBlock<Increments::onChange>(wanted, increments, frames, walk);
+                walkBlock<Increments::onChange>(wanted, increments, NAN, frames, walk);
             }
         } else {
-            walkBlock<Increments::fixed>(nullptr, nullptr, frames, walk);
+            walkBlock<Increments::fixed>(nullptr, nullptr, walk.increment, frames, walk);
         }
-        // lineForward, frame by frame.
-        float* const samples = out + start;
-        for (std::size_t i = 0; i < frames; ++i) {
-            const double a = walk.pairs[2 * i];
-            const float b = walk.pairs[2 * i + 1];
-            samples[i] = static_cast<float>(
-                a + (static_cast<double>(walk.phases[i]) - walk.nearest[i]) * (b - a));
-        }
+        interpolateForward(walk, out + start, frames);
     }
     readPos = walk.phase;
     frequency = walk.frequency;

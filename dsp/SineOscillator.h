@@ -3,6 +3,10 @@
 #include "AudioFormat.h"
 #include "InterpolatingBuffer.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
 // A sine wave produced sample by sample from a table of tableSize cells: each sample is a forward
 // interpolated read at the phase (the read cursor), which then advances by an increment derived
 // from frequency and sample rate. A derived class that replaces a slot the step reaches
@@ -70,20 +74,30 @@ class SineOscillator : public InterpolatingBuffer {
     static constexpr float singleWrapLimit = 4095.5f;
 
     // A block's phase walk: the state it carries from frame to frame, and per frame the wrapped
-    // phase, its nearest integer and the two cells of its forward pair, side by side.
+    // phase and the two cells of its forward pair, side by side.
     struct BlockWalk {
         float phase;
         float frequency;
         float increment;
         bool wrapped = false;
         float phases[blockFrames];
-        std::int32_t nearest[blockFrames];
         float pairs[2 * blockFrames];
     };
+    // lineForward at each frame of a walk, into samples.
+    static void interpolateForward(const BlockWalk& walk, float* samples,
+                                   std::size_t frames) SYNTH_NONBLOCKING;
     enum class Increments;
+    // Bit pattern of tableSize; non-negative floats order like their patterns, while negative
+    // ones and NaN lie above every one of them.
+    static constexpr std::uint32_t tableEndBits = std::bit_cast<std::uint32_t>(float{tableSize});
+    // How many frames from phase on, at most `most`, surely read inside the table when no step
+    // exceeds largestIncrement: 0 for a phase outside it or an increment that is negative, NaN
+    // or a table long.
+    static std::size_t framesInsideTable(float phase, float largestIncrement,
+                                         std::size_t most) SYNTH_NONBLOCKING;
     template <Increments source>
-    void walkBlock(const float* frequencies, const float* increments, std::size_t frames,
-                   BlockWalk& walk) SYNTH_NONBLOCKING;
+    void walkBlock(const float* frequencies, const float* increments, float largestIncrement,
+                   std::size_t frames, BlockWalk& walk) SYNTH_NONBLOCKING;
     template <bool perFrame>
     void nextSamplesBlock(const float* frequencies, float frequency, float* out,
                           std::size_t count) SYNTH_NONBLOCKING;
