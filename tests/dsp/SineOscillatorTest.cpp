@@ -278,6 +278,9 @@ enum class FrequencyDraw {
     modulated, // a new audio frequency every frame, as under frequency modulation
     zeros,     // +0, -0 and small frequencies mixed, where compare-equal is not bit-equal
     wild,      // negative, above the rate, huge, NaN and infinite ones among audio ones
+    slow,      // below 2 Hz: long runs inside the table that end a hair before its end
+    high,      // up to just below the rate: increments of nearly a table
+    crawl,     // increments between 2^-14 and 2^-13: from 2048 - 2^-12 the second reaches 2048
 };
 
 struct BlockCase {
@@ -307,6 +310,12 @@ float drawFrequency(FrequencyDraw draw, std::mt19937& random) {
         const int k = pick(random);
         return k < 6 ? choices[k] : audio(random);
     }
+    case FrequencyDraw::slow:
+        return std::uniform_real_distribution<float>(0.0f, 2.0f)(random);
+    case FrequencyDraw::crawl:
+        return std::uniform_real_distribution<float>(0.0014f, 0.0026f)(random);
+    case FrequencyDraw::high:
+        return std::uniform_real_distribution<float>(10000.0f, 44099.0f)(random);
     case FrequencyDraw::wild: {
         constexpr float choices[] = {-440.0f,
                                      -1e-3f,
@@ -400,5 +409,10 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"BackwardWild", 44100.0f, FrequencyDraw::wild, 100.0f, BlockCase::backward},
         BlockCase{"RewoundPlayOnce", 44100.0f, FrequencyDraw::modulated, NAN, BlockCase::rewound},
         BlockCase{"RewrittenTable", 44100.0f, FrequencyDraw::modulated, NAN, BlockCase::rewritten},
+        BlockCase{"SlowNearTheEnd", 44100.0f, FrequencyDraw::slow, 2046.99f, BlockCase::none},
+        BlockCase{"SlowAt96000", 96000.0f, FrequencyDraw::slow, 2047.49f, BlockCase::none},
+        BlockCase{"High", 44100.0f, FrequencyDraw::high, NAN, BlockCase::none},
+        BlockCase{"CrawlOverTheEnd", 44100.0f, FrequencyDraw::crawl, 2047.999755859375f,
+                  BlockCase::none},
         BlockCase{"FilledTable", 44100.0f, FrequencyDraw::steady, 2047.0f, BlockCase::filled}),
     [](const testing::TestParamInfo<BlockCase>& info) { return info.param.name; });
