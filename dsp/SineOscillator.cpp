@@ -69,80 +69,48 @@ enum class SineOscillator::Increments {
     onChange,
 };
 
-std::size_t SineOscillator::framesInsideTable(float phase, float largestIncrement,
-                                              std::size_t most) SYNTH_NONBLOCKING {
-    if (std::bit_cast<std::uint32_t>(phase) >= tableEndBits) return 0;
-    if (!(largestIncrement >= 0.0f && largestIncrement < float{tableSize})) return 0;
-    // Below tableSize an addition rounds by at most 2^-13, so after j steps of at most
-    // largestIncrement the phase lies below phase + j (largestIncrement + 2^-12); a limit one
-    // cell short of the end leaves room for this double's own rounding.
-    const double room = (tableSize - 1.0) - static_cast<double>(phase);
-    if (room <= 0.0) return 1;
-    const double steps = room / (static_cast<double>(largestIncrement) + 0x1p-12);
-    return steps >= static_cast<double>(most) ? most : static_cast<std::size_t>(steps) + 1;
-}
-
 template <SineOscillator::Increments source>
 void SineOscillator::walkBlock(const float* frequencies, const float* increments,
-                               float largestIncrement, std::size_t frames,
-                               BlockWalk& walk) SYNTH_NONBLOCKING {
+                               std::size_t frames, BlockWalk& walk) SYNTH_NONBLOCKING {
     constexpr std::uint32_t lastCell = tableSize - 1;
+    // Bit patterns of non-negative floats order like their values; negative ones and NaN lie
+    // above every one of them.
+    constexpr std::uint32_t tableEndBits = std::bit_cast<std::uint32_t>(float{tableSize});
     constexpr std::uint32_t singleWrapBits = std::bit_cast<std::uint32_t>(singleWrapLimit);
     const float* const table = cells.get();
     float phase = walk.phase;
     float currentIncrement = walk.increment;
-    // One frame of the walk, the phase already wrapped. The cells are looked up here, off the
-    // phase's own chain of additions; the guard cell after the last makes the pair one read.
-    const auto record = [&](std::size_t i) SYNTH_NONBLOCKING {
+    // Eight frames a turn spread the loop's own bookkeeping.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 8
+#endif
+    for (std::size_t i = 0; i < frames; ++i) {
+        if constexpr (source == Increments::perFrame) {
+            currentIncrement = increments[i];
+        } else if constexpr (source == Increments::onChange) {
+            if (frequencies[i] != walk.frequency) {
+                walk.frequency = frequencies[i];
+                currentIncrement = increments[i];
+            }
+        }
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(phase);
+        if (bits >= tableEndBits) [[unlikely]] {
+            // Within [n, 2n - 0.5) the nearest integer lies in [n, 2n), so the rule's
+            // (k mod n) + (x - k) is x - n, exactly, as a float.
+            if (bits < singleWrapBits) {
+                phase = phase - float{tableSize};
+                walk.wrapped = true;
+            } else {
+                phase = wrappedOutside(phase);
+            }
+        }
+        // The cells are looked up here, off the phase's own chain of additions; the guard cell
+        // after the last makes the pair one read of two neighbours.
         const std::int32_t k = nearestInt(phase);
         walk.phases[i] = phase;
         std::memcpy(&walk.pairs[2 * i], table + (static_cast<std::uint32_t>(k) & lastCell),
                     2 * sizeof(float));
-    };
-    std::size_t i = 0;
-    while (i < frames) {
-        // A run of frames whose phases surely lie inside the table: no wrap test. The onChange
-        // walk passes no largest increment and always tests.
-        if constexpr (source != Increments::onChange) {
-            const std::size_t run = framesInsideTable(phase, largestIncrement, frames - i);
-            const std::size_t runEnd = i + run;
-            // Eight frames a turn spread the loop's own bookkeeping.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC unroll 8
-#endif
-            for (; i < runEnd; ++i) {
-                if constexpr (source == Increments::perFrame) currentIncrement = increments[i];
-                record(i);
-                phase = phase + currentIncrement;
-            }
-        }
-        // Then frame by frame with the test, up to the first frame that wraps.
-        while (i < frames) {
-            if constexpr (source == Increments::perFrame) {
-                currentIncrement = increments[i];
-            } else if constexpr (source == Increments::onChange) {
-                if (frequencies[i] != walk.frequency) {
-                    walk.frequency = frequencies[i];
-                    currentIncrement = increments[i];
-                }
-            }
-            const std::uint32_t bits = std::bit_cast<std::uint32_t>(phase);
-            const bool wraps = bits >= tableEndBits;
-            if (wraps) {
-                // Within [n, 2n - 0.5) the nearest integer lies in [n, 2n), so the rule's
-                // (k mod n) + (x - k) is x - n, exactly, as a float.
-                if (bits < singleWrapBits) {
-                    phase = phase - float{tableSize};
-                    walk.wrapped = true;
-                } else {
-                    phase = wrappedOutside(phase);
-                }
-            }
-            record(i);
-            phase = phase + currentIncrement;
-            ++i;
-            if (wraps) break;
-        }
+        phase = phase + currentIncrement;
     }
     walk.phase = phase;
     walk.increment = currentIncrement;
@@ -218,27 +186,21 @@ void SineOscillator::nextSamplesBlock(const float* frequencies, float fixedFrequ
             const float* const wanted = frequencies + start;
             float increments[blockFrames];
             int zeros = 0;
-            // The largest increment bounds the walk's runs. Its largest bit pattern is the
-            // largest one, or a negative one or NaN, which allow no run.
-            std::uint32_t largestBits = 0;
             for (std::size_t i = 0; i < frames; ++i) {
                 increments[i] = incrementFor(wanted[i]);
                 zeros += wanted[i] == 0.0f ? 1 : 0;
-                const auto bits = std::bit_cast<std::uint32_t>(increments[i]);
-                largestBits = largestBits > bits ? largestBits : bits;
             }
-            const auto largest = std::bit_cast<float>(largestBits);
             // The stored increment is always the one for the stored frequency, and two nonzero
             // frequencies that compare equal are the same float, so without a zero (+0 and -0
             // compare equal but give increments of opposite sign) every frame's increment is
             // its own frequency's.
             if (zeros == 0) {
-                walkBlock<Increments::perFrame>(wanted, increments, largest, frames, walk);
+                walkBlock<Increments::perFrame>(wanted, increments, frames, walk);
             } else {
-                walkBlock<Increments::onChange>(wanted, increments, NAN, frames, walk);
+                walkBlock<Increments::onChange>(wanted, increments, frames, walk);
             }
         } else {
-            walkBlock<Increments::fixed>(nullptr, nullptr, walk.increment, frames, walk);
+            walkBlock<Increments::fixed>(nullptr, nullptr, frames, walk);
         }
         interpolateForward(walk, out + start, frames);
     }

@@ -87,17 +87,9 @@ class SineOscillator : public InterpolatingBuffer {
     static void interpolateForward(const BlockWalk& walk, float* samples,
                                    std::size_t frames) SYNTH_NONBLOCKING;
     enum class Increments;
-    // Bit pattern of tableSize; non-negative floats order like their patterns, while negative
-    // ones and NaN lie above every one of them.
-    static constexpr std::uint32_t tableEndBits = std::bit_cast<std::uint32_t>(float{tableSize});
-    // How many frames from phase on, at most `most`, surely read inside the table when no step
-    // exceeds largestIncrement: 0 for a phase outside it or an increment that is negative, NaN
-    // or a table long.
-    static std::size_t framesInsideTable(float phase, float largestIncrement,
-                                         std::size_t most) SYNTH_NONBLOCKING;
     template <Increments source>
-    void walkBlock(const float* frequencies, const float* increments, float largestIncrement,
-                   std::size_t frames, BlockWalk& walk) SYNTH_NONBLOCKING;
+    void walkBlock(const float* frequencies, const float* increments, std::size_t frames,
+                   BlockWalk& walk) SYNTH_NONBLOCKING;
     template <bool perFrame>
     void nextSamplesBlock(const float* frequencies, float frequency, float* out,
                           std::size_t count) SYNTH_NONBLOCKING;
