@@ -1,13 +1,11 @@
 #include "SineOscillator.h"
 
+#include "ForwardLine.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 float SineOscillator::tableValue(std::uint32_t i) {
     // 1/tableSize and 2*pi as single-precision constants; 6.2831855f lies just above 2*pi,
@@ -119,42 +117,6 @@ void SineOscillator::walkBlock(const float* frequencies, const float* increments
     }
 }
 
-void SineOscillator::interpolateForward(const BlockWalk& walk, float* samples,
-                                        std::size_t frames) SYNTH_NONBLOCKING {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Four frames at a time. The nearest integer k comes from the same conversion as the
-    // walk's (rounding by the MXCSR mode), and x - k is exact as a float: within half a cell of
-    // k, x lies in [k/2, 2k] for k >= 1 (Sterbenz), and k = 0 leaves x. So the line is the
-    // scalar one below in the same double operations, two lanes at a time.
-    for (; i + 4 <= frames; i += 4) {
-        const __m128 phase = _mm_loadu_ps(walk.phases + i);
-        const __m128 offset = _mm_sub_ps(phase, _mm_cvtepi32_ps(_mm_cvtps_epi32(phase)));
-        const __m128 pairs01 = _mm_loadu_ps(walk.pairs + 2 * i);
-        const __m128 pairs23 = _mm_loadu_ps(walk.pairs + 2 * i + 4);
-        const __m128 first = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0));
-        const __m128 second = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1));
-        const auto line = [](__m128 a4, __m128 b4, __m128 x4) {
-            const __m128d a = _mm_cvtps_pd(a4);
-            const __m128d b = _mm_cvtps_pd(b4);
-            const __m128d x = _mm_cvtps_pd(x4);
-            return _mm_cvtpd_ps(_mm_add_pd(a, _mm_mul_pd(x, _mm_sub_pd(b, a))));
-        };
-        const __m128 low = line(first, second, offset);
-        const __m128 high = line(_mm_movehl_ps(first, first), _mm_movehl_ps(second, second),
-                                 _mm_movehl_ps(offset, offset));
-        _mm_storeu_ps(samples + i, _mm_movelh_ps(low, high));
-    }
-#endif
-    // lineForward, frame by frame.
-    for (; i < frames; ++i) {
-        const double a = walk.pairs[2 * i];
-        const float b = walk.pairs[2 * i + 1];
-        const std::int32_t k = nearestInt(walk.phases[i]);
-        samples[i] = static_cast<float>(a + (static_cast<double>(walk.phases[i]) - k) * (b - a));
-    }
-}
-
 template <bool perFrame>
 void SineOscillator::nextSamplesBlock(const float* frequencies, float fixedFrequency, float* out,
                                       std::size_t count) SYNTH_NONBLOCKING {
@@ -202,7 +164,7 @@ void SineOscillator::nextSamplesBlock(const float* frequencies, float fixedFrequ
         } else {
             walkBlock<Increments::fixed>(nullptr, nullptr, frames, walk);
         }
-        interpolateForward(walk, out + start, frames);
+        ForwardLine::block(walk.phases, walk.pairs, out + start, frames);
     }
     readPos = walk.phase;
     frequency = walk.frequency;

@@ -83,9 +83,6 @@ class SineOscillator : public InterpolatingBuffer {
         float phases[blockFrames];
         float pairs[2 * blockFrames];
     };
-    // lineForward at each frame of a walk, into samples.
-    static void interpolateForward(const BlockWalk& walk, float* samples,
-                                   std::size_t frames) SYNTH_NONBLOCKING;
     enum class Increments;
     template <Increments source>
     void walkBlock(const float* frequencies, const float* increments, std::size_t frames,
