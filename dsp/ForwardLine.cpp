@@ -1,12 +1,12 @@
 #include "ForwardLine.h"
 
 #include "NearestInt.h"
+#include "WideVectors.h"
 
 #include <cstdint>
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(SYNTH_WIDE_VECTORS_BUILT)
 #include <immintrin.h>
-#define SYNTH_FORWARD_LINE_AVX 1
 #elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -73,11 +73,9 @@ std::size_t twoLanes([[maybe_unused]] const float* phases, [[maybe_unused]] cons
     return i;
 }
 
-#if defined(SYNTH_FORWARD_LINE_AVX)
-// Built for AVX whatever the build's own target; reached only where the processor has it.
-__attribute__((target("avx"))) std::size_t fourLanes(const float* phases, const float* pairs,
-                                                     float* samples,
-                                                     std::size_t frames) SYNTH_NONBLOCKING {
+#if defined(SYNTH_WIDE_VECTORS_BUILT)
+SYNTH_WIDE_VECTORS std::size_t fourLanes(const float* phases, const float* pairs, float* samples,
+                                         std::size_t frames) SYNTH_NONBLOCKING {
     std::size_t i = 0;
     for (; i + 4 <= frames; i += 4) {
         const FourFrames f = fourFrames(phases, pairs, i);
@@ -89,33 +87,16 @@ __attribute__((target("avx"))) std::size_t fourLanes(const float* phases, const 
     }
     return i;
 }
-
-namespace {
-bool detectFourLanes() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx");
-}
-// Found while the program loads, before any audio thread runs: the check takes no lock later.
-const bool fourLanesFound = detectFourLanes();
-} // namespace
-
-bool fourLanesAvailable() SYNTH_NONBLOCKING {
-    return fourLanesFound;
-}
 #else
 std::size_t fourLanes(const float*, const float*, float*, std::size_t) SYNTH_NONBLOCKING {
     return 0;
-}
-
-bool fourLanesAvailable() SYNTH_NONBLOCKING {
-    return false;
 }
 #endif
 
 void block(const float* phases, const float* pairs, float* samples,
            std::size_t frames) SYNTH_NONBLOCKING {
-    const std::size_t done = fourLanesAvailable() ? fourLanes(phases, pairs, samples, frames)
-                                                  : twoLanes(phases, pairs, samples, frames);
+    const std::size_t done = wideVectorsAvailable() ? fourLanes(phases, pairs, samples, frames)
+                                                    : twoLanes(phases, pairs, samples, frames);
     scalar(phases, pairs, samples, done, frames);
 }
 

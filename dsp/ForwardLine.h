@@ -20,12 +20,9 @@ std::size_t twoLanes(const float* phases, const float* pairs, float* samples,
                      std::size_t frames) SYNTH_NONBLOCKING;
 
 // The same by four-lane double arithmetic (AVX); 0 where AVX is not built in. Call it only
-// where fourLanesAvailable() holds.
+// where wideVectorsAvailable() holds.
 std::size_t fourLanes(const float* phases, const float* pairs, float* samples,
                       std::size_t frames) SYNTH_NONBLOCKING;
-
-// True when the processor and the system run AVX, as found once when the program loads.
-bool fourLanesAvailable() SYNTH_NONBLOCKING;
 
 // Every frame, by the widest form available and the scalar rule for the rest.
 void block(const float* phases, const float* pairs, float* samples,

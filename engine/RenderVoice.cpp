@@ -137,8 +137,9 @@ constexpr std::size_t blockFrames = 64;
 // (fixedFrames = blockFrames) has loops of a known count, which the compiler lays out without
 // exit tests or remainder loops.
 template <std::size_t fixedFrames>
-void renderBlock(const SynthParams& p, const CallbackSettings& s, float* out,
-                 std::size_t someFrames) SYNTH_NONBLOCKING {
+[[gnu::always_inline]] inline void renderBlock(const SynthParams& p, const CallbackSettings& s,
+                                               float* out,
+                                               std::size_t someFrames) SYNTH_NONBLOCKING {
     const std::size_t frames = fixedFrames != 0 ? fixedFrames : someFrames;
     float envelopeLevel[blockFrames];
     p.envelope->nextLevelsBound(s.envTime[0], s.envTime[1], s.envTime[2], s.envTime[3],
@@ -188,10 +189,24 @@ void renderBlock(const SynthParams& p, const CallbackSettings& s, float* out,
         }
     }
 }
+// A full block, its frame arithmetic in the build's own vectors or in AVX's.
+void renderFullBlockNarrow(const SynthParams& p, const CallbackSettings& s,
+                           float* out) SYNTH_NONBLOCKING {
+    renderBlock<blockFrames>(p, s, out, blockFrames);
+}
+SYNTH_WIDE_VECTORS void renderFullBlockWide(const SynthParams& p, const CallbackSettings& s,
+                                            float* out) SYNTH_NONBLOCKING {
+    renderBlock<blockFrames>(p, s, out, blockFrames);
+}
 } // namespace
 
 void renderVoice(const SynthParams& params, float* output,
                  unsigned long frameCount) SYNTH_NONBLOCKING {
+    renderVoiceAt(widestVectors(), params, output, frameCount);
+}
+
+void renderVoiceAt(VectorWidth width, const SynthParams& params, float* output,
+                   unsigned long frameCount) SYNTH_NONBLOCKING {
     if (frameCount == 0) return;
     // Virtual at the boundary, static in the loop: an object's class cannot change while a
     // stream runs, so one check per callback lets the loop bind every step statically.
@@ -207,10 +222,12 @@ void renderVoice(const SynthParams& params, float* output,
         const auto frames =
             static_cast<std::size_t>(std::min<unsigned long>(blockFrames, frameCount - done));
         float* const blockOutput = output + AudioFormat::channelCount * done;
-        if (frames == blockFrames) {
-            renderBlock<blockFrames>(params, settings, blockOutput, frames);
-        } else {
+        if (frames != blockFrames) {
             renderBlock<0>(params, settings, blockOutput, frames);
+        } else if (width == VectorWidth::wide) {
+            renderFullBlockWide(params, settings, blockOutput);
+        } else {
+            renderFullBlockNarrow(params, settings, blockOutput);
         }
         done += frames;
     }

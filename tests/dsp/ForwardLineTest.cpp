@@ -1,4 +1,5 @@
 #include "ForwardLine.h"
+#include "WideVectors.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ TEST(ForwardLine, TwoLanesGiveTheScalarRulesBits) {
 }
 
 TEST(ForwardLine, FourLanesGiveTheScalarRulesBits) {
-    if (!ForwardLine::fourLanesAvailable()) GTEST_SKIP() << "this processor has no AVX";
+    if (!wideVectorsAvailable()) GTEST_SKIP() << "this processor has no AVX";
     expectScalarBits("four lanes", ForwardLine::fourLanes);
 }
 
