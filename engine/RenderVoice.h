@@ -20,3 +20,8 @@ void renderVoice(const SynthParams& params, float* output,
 // takes the widest.
 void renderVoiceAt(VectorWidth width, const SynthParams& params, float* output,
                    unsigned long frameCount) SYNTH_NONBLOCKING;
+
+// renderVoice into one array for each of two channels, left and right, the same sample in each:
+// for a host that keeps its channels apart.
+void renderVoicePlanar(const SynthParams& params, float* left, float* right,
+                       unsigned long frameCount) SYNTH_NONBLOCKING;
