@@ -211,12 +211,14 @@ template <std::size_t fixedFrames, class Output>
     for (std::size_t i = 0; i < frames; ++i)
         out.write(i, sum[i]);
 }
+
 // A full block, its frame arithmetic in the build's own vectors or in AVX's.
 template <class Output>
 void renderFullBlockNarrow(const SynthParams& p, const CallbackSettings& s,
                            Output out) SYNTH_NONBLOCKING {
     renderBlock<blockFrames>(p, s, out, blockFrames);
 }
+
 template <class Output>
 SYNTH_WIDE_VECTORS void renderFullBlockWide(const SynthParams& p, const CallbackSettings& s,
                                             Output out) SYNTH_NONBLOCKING {
