@@ -5,7 +5,7 @@
 #include <limits>
 
 SampleBuffer::SampleBuffer(std::uint32_t count)
-    : cellCount(count), cells(std::make_unique<float[]>(count)) {
+    : cellCount(count), cells(std::make_unique<float[]>(std::size_t{count} + 1)) {
     deriveCellConstants();
 }
 
@@ -25,7 +25,7 @@ void SampleBuffer::deriveCellConstants() {
 
 void SampleBuffer::resetCells(std::uint32_t count) {
     cellCount = count;
-    cells = std::make_unique<float[]>(count);
+    cells = std::make_unique<float[]>(std::size_t{count} + 1);
     deriveCellConstants();
 }
 
@@ -58,6 +58,7 @@ void SampleBuffer::wrapOutside(float& position, WrapRule rule) SYNTH_NONBLOCKING
 
 void SampleBuffer::fill(std::unique_ptr<float[]> source) {
     std::copy_n(source.get(), cellCount, cells.get());
+    cells[cellCount] = cells[0];
 }
 
 float SampleBuffer::readSteered(float increment, float forward, float loopControl) {
@@ -114,5 +115,5 @@ void SampleBuffer::seekLastWritten() {
 }
 
 void SampleBuffer::clear() {
-    std::fill_n(cells.get(), cellCount, 0.0f);
+    std::fill_n(cells.get(), std::size_t{cellCount} + 1, 0.0f);
 }

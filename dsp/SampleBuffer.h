@@ -88,6 +88,11 @@ class SampleBuffer {
     void wrapOutside(float& position, WrapRule rule) SYNTH_NONBLOCKING;
     // Reallocates a zeroed array of count cells (used by re-initialisation).
     void resetCells(std::uint32_t count);
+    // Stores value in cell index (already reduced) and keeps the guard cell equal to cell 0.
+    void store(std::uint32_t index, float value) {
+        cells[index] = value;
+        if (index == 0) cells[cellCount] = value;
+    }
 
     std::uint32_t cellCount;
     float writePos = 0.0f;
@@ -95,6 +100,8 @@ class SampleBuffer {
     std::int32_t direction = 1;
     std::uint8_t loop = 0;
     std::uint8_t playing = 0;
+    // cellCount cells and one guard cell after them that always holds cell 0's value, so that
+    // a cell and its circular successor are neighbours in memory: cells[i], cells[i + 1].
     std::unique_ptr<float[]> cells;
 
   private:
@@ -135,11 +142,11 @@ inline float SampleBuffer::read(float increment) {
 }
 
 inline void SampleBuffer::write(float value) {
-    cells[wrapToCell(writePos, WriteRule)] = value;
+    store(static_cast<std::uint32_t>(wrapToCell(writePos, WriteRule)), value);
     writePos = writePos + 1.0f;
 }
 
 inline void SampleBuffer::write(float value, float increment) {
-    cells[wrapToCell(writePos, WriteRule)] = value;
+    store(static_cast<std::uint32_t>(wrapToCell(writePos, WriteRule)), value);
     writePos = writePos + increment;
 }

@@ -1,8 +1,11 @@
 #include "SineOscillator.h"
 
+#include "ForwardLine.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 float SineOscillator::tableValue(std::uint32_t i) {
     // 1/tableSize and 2*pi as single-precision constants; 6.2831855f lies just above 2*pi,
@@ -99,12 +102,12 @@ void SineOscillator::walkBlock(const float* frequencies, const float* increments
                 phase = wrappedOutside(phase);
             }
         }
-        // The cells are looked up here, off the phase's own chain of additions.
+        // The cells are looked up here, off the phase's own chain of additions; the guard cell
+        // after the last makes the pair one read of two neighbours.
         const std::int32_t k = nearestInt(phase);
         walk.phases[i] = phase;
-        walk.nearest[i] = k;
-        walk.first[i] = table[static_cast<std::uint32_t>(k) & lastCell];
-        walk.second[i] = table[static_cast<std::uint32_t>(k + 1) & lastCell];
+        std::memcpy(&walk.pairs[2 * i], table + (static_cast<std::uint32_t>(k) & lastCell),
+                    2 * sizeof(float));
         phase = phase + currentIncrement;
     }
     walk.phase = phase;
@@ -161,13 +164,7 @@ void SineOscillator::nextSamplesBlock(const float* frequencies, float fixedFrequ
         } else {
             walkBlock<Increments::fixed>(nullptr, nullptr, frames, walk);
         }
-        // lineForward, frame by frame.
-        float* const samples = out + start;
-        for (std::size_t i = 0; i < frames; ++i) {
-            const double a = walk.first[i];
-            samples[i] = static_cast<float>(
-                a + (static_cast<double>(walk.phases[i]) - walk.nearest[i]) * (walk.second[i] - a));
-        }
+        ForwardLine::block(walk.phases, walk.pairs, out + start, frames);
     }
     readPos = walk.phase;
     frequency = walk.frequency;

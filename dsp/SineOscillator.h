@@ -3,6 +3,10 @@
 #include "AudioFormat.h"
 #include "InterpolatingBuffer.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
 // A sine wave produced sample by sample from a table of tableSize cells: each sample is a forward
 // interpolated read at the phase (the read cursor), which then advances by an increment derived
 // from frequency and sample rate. A derived class that replaces a slot the step reaches
@@ -70,16 +74,14 @@ class SineOscillator : public InterpolatingBuffer {
     static constexpr float singleWrapLimit = 4095.5f;
 
     // A block's phase walk: the state it carries from frame to frame, and per frame the wrapped
-    // phase, its nearest integer and the two cells of its forward pair.
+    // phase and the two cells of its forward pair, side by side.
     struct BlockWalk {
         float phase;
         float frequency;
         float increment;
         bool wrapped = false;
         float phases[blockFrames];
-        std::int32_t nearest[blockFrames];
-        float first[blockFrames];
-        float second[blockFrames];
+        float pairs[2 * blockFrames];
     };
     enum class Increments;
     template <Increments source>

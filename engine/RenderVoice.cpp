@@ -71,13 +71,38 @@ float renderFrameThroughSlots(const SynthParams& p) SYNTH_NONBLOCKING {
     return sum;
 }
 
-void renderThroughSlots(const SynthParams& p, float* out,
+// Where the voice's samples go: interleaved frames of AudioFormat::channelCount samples.
+struct InterleavedOutput {
+    static constexpr auto channels = static_cast<std::size_t>(AudioFormat::channelCount);
+    float* frames;
+    void write(std::size_t frame, float sample) const SYNTH_NONBLOCKING {
+        for (std::size_t channel = 0; channel < channels; ++channel) {
+            frames[channels * frame + channel] = sample;
+        }
+    }
+    InterleavedOutput from(std::size_t frame) const SYNTH_NONBLOCKING {
+        return {frames + channels * frame};
+    }
+};
+
+// Or one array for each of two channels.
+struct PlanarOutput {
+    float* left;
+    float* right;
+    void write(std::size_t frame, float sample) const SYNTH_NONBLOCKING {
+        left[frame] = sample;
+        right[frame] = sample;
+    }
+    PlanarOutput from(std::size_t frame) const SYNTH_NONBLOCKING {
+        return {left + frame, right + frame};
+    }
+};
+
+template <class Output>
+void renderThroughSlots(const SynthParams& p, Output out,
                         unsigned long frameCount) SYNTH_NONBLOCKING {
     for (unsigned long frame = 0; frame < frameCount; ++frame) {
-        const float sample = renderFrameThroughSlots(p);
-        for (int channel = 0; channel < AudioFormat::channelCount; ++channel) {
-            *out++ = sample;
-        }
+        out.write(frame, renderFrameThroughSlots(p));
     }
 }
 
@@ -136,9 +161,10 @@ constexpr std::size_t blockFrames = 64;
 // in the order of the frame formulas, so every sample is the same to the last bit. A full block
 // (fixedFrames = blockFrames) has loops of a known count, which the compiler lays out without
 // exit tests or remainder loops.
-template <std::size_t fixedFrames>
-void renderBlock(const SynthParams& p, const CallbackSettings& s, float* out,
-                 std::size_t someFrames) SYNTH_NONBLOCKING {
+template <std::size_t fixedFrames, class Output>
+[[gnu::always_inline]] inline void renderBlock(const SynthParams& p, const CallbackSettings& s,
+                                               Output out,
+                                               std::size_t someFrames) SYNTH_NONBLOCKING {
     const std::size_t frames = fixedFrames != 0 ? fixedFrames : someFrames;
     float envelopeLevel[blockFrames];
     p.envelope->nextLevelsBound(s.envTime[0], s.envTime[1], s.envTime[2], s.envTime[3],
@@ -182,16 +208,26 @@ void renderBlock(const SynthParams& p, const CallbackSettings& s, float* out,
         }
     }
 
-    for (std::size_t i = 0; i < frames; ++i) {
-        for (int channel = 0; channel < AudioFormat::channelCount; ++channel) {
-            out[AudioFormat::channelCount * i + static_cast<std::size_t>(channel)] = sum[i];
-        }
-    }
+    for (std::size_t i = 0; i < frames; ++i)
+        out.write(i, sum[i]);
 }
-} // namespace
 
-void renderVoice(const SynthParams& params, float* output,
-                 unsigned long frameCount) SYNTH_NONBLOCKING {
+// A full block, its frame arithmetic in the build's own vectors or in AVX's.
+template <class Output>
+void renderFullBlockNarrow(const SynthParams& p, const CallbackSettings& s,
+                           Output out) SYNTH_NONBLOCKING {
+    renderBlock<blockFrames>(p, s, out, blockFrames);
+}
+
+template <class Output>
+SYNTH_WIDE_VECTORS void renderFullBlockWide(const SynthParams& p, const CallbackSettings& s,
+                                            Output out) SYNTH_NONBLOCKING {
+    renderBlock<blockFrames>(p, s, out, blockFrames);
+}
+
+template <class Output>
+void renderInto(VectorWidth width, const SynthParams& params, Output output,
+                unsigned long frameCount) SYNTH_NONBLOCKING {
     if (frameCount == 0) return;
     // Virtual at the boundary, static in the loop: an object's class cannot change while a
     // stream runs, so one check per callback lets the loop bind every step statically.
@@ -206,12 +242,30 @@ void renderVoice(const SynthParams& params, float* output,
     for (unsigned long done = 0; done < frameCount;) {
         const auto frames =
             static_cast<std::size_t>(std::min<unsigned long>(blockFrames, frameCount - done));
-        float* const blockOutput = output + AudioFormat::channelCount * done;
-        if (frames == blockFrames) {
-            renderBlock<blockFrames>(params, settings, blockOutput, frames);
-        } else {
+        const Output blockOutput = output.from(done);
+        if (frames != blockFrames) {
             renderBlock<0>(params, settings, blockOutput, frames);
+        } else if (width == VectorWidth::wide) {
+            renderFullBlockWide(params, settings, blockOutput);
+        } else {
+            renderFullBlockNarrow(params, settings, blockOutput);
         }
         done += frames;
     }
+}
+} // namespace
+
+void renderVoice(const SynthParams& params, float* output,
+                 unsigned long frameCount) SYNTH_NONBLOCKING {
+    renderInto(widestVectors(), params, InterleavedOutput{output}, frameCount);
+}
+
+void renderVoiceAt(VectorWidth width, const SynthParams& params, float* output,
+                   unsigned long frameCount) SYNTH_NONBLOCKING {
+    renderInto(width, params, InterleavedOutput{output}, frameCount);
+}
+
+void renderVoicePlanar(const SynthParams& params, float* left, float* right,
+                       unsigned long frameCount) SYNTH_NONBLOCKING {
+    renderInto(widestVectors(), params, PlanarOutput{left, right}, frameCount);
 }

@@ -2,6 +2,7 @@
 
 #include "Nonblocking.h"
 #include "SynthParams.h"
+#include "WideVectors.h"
 
 // The voice: computes frameCount frames of the voice described by params and writes each
 // sample to every channel of the interleaved float32 output (AudioFormat::channelCount per
@@ -13,3 +14,14 @@
 // waits.
 void renderVoice(const SynthParams& params, float* output,
                  unsigned long frameCount) SYNTH_NONBLOCKING;
+
+// renderVoice with the frame arithmetic of its full blocks in vectors of the given width: the
+// same samples either way. VectorWidth::wide only where wideVectorsAvailable(); renderVoice
+// takes the widest.
+void renderVoiceAt(VectorWidth width, const SynthParams& params, float* output,
+                   unsigned long frameCount) SYNTH_NONBLOCKING;
+
+// renderVoice into one array for each of two channels, left and right, the same sample in each:
+// for a host that keeps its channels apart.
+void renderVoicePlanar(const SynthParams& params, float* left, float* right,
+                       unsigned long frameCount) SYNTH_NONBLOCKING;

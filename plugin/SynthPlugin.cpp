@@ -1,10 +1,8 @@
 #include "SynthPlugin.h"
 
-#include "AudioFormat.h"
 #include "ParameterTable.h"
 #include "RenderVoice.h"
 
-#include <algorithm>
 #include <cmath>
 
 std::unique_ptr<SynthPlugin> SynthPlugin::create(double rate) {
@@ -14,9 +12,7 @@ std::unique_ptr<SynthPlugin> SynthPlugin::create(double rate) {
     return std::unique_ptr<SynthPlugin>(new SynthPlugin(asFloat));
 }
 
-SynthPlugin::SynthPlugin(float rate)
-    : sampleRate(rate),
-      piece(std::make_unique<float[]>(std::size_t{framesPerPiece} * AudioFormat::channelCount)) {
+SynthPlugin::SynthPlugin(float rate) : sampleRate(rate) {
     for (std::size_t i = 0; i < parameterCount; ++i)
         fields[i] = &parameterField(params, i);
 }
@@ -50,14 +46,6 @@ void SynthPlugin::run(std::uint32_t frameCount) noexcept SYNTH_NONBLOCKING {
     for (std::size_t i = 0; i < parameterCount; ++i) {
         fields[i]->store(*controls[i]);
     }
-    float* const interleaved = piece.get();
-    for (std::uint32_t done = 0; done < frameCount;) {
-        const std::uint32_t count = std::min(frameCount - done, framesPerPiece);
-        renderVoice(params, interleaved, count);
-        for (std::uint32_t frame = 0; frame < count; ++frame) {
-            left[done + frame] = interleaved[AudioFormat::channelCount * frame];
-            right[done + frame] = interleaved[AudioFormat::channelCount * frame + 1];
-        }
-        done += count;
-    }
+    // Straight into the host's two outputs.
+    renderVoicePlanar(params, left, right, frameCount);
 }

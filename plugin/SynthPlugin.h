@@ -15,9 +15,6 @@
 // the control inputs saves the sound.
 class SynthPlugin {
   public:
-    // Frames rendered per call of the voice; longer blocks are rendered in pieces of this.
-    static constexpr std::uint32_t framesPerPiece = 256;
-
     // An instance at the host's rate in hertz, or null for a rate that is not a positive finite
     // float. Allocates everything run() needs.
     static std::unique_ptr<SynthPlugin> create(double rate);
@@ -45,6 +42,4 @@ class SynthPlugin {
     std::array<const float*, parameterCount> controls{};
     float* left = nullptr;
     float* right = nullptr;
-    // One piece of the voice as renderVoice writes it: interleaved, a sample per channel.
-    std::unique_ptr<float[]> piece;
 };

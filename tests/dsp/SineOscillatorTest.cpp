@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -276,6 +278,9 @@ enum class FrequencyDraw {
     modulated, // a new audio frequency every frame, as under frequency modulation
     zeros,     // +0, -0 and small frequencies mixed, where compare-equal is not bit-equal
     wild,      // negative, above the rate, huge, NaN and infinite ones among audio ones
+    slow,      // below 2 Hz: long runs inside the table that end a hair before its end
+    high,      // up to just below the rate: increments of nearly a table
+    crawl,     // increments between 2^-14 and 2^-13: from 2048 - 2^-12 the second reaches 2048
 };
 
 struct BlockCase {
@@ -284,8 +289,9 @@ struct BlockCase {
     FrequencyDraw draw;
     // Where the phase starts; NaN leaves it at 0.
     float startPhase;
-    // Before the blocks: a backward steer (direction 0), a rewind (playing set), or nothing.
-    enum { none, backward, rewound } before;
+    // Before the blocks: a backward steer (direction 0), a rewind (playing set), the table
+    // rewritten cell by cell through write() or at once through fill(), or nothing.
+    enum { none, backward, rewound, rewritten, filled } before;
 };
 
 void PrintTo(const BlockCase& blockCase, std::ostream* out) {
@@ -304,6 +310,12 @@ float drawFrequency(FrequencyDraw draw, std::mt19937& random) {
         const int k = pick(random);
         return k < 6 ? choices[k] : audio(random);
     }
+    case FrequencyDraw::slow:
+        return std::uniform_real_distribution<float>(0.0f, 2.0f)(random);
+    case FrequencyDraw::crawl:
+        return std::uniform_real_distribution<float>(0.0014f, 0.0026f)(random);
+    case FrequencyDraw::high:
+        return std::uniform_real_distribution<float>(10000.0f, 44099.0f)(random);
     case FrequencyDraw::wild: {
         constexpr float choices[] = {-440.0f,
                                      -1e-3f,
@@ -338,6 +350,18 @@ TEST_P(SineOscillatorBlocks, EqualTheSampleBySampleStep) {
         if (!std::isnan(c.startPhase)) osc->setReadPosition(c.startPhase);
         if (c.before == BlockCase::backward) osc->readInterpolatedSteered(0.0f, 0.0f);
         if (c.before == BlockCase::rewound) osc->resetPhase();
+        // Tables whose cell 0 is not the sine's 0, so that a pair read across the table's end
+        // that sees a stale copy of cell 0 gives another sample.
+        if (c.before == BlockCase::rewritten) {
+            for (std::uint32_t i = 0; i < SineOscillator::tableSize; ++i)
+                osc->write(1.0f - static_cast<float>(i) / 1024.0f);
+        }
+        if (c.before == BlockCase::filled) {
+            auto table = std::make_unique<float[]>(SineOscillator::tableSize);
+            for (std::uint32_t i = 0; i < SineOscillator::tableSize; ++i)
+                table[i] = static_cast<float>(i % 7) * 0.25f - 0.5f;
+            osc->fill(std::move(table));
+        }
     }
     std::vector<float> frequencies;
     std::vector<float> samples;
@@ -383,5 +407,12 @@ INSTANTIATE_TEST_SUITE_P(
                   BlockCase::none},
         BlockCase{"Backward", 44100.0f, FrequencyDraw::modulated, NAN, BlockCase::backward},
         BlockCase{"BackwardWild", 44100.0f, FrequencyDraw::wild, 100.0f, BlockCase::backward},
-        BlockCase{"RewoundPlayOnce", 44100.0f, FrequencyDraw::modulated, NAN, BlockCase::rewound}),
+        BlockCase{"RewoundPlayOnce", 44100.0f, FrequencyDraw::modulated, NAN, BlockCase::rewound},
+        BlockCase{"RewrittenTable", 44100.0f, FrequencyDraw::modulated, NAN, BlockCase::rewritten},
+        BlockCase{"SlowNearTheEnd", 44100.0f, FrequencyDraw::slow, 2046.99f, BlockCase::none},
+        BlockCase{"SlowAt96000", 96000.0f, FrequencyDraw::slow, 2047.49f, BlockCase::none},
+        BlockCase{"High", 44100.0f, FrequencyDraw::high, NAN, BlockCase::none},
+        BlockCase{"CrawlOverTheEnd", 44100.0f, FrequencyDraw::crawl, 2047.999755859375f,
+                  BlockCase::none},
+        BlockCase{"FilledTable", 44100.0f, FrequencyDraw::steady, 2047.0f, BlockCase::filled}),
     [](const testing::TestParamInfo<BlockCase>& info) { return info.param.name; });

@@ -1,8 +1,10 @@
 #include "ReferenceVoice.h"
+#include "RenderVoice.h"
 #include "TestVoice.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -39,6 +41,27 @@ TEST_P(RenderMatchesReference, SampleForSampleAndObjectForObject) {
     for (unsigned long k = 0; k < frames; ++k) {
         const ReferenceFrame expected = reference.next(voice.params);
         ASSERT_EQ(rendered[k], expected.s) << "frame " << k;
+    }
+    expectSameObjectState(voice.params, reference);
+}
+
+// The full blocks' frame arithmetic in the build's own vectors, which a processor without AVX
+// runs, where renderVoice here takes AVX's: the same samples as the reference.
+TEST_P(RenderMatchesReference, InTheNarrowVectorsToo) {
+    TestVoice voice(GetParam().settings);
+    ReferenceVoice reference(voice.params);
+
+    constexpr unsigned long frames = 3000;
+    constexpr unsigned long block = 256;
+    std::vector<float> out(2 * block);
+    for (unsigned long done = 0; done < frames; done += block) {
+        const unsigned long n = std::min(block, frames - done);
+        renderVoiceAt(VectorWidth::narrow, voice.params, out.data(), n);
+        for (unsigned long k = 0; k < n; ++k) {
+            const ReferenceFrame expected = reference.next(voice.params);
+            ASSERT_EQ(out[2 * k], expected.s) << "frame " << done + k;
+            ASSERT_EQ(out[2 * k + 1], expected.s) << "frame " << done + k;
+        }
     }
     expectSameObjectState(voice.params, reference);
 }

@@ -120,7 +120,7 @@ void PrintTo(const BlockPattern& pattern, std::ostream* out) {
 
 class PluginBlockLength : public ::testing::TestWithParam<BlockPattern> {};
 
-// Guards against state kept per block or per piece (the plugin renders long blocks in pieces):
+// Guards against state kept per block (the voice renders in blocks of its own inside a host's):
 // any way of cutting the frames gives the same samples.
 TEST_P(PluginBlockLength, RichSettingEqualsSynthRender) {
     LilvHost host;

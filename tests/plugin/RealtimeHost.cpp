@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     descriptor->connect_port(plugin, rightOutputPort, right.data());
     descriptor->activate(plugin);
 
-    // Block lengths a host uses, past the plugin's piece of 256 frames included, with a control
+    // Block lengths a host uses, from one frame to the longest, with a control
     // moving between blocks; then the cases where run() must do nothing.
     std::uint64_t frames = 0;
     for (int round = 0; round < 50; ++round) {
