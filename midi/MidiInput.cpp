@@ -195,30 +195,34 @@ void MidiInput::watch() {
     Clock::time_point searchNotBefore{};
     bool firstSearch = true;
     while (!stopping.load(std::memory_order_acquire)) {
-        if (jackInput && jackInput->ended()) {
-            // The server has gone: the client is only closed; a new one joins the next server.
-            jackInput.reset();
+        const bool stopped = jack.load(std::memory_order_acquire) == JackState::ServerStopped;
+        if (jackInput && jackInput->ended() && !stopped) {
             {
                 const std::lock_guard<std::mutex> lock(jackPortLock);
                 ownJackPort.clear();
             }
             jack.store(JackState::ServerStopped, std::memory_order_release);
             if (jackChanged) jackChanged();
-            // Not at once: libjack's first client open after its server has ended closes and
-            // frees every other client of the process (PortAudio's too) without calling their
-            // shutdown callbacks if these have not run yet. They run on those clients' own
-            // threads as the server closes each one's socket, in the moment ours does; a search
-            // at once beat them now and then, and PortAudio's stream stayed active for ever.
+            // The client is closed, and a new one looks for a server, only a second later.
+            // libjack's first client open after its server has ended closes and frees every
+            // other client of the process (PortAudio's too) without calling their shutdown
+            // callbacks if these have not run yet; they run on those clients' own threads as the
+            // server closes each one's socket, in the moment ours does, and a search at once
+            // beat them now and then: PortAudio's stream then stayed active for ever. A close
+            // while the client's own threads still end can wait in libjack for good.
             searchNotBefore = Clock::now() + std::chrono::milliseconds(serverSearchMilliseconds);
         }
-        if (!jackInput && Clock::now() >= searchNotBefore && connectJack()) {
-            jack.store(firstSearch ? JackState::Connected : JackState::Joined,
-                       std::memory_order_release);
-            if (jackChanged) jackChanged();
+        if (Clock::now() >= searchNotBefore) {
+            if (jackInput && jackInput->ended()) jackInput.reset();
+            if (!jackInput && connectJack()) {
+                jack.store(firstSearch ? JackState::Connected : JackState::Joined,
+                           std::memory_order_release);
+                if (jackChanged) jackChanged();
+            }
         }
         firstSearch = false;
         // Connected, only a post wakes this thread; otherwise it looks for a server again soon.
-        if (jackInput) {
+        if (jackInput && !jackInput->ended()) {
             while (sem_wait(&signal) != 0 && errno == EINTR) {
             }
         } else {

@@ -22,8 +22,9 @@ class RtMidiIn;
 //  - a JACK MIDI port "Brenlow Synth:midi_in" (see JackMidiInput) whenever a JACK server runs:
 //    none is ever started for it. A helper thread notices a server that stops (JACK's shutdown
 //    callback wakes it) and looks for one about once a second while none is connected, so that
-//    a server started later or started again is joined; the first look after a stop waits that
-//    second too, so that the process's other JACK clients hear of the stop first.
+//    a server started later or started again is joined; after a stop the old client is closed,
+//    and the first look made, only that second later, so that the process's other JACK clients
+//    hear of the stop first and the old client's threads have ended.
 // Without a sequencer device and without a JACK server there is nothing to open, and nothing
 // is printed or shown: every RtMidi failure is caught and its messages go to an error callback.
 //
