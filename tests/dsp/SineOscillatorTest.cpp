@@ -278,7 +278,7 @@ enum class FrequencyDraw {
     modulated, // a new audio frequency every frame, as under frequency modulation
     zeros,     // +0, -0 and small frequencies mixed, where compare-equal is not bit-equal
     wild,      // negative, above the rate, huge, NaN and infinite ones among audio ones
-    slow,      // below 2 Hz: long runs inside the table that end a hair before its end
+    slow,      // below 2 Hz: many frames a hair below the table's end before the wrap
     high,      // up to just below the rate: increments of nearly a table
     crawl,     // increments between 2^-14 and 2^-13: from 2048 - 2^-12 the second reaches 2048
 };
