@@ -1,6 +1,8 @@
 #include "ForwardLine.h"
 #include "WideVectors.h"
 
+#include "SameBits.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,12 +13,6 @@
 #include <vector>
 
 namespace {
-
-// Same float to the bit; any two NaNs count as the same.
-bool sameBits(float a, float b) {
-    return (std::isnan(a) && std::isnan(b)) ||
-           std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
 
 // Phases as a walk leaves them, and the ones its wrap rules can give: halves that round to
 // even, both zeros, just below a cell and the table's end, a little below 0, and the values

@@ -1,5 +1,7 @@
 #include "SineOscillator.h"
 
+#include "SameBits.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -254,12 +256,6 @@ TEST(SineOscillatorFastPath, SpecialPhasesMatchTheVirtualRead) {
 } // namespace
 
 namespace {
-
-// Same float to the bit; any two NaNs count as the same.
-bool sameBits(float a, float b) {
-    return (std::isnan(a) && std::isnan(b)) ||
-           std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
 
 // Everything of an oscillator that its steps change.
 void expectSameState(const SineOscillator& block, const SineOscillator& single, int step) {

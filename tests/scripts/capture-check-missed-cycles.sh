@@ -30,21 +30,29 @@ spoil() {
 }
 
 failed=0
-# Name, expected exit status, then the capture as pieces.
-expect() {
-    local name=$1 status=$2 got=0
-    shift 2
-    local capture="$work/$name.raw"
-    build "$@" >"$capture"
-    [[ -n "${spoil_at:-}" ]] && spoil "$capture" "$spoil_at"
-    "$check" stretch "$capture" "$work/render.raw" >"$work/$name.log" 2>&1 || got=$?
+# Case name, expected exit status, the pattern of the output line that sums it up (the last
+# such line is shown), then capture-check's arguments.
+judge() {
+    local name=$1 status=$2 summary=$3 got=0
+    shift 3
+    "$check" "$@" >"$work/$name.log" 2>&1 || got=$?
     if ((got != status)); then
         echo "FAIL: $name: capture-check exited $got, expected $status" >&2
         cat "$work/$name.log" >&2
         failed=1
     else
-        echo "ok: $name exits $status: $(tail -n 1 "$work/$name.log")"
+        echo "ok: $name exits $status: $(grep -e "$summary" "$work/$name.log" | tail -n 1)"
     fi
+}
+
+# Name, expected exit status, then the capture as pieces.
+expect() {
+    local name=$1 status=$2
+    shift 2
+    local capture="$work/$name.raw"
+    build "$@" >"$capture"
+    [[ -n "${spoil_at:-}" ]] && spoil "$capture" "$spoil_at"
+    judge "$name" "$status" "" stretch "$capture" "$work/render.raw"
 }
 
 whole=("- 4096" "2048 20000")
@@ -66,16 +74,9 @@ expect skip_of_no_whole_cycles 1 "- 4096" "2048 10000" "12348 10000"
 dd if="$work/sine.raw" bs=8 count=43200 status=none >"$work/tone.raw"
 dd if="$work/sine.raw" bs=8 skip=43456 count=4544 status=none >>"$work/tone.raw"
 tone() {
-    local name=$1 status=$2 got=0
+    local name=$1 status=$2
     shift 2
-    "$check" tone "$work/tone.raw" 440 1 0.3 "$@" >"$work/$name.log" 2>&1 || got=$?
-    if ((got != status)); then
-        echo "FAIL: $name: capture-check exited $got, expected $status" >&2
-        cat "$work/$name.log" >&2
-        failed=1
-    else
-        echo "ok: $name exits $status: $(grep 'Hz over' "$work/$name.log")"
-    fi
+    judge "$name" "$status" "Hz over" tone "$work/tone.raw" 440 1 0.3 "$@"
 }
 echo "43200 256" >"$work/tone.missed"
 echo "40000 256" >"$work/elsewhere.missed"
@@ -88,17 +89,9 @@ tone tone_listed_elsewhere 1 "$work/elsewhere.missed"
 # but not with the sound changed next to it, nor with a skip of part of a cycle.
 "$render" -q -n 40000 -o - oscAmp1=1 >"$work/voice.raw"
 gated() {
-    local name=$1 status=$2 got=0
+    local name=$1 status=$2
     shift 2
-    "$check" late-gated "$work/gated.raw" "$work/voice.raw" 220 "$@" >"$work/$name.log" 2>&1 ||
-        got=$?
-    if ((got != status)); then
-        echo "FAIL: $name: capture-check exited $got, expected $status" >&2
-        cat "$work/$name.log" >&2
-        failed=1
-    else
-        echo "ok: $name exits $status: $(tail -n 1 "$work/$name.log")"
-    fi
+    judge "$name" "$status" "" late-gated "$work/gated.raw" "$work/voice.raw" 220 "$@"
 }
 {
     head -c $((5000 * 8)) /dev/zero
