@@ -108,3 +108,8 @@ MidiFileContent parseMidiFile(std::string_view bytes, std::uint32_t rate) {
 MidiFileContent readMidiFile(const std::string& path, std::uint32_t rate) {
     return parseMidiFile(readSmallFile(path, {midiFileLimit, false}), rate);
 }
+
+void releaseAtEnd(MidiFileContent& content) {
+    content.events.push_back({content.endFrame, {0xB0, 64, 0}});
+    content.events.push_back({content.endFrame, {0xB0, 123, 0}});
+}

@@ -23,3 +23,8 @@ MidiFileContent parseMidiFile(std::string_view bytes, std::uint32_t rate);
 // parseMidiFile of the file at path, read in memory bounded by midiFileLimit. Throws
 // SmallFileRefused when it cannot be read (a folder, too large, a failing read).
 MidiFileContent readMidiFile(const std::string& path, std::uint32_t rate);
+
+// Lets go of every note the file leaves held, at its end: the sustain pedal up, then all notes
+// off (CC 64 0 and CC 123 0, on channel 1), appended to its events. A player that plays a file
+// to its end plays these too, so that no note sounds for ever.
+void releaseAtEnd(MidiFileContent& content);
