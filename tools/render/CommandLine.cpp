@@ -46,7 +46,8 @@ std::string exitStatusHelp() {
     return "\nExit status:\n" + row(ExitStatus::done, "the sound is complete") +
            row(ExitStatus::failed,
                "the system failed, at any stage: a full disk, an I/O error, a failing fsync") +
-           row(ExitStatus::badInput, "a bad argument or settings file; nothing is written") +
+           row(ExitStatus::badInput,
+               "a bad argument, settings file or MIDI file; nothing is written") +
            row(ExitStatus::interrupted, "stopped by SIGINT or SIGTERM") +
            "Unless the sound is complete, a file named by --output keeps what it held.\n";
 }
@@ -54,9 +55,10 @@ std::string exitStatusHelp() {
 std::string settingHelp() {
     return "SETTING is NAME=VALUE (from frame 0) or NAME=VALUE@TIME (from then on; TIME is\n"
            "frames, or seconds with an s as for --frames: 2s, 1.5s, and must lie below\n"
-           "--frames). Settings files come first, in the order given, then the arguments; for\n"
-           "one field at one frame the last one given wins. A settings file holds one SETTING\n"
-           "a line, spaces around = allowed; blank lines are skipped and # starts a comment.\n"
+           "--frames, or with --midi alone below the notes' end). Settings files come\n"
+           "first, in the order given, then the arguments; for one field at one frame the\n"
+           "last one given wins. A settings file holds one SETTING a line, spaces around =\n"
+           "allowed; blank lines are skipped and # starts a comment.\n"
            "\n"
            "The voice starts as the window starts it: every amplitude 0. NAME is one of these,\n"
            "with the label of its slider in the window, the range a setting may take, the unit\n"
@@ -256,7 +258,7 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
                    "a Standard MIDI File (format 0 or 1) to play from frame 0: its notes,\n"
                    "sustain pedal (CC 64) and pitch bend, on any channel, with the voice the\n"
                    "settings make, transposed from note 69 (A4) as set; the drone is not\n"
-                   "heard. Its end lets go of every note still held")
+                   "heard. Its end lets go of every note still held.")
         ->type_name("FILE");
     app.add_flag("-q,--quiet", request.quiet,
                  "no warnings about settings the voice replaces or a peak above 1.0");

@@ -93,7 +93,7 @@ TEST_F(MidiRender, PlaysEachNoteAtItsPitch) {
             SCOPED_TRACE(std::string(rate) + " Hz, note " + std::to_string(note.note));
             const std::vector<float> frames =
                 render(heldNote(note.note, ticksPerSecond),
-                       {"--rate", rate, "-n", "1s", "oscAmp1=1", "oscFreq1=440"});
+                       {"--rate", rate, "-n", "1s", "oscAmp1=0.5", "oscFreq1=440"});
             EXPECT_NEAR(measuredFrequency(leftOf(frames), std::stod(rate)), note.frequency, 0.01);
         }
     }
@@ -126,7 +126,7 @@ TEST_F(MidiRender, LastsUntilTheLastReleaseHasEnded) {
     const double rate = 44100.0;
     for (const auto& notes : cases) {
         SCOPED_TRACE(notes.name);
-        const std::vector<std::string> voice = {"oscAmp1=1", "oscFreq1=440", notes.release};
+        const std::vector<std::string> voice = {"oscAmp1=0.5", "oscFreq1=440", notes.release};
         const std::vector<float> whole = render(notes.file, voice);
         const std::size_t end = whole.size() / 2;
         const double release = 2.0 * (std::stod(std::string(notes.release).substr(9)) + 0.0001);
@@ -152,9 +152,9 @@ TEST_F(MidiRender, LastsUntilTheLastReleaseHasEnded) {
 // past --frames is.
 TEST_F(MidiRender, AppliesSettingsAtTheirFramesAmongTheNotes) {
     const std::string file = heldNote(69, ticksPerSecond);
-    const std::vector<float> plain = render(file, {"oscAmp1=1", "oscFreq1=440"});
+    const std::vector<float> plain = render(file, {"oscAmp1=0.5", "oscFreq1=440"});
     const std::vector<float> changed =
-        render(file, {"oscAmp1=1", "oscFreq1=440", "oscAmp1=0.5@1000"});
+        render(file, {"oscAmp1=0.5", "oscFreq1=440", "oscAmp1=0.25@1000"});
     ASSERT_EQ(plain.size(), changed.size());
     EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 2000, changed.begin()));
     EXPECT_NE(plain[2 * 1100], changed[2 * 1100]);
@@ -162,9 +162,9 @@ TEST_F(MidiRender, AppliesSettingsAtTheirFramesAmongTheNotes) {
 
     const fs::path path = scratch.write("notes.mid", file);
     const ProcessResult late =
-        run({"--midi", path.string(), "-o", "-", "oscAmp1=1", "oscFreq1=440", "oscAmp1=0.5@2s"});
+        run({"--midi", path.string(), "-o", "-", "oscAmp1=0.5", "oscFreq1=440", "oscAmp1=0.25@2s"});
     EXPECT_EQ(late.status, 2);
-    EXPECT_NE(late.err.find("setting 'oscAmp1=0.5@2s': frame 88200 is not below frame "),
+    EXPECT_NE(late.err.find("setting 'oscAmp1=0.25@2s': frame 88200 is not below frame "),
               std::string::npos)
         << late.err;
     EXPECT_NE(late.err.find(", where the notes of --midi end, so it would never take effect"),
