@@ -1580,7 +1580,7 @@ case_midi_flood_48000() {
 
 # The LV2 plugin in a real host: cmake --install puts the bundle under lib/lv2 of the prefix;
 # jalv, without a window, loads it from there on a private JACK server (dummy driver, 44100 Hz)
-# with the settings of examples/fm-bell.synth as control values and plays; what a JACK recorder
+# with the settings of examples/fm-bell.synth as control values and plays the drone; what a JACK recorder
 # captures of its outputs equals synth-render's samples of that file, from wherever in the
 # stream the recording began, but for whole cycles the recorder missed under load.
 # lv2bench runs the installed plugin.
@@ -1612,6 +1612,8 @@ case_lv2_jalv() {
         e2e_fail "read only ${#controls[@]} words of settings from examples/fm-bell.synth"
         return 1
     }
+    # As the drone: its default, notes, is silent until a note.
+    controls+=(-c mode=0)
     mkdir -p "$home"
     e2e_start_jack "$E2E_WORK"
     # jalv reads commands from its standard input: a FIFO held open keeps it playing.
