@@ -14,6 +14,9 @@
     E2E_CAPTURE_DEVICE=e2e_capture
     # The status of a case that cannot run here and says why (e2e_skip).
     E2E_SKIPPED=77
+    # A case whose capture check failed while the JACK recorder saw xruns: the machine's load
+    # may have lost the frames, so scripts/test-e2e runs it once more.
+    E2E_RECORDER_XRUNS=76
 }
 
 # Processes started here that must not outlive the script; killed by e2e_cleanup.
@@ -35,6 +38,21 @@ e2e_now_ms() {
 e2e_fail() {
     printf 'FAIL: %s\n' "$*" >&2
     return 1
+}
+
+# Runs capture-check with the arguments given. When it fails while the JACK recorder's log
+# shows xruns, the case ends with E2E_RECORDER_XRUNS, saying so.
+e2e_check_capture() {
+    local out status=0 xruns
+    out=$("$E2E_HELPERS/capture-check" "$@") || status=$?
+    printf '%s\n' "$out"
+    ((status != 0)) || return 0
+    xruns=$(sed -n 's/^recorder-xruns=//p' <<<"$out")
+    if ((${xruns:-0} > 0)); then
+        printf 'RERUN: the capture check failed and the JACK recorder saw %s xrun(s)\n' "$xruns"
+        exit "$E2E_RECORDER_XRUNS"
+    fi
+    return "$status"
 }
 
 # Kills what this script started, newest first, each by its own process id: asked to end first,
@@ -616,7 +634,10 @@ e2e_start_jack() {
 e2e_try_jack() {
     local work=$1 name=$2
     export JACK_DEFAULT_SERVER=$name
-    jackd --no-realtime -d dummy -r "${e2e_jack_rate:-44100}" -p 256 >"$work/jackd.log" 2>&1 &
+    # A client that is slow under the machine's load is waited for 5 s (500 ms by default)
+    # before the server gives up on it.
+    jackd --no-realtime -t 5000 -d dummy -r "${e2e_jack_rate:-44100}" -p 256 \
+        >"$work/jackd.log" 2>&1 &
     jack_pid=$!
     # e2e_cleanup gives it longer to end.
     e2e_jack_pid=$jack_pid

@@ -1361,10 +1361,9 @@ case_midi_flood() {
         return 1
     }
     grep '^flood:' "$E2E_WORK/midi-sender.log" | tail -n 1
-    # A period across a place where the recorder's frame time was off (a cycle it missed under
+    # A period across a place where the recorder's frame time jumped (a cycle it missed under
     # load) is left out of the pitch.
-    "$E2E_HELPERS/capture-check" --rate "${e2e_jack_rate:-44100}" tone "$record" 440 1 0.3 \
-        "$record.missed"
+    e2e_check_capture --rate "${e2e_jack_rate:-44100}" tone "$record" 440 1 0.3 "$record.cycles"
 
     controls_picture "$synth_window" "$E2E_WORK/flood-after.png"
     midi_send "connect $midi_port" "${last[@]}"
@@ -1378,7 +1377,7 @@ case_midi_flood() {
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
     close_and_expect_exit "$home"
     e2e_stop_server "$jack_pid"
-    rm -f "$record" "$record.missed"
+    rm -f "$record" "$record.cycles"
 }
 
 # The window as a Wayland client, as on GNOME: GTK draws the title bar and shadow itself, inside
@@ -1512,9 +1511,15 @@ jack_capture_at() {
     # The recorder joins after the start: the render runs on far past the recording.
     local frames=$(($(e2e_size "$record") / 8 + 30 * rate))
     "$E2E_RENDER" -q --rate "$rate" -n "$frames" -o - oscAmp1=1 >"$render"
-    # Cycles the recorder missed under load leave frames out, never change them.
-    "$E2E_HELPERS/capture-check" --rate "$rate" late-gated "$record" "$render" 220
-    rm -f "$record" "$record.missed" "$render"
+    # The server's cycle is pinned: the recorder's log says what it was.
+    grep -qx "buffer-size 256 rate $rate" "$record.cycles" || {
+        e2e_fail "the recorder ran at $(head -n 1 "$record.cycles"), not 256 frames at $rate"
+        return 1
+    }
+    # Cycles the recorder missed under load leave frames out where its log shows them, never
+    # change them.
+    e2e_check_capture --rate "$rate" late-gated "$record" "$render" 220 "$record.cycles"
+    rm -f "$record" "$record.cycles" "$render"
     e2e_log "played through $client on \"$device\" at $rate Hz as synth-render --rate $rate"
 }
 
@@ -1545,11 +1550,13 @@ case_jack_capture_48000() {
 }
 
 # Through PipeWire's JACK (pw-jack) into a null sink made with pw-cli; PipeWire runs its graph at
-# 48000 Hz.
+# 48000 Hz, in cycles pinned to 256 frames: left free, PipeWire changes its quantum as clients
+# come and go, and a cycle the recorder missed could be any length.
 case_pipewire_jack() {
     local home="$E2E_WORK/pipewire-jack-home"
     jack_home "$home"
     e2e_start_pipewire "$E2E_WORK" "$home"
+    HOME="$home" pw-metadata -n settings 0 clock.force-quantum 256 >/dev/null
     jack_capture_at "$home" e2e_null 48000 pw-jack
 }
 
@@ -1630,9 +1637,10 @@ case_lv2_jalv() {
     # Every frame jalv can have played since it started, and ten seconds more.
     local frames=$(((SECONDS - started + 10) * 44100))
     "$E2E_RENDER" -q -n "$frames" -o - --settings examples/fm-bell.synth >"$E2E_WORK/jalv-render.raw"
-    # Cycles the recorder missed under load leave frames out, never change them.
-    "$E2E_HELPERS/capture-check" stretch "$record" "$E2E_WORK/jalv-render.raw"
-    rm -f "$record" "$record.missed" "$E2E_WORK/jalv-render.raw"
+    # Cycles the recorder missed under load leave frames out where its log shows them, never
+    # change them.
+    e2e_check_capture stretch "$record" "$E2E_WORK/jalv-render.raw" "$record.cycles"
+    rm -f "$record" "$record.cycles" "$E2E_WORK/jalv-render.raw"
 }
 
 # Every case, in the order they run: the installed program's cases use what case_install puts
