@@ -24,7 +24,7 @@ launch() {
     ) >"$home/synth.log" 2>&1 &
     synth_pid=$!
     e2e_pids+=("$synth_pid")
-    synth_window=$(e2e_wait_window "^${E2E_TITLE}\$" 30) || {
+    synth_window=$(e2e_wait_window "$E2E_WINDOW_PATTERN" 30) || {
         e2e_fail "the window \"$E2E_TITLE\" did not appear"
         return 1
     }
@@ -1084,7 +1084,7 @@ case_pipewire_restart() {
 # and synth_window to it.
 new_program_window() {
     local id pid
-    for id in $(xdotool search --onlyvisible --name "^${E2E_TITLE}\$" 2>/dev/null); do
+    for id in $(xdotool search --onlyvisible --name "$E2E_WINDOW_PATTERN" 2>/dev/null); do
         pid=$(xdotool getwindowpid "$id" 2>/dev/null) || continue
         [[ "$pid" != "$1" ]] || continue
         new_pid=$pid
