@@ -193,6 +193,7 @@ TEST_F(MidiRender, RefusesFilesItCannotPlay) {
         {"no MIDI file", scratch.write("sound.mid", "oscAmp1=1\n"),
          "': is not a Standard MIDI File: it does not start with MThd"},
         {"missing", scratch.path() / "missing.mid", "--midi: cannot read '"},
+        {"no name", "", "--midi: cannot read '': No such file or directory"},
         {"a folder", scratch.path(), "' is a folder"},
     };
     for (const auto& file : cases) {
