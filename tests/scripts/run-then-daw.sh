@@ -25,12 +25,20 @@ git clone --quiet "$source_dir" "$work/clone"
 home="$work/home"
 mkdir -p "$home"
 # What scripts/run installs is on this machine already.
-(cd "$work/clone" && HOME=$home SYNTH_SKIP_DEPS=1 scripts/run >"$work/run.log" 2>&1) &
+# exec all the way: scripts/run execs the program, so this PID becomes the window's.
+(cd "$work/clone" && HOME=$home SYNTH_SKIP_DEPS=1 exec scripts/run >"$work/run.log" 2>&1) &
 synth=$!
 uri="http://brenlow.example/lv2/brenlow-synth"
 # The build comes first; the window shows once the program runs.
 deadline=$((SECONDS + 1800))
-until xdotool search --onlyvisible --pid "$synth" --name . >/dev/null 2>&1; do
+window_shown() {
+    local id
+    for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+        [[ "$(xdotool getwindowpid "$id" 2>/dev/null)" == "$synth" ]] && return 0
+    done
+    return 1
+}
+until window_shown; do
     kill -0 "$synth" 2>/dev/null || fail "scripts/run ended before a window showed: $(tail -n 20 "$work/run.log")"
     ((SECONDS < deadline)) || fail "no window within 30 minutes of scripts/run"
     sleep 1
