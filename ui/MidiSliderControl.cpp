@@ -50,7 +50,12 @@ MidiSliderControl::MidiSliderControl(wxFrame& frame,
         });
     }
     // After start-up, so that looking for a JACK server never delays the window.
+    inputWanted = openInput;
     if (openInput) CallAfter([this] { this->openInput(); });
+}
+
+void MidiSliderControl::reopenInputs() {
+    if (inputWanted && !midiInput) openInput();
 }
 
 MidiSliderControl::~MidiSliderControl() {
@@ -82,6 +87,7 @@ void MidiSliderControl::wake() {
 void MidiSliderControl::showJackState(MidiInput::JackState state) {
     if (state == jackState) return;
     jackState = state;
+    if (state == MidiInput::JackState::Joined && jackJoined) jackJoined();
     const char* text = state == MidiInput::JackState::ServerStopped ? jackStoppedText
                        : state == MidiInput::JackState::Joined      ? jackJoinedText
                                                                     : nullptr;

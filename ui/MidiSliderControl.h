@@ -12,6 +12,7 @@
 #include <wx/slider.h>
 
 #include <array>
+#include <functional>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -62,6 +63,12 @@ class MidiSliderControl : public wxEvtHandler {
     // Tells the user what the JACK port does now: the status bar when it stopped or came back,
     // the sliders' menus from now on.
     void showJackState(MidiInput::JackState state);
+    // Called on the GUI thread each time the JACK port is opened on a server.
+    void onJackJoined(std::function<void()> handler) { jackJoined = std::move(handler); }
+    // Closes the MIDI inputs, so that their port names are free for another program (a restart
+    // of this one); reopenInputs opens them again if this window stays.
+    void closeInputs() { midiInput.reset(); }
+    void reopenInputs();
     // Status bar texts.
     static constexpr const char* jackStoppedText =
         "MIDI: the JACK server has stopped; MIDI through JACK comes back when a server starts";
@@ -99,4 +106,7 @@ class MidiSliderControl : public wxEvtHandler {
     // The status text a learn replaced, put back when it ends.
     std::optional<wxString> statusBeforeLearn;
     bool toldSaveFailure = false;
+    std::function<void()> jackJoined;
+    // Whether the inputs were to be opened at all.
+    bool inputWanted = false;
 };

@@ -15,6 +15,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
 #include <wx/slider.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -43,8 +44,23 @@ class SynthFrame : public wxFrame {
 
     // "Start Audio": opens and starts a stream on the selected device.
     virtual void OnStartAudio(wxCommandEvent& event);
-    // "Stop Audio": stops and closes the stream.
+    // "Stop Audio": stops and closes the stream, then makes a refresh asked for meanwhile.
     virtual void OnStopAudio(wxCommandEvent& event);
+    // "Refresh devices": lists the devices and sound servers there are now, through a new
+    // session of the audio library, keeping the selected row's device by name. While audio
+    // plays the refresh waits for the Stop, so that nothing is interrupted. A session that
+    // cannot be ended (its JACK server has gone) offers the restart instead.
+    void refreshDevices();
+    // The device list's right-click menu: "Refresh devices".
+    std::unique_ptr<wxMenu> deviceMenu();
+    // What the device list's menu says.
+    static constexpr const char* refreshDevicesText = "Refresh devices";
+    // The status bar when no device can play.
+    static constexpr const char* noDeviceText =
+        "No output device found: \"Listening without a sound card\" in the README tells how to "
+        "play without one";
+    // The tooltip of row `row`: the row's whole text and the audio system it goes through.
+    wxString deviceRowTooltip(int row) const;
     // Osc1 Amp: oscAmp[0] = position * 0.01.
     virtual void OnOsc1Amp(wxScrollEvent& event);
     // Osc2 Amp: oscAmp[1] = position * 0.01.
@@ -157,6 +173,12 @@ class SynthFrame : public wxFrame {
     void createLogo();
     void createButtons();
     void createDeviceList(const std::vector<OutputDevice>& devices);
+    // Puts one row a device in the list, selecting again the device selected before by name.
+    void fillDeviceList(const std::vector<OutputDevice>& devices);
+    // A JACK server arrived: a list without JACK rows is refreshed when it can be, quietly.
+    void jackServerArrived();
+    void onDeviceListMotion(wxMouseEvent& event);
+    void onDeviceListMenu(wxContextMenuEvent& event);
     void setParametersFromSliders();
     // Names the rate on the row of the device that plays, and only there.
     void showPlayingRate(int startedRow);
@@ -187,6 +209,8 @@ class SynthFrame : public wxFrame {
     wxListBox* deviceList = nullptr;
     // The row whose text names the rate of the stream playing on its device, or wxNOT_FOUND.
     int playingRow = wxNOT_FOUND;
+    // A refresh asked for while audio played, made at the Stop.
+    bool refreshAfterStop = false;
     std::array<wxSlider*, parameterCount> sliders{};
     std::array<wxStaticText*, parameterCount> labels{};
     std::unique_ptr<SoundFileActions> soundFileActions;
