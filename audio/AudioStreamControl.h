@@ -91,6 +91,10 @@ class AudioStreamControl {
 
     // Called on the caller's thread when a stream is found lost, and at every Start after that.
     void onStreamLost(std::function<void()> handler) { lossHandler = std::move(handler); }
+    // Called on the caller's thread with what a stream played, once it is closed or given up.
+    void onStreamEnded(std::function<void(const StreamTally&)> handler) {
+        endHandler = std::move(handler);
+    }
     // Looks whether the running stream's callback still runs, at time now; a stream found lost
     // is given up and the loss handler told. Returns true while a stream should be watched.
     bool checkStream(Clock::time_point now);
@@ -139,6 +143,7 @@ class AudioStreamControl {
     // Gives the stream and the library up.
     void giveUp();
     void tellLoss();
+    void tellEnd();
     // How the current stream stands, for the watchdog.
     StreamWatchdog::Reading reading();
 
@@ -153,6 +158,7 @@ class AudioStreamControl {
     std::unique_ptr<StreamHeartbeat> heartbeat = std::make_unique<StreamHeartbeat>();
     StreamWatchdog watchdog;
     std::function<void()> lossHandler;
+    std::function<void(const StreamTally&)> endHandler;
     State state = State::Unusable;
     // The outcome of the most recent initialise() or start(), whatever the state.
     bool failed = false;
