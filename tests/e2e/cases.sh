@@ -266,7 +266,7 @@ case_installed_command() {
 }
 
 # The examples lie under share/doc of the prefix, and the command each header gives for an
-# install into ~/.local renders it, with the test's prefix for ~/.local and from any folder.
+# installed program renders it, with the test's prefix for /usr and from any folder.
 installed_examples_render() {
     local prefix=$1 example command count=0
     local folder="$E2E_WORK/installed-examples"
@@ -278,13 +278,13 @@ installed_examples_render() {
             return 1
         }
         # The header's second command, its continuation line joined.
-        command=$(sed -n '/^# or, after an install/,/^$/p' "$installed" | sed -n 's/^#   *//p' |
+        command=$(sed -n '/^# or, from any folder/,/^$/p' "$installed" | sed -n 's/^#   *//p' |
             sed -e ':a' -e '/\\$/N; s/\\\n *//; ta' | head -n 1)
-        [[ "$command" == "synth-render "*"--settings ~/.local/share/doc/"* ]] || {
+        [[ "$command" == "synth-render "*"--settings /usr/share/doc/"* ]] || {
             e2e_fail "$installed gives no command for an install: \"$command\""
             return 1
         }
-        command=${command//\~\/.local/$prefix}
+        command=${command//\/usr\/share/$prefix/share}
         command=${command/#synth-render /$prefix/bin/synth-render }
         (cd "$folder" && bash -e -c "$command") || {
             e2e_fail "the header's command of $installed failed: $command"
