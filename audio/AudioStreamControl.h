@@ -3,6 +3,7 @@
 #include "AudioBackend.h"
 #include "AudioFormat.h"
 #include "MessageSink.h"
+#include "NoteStream.h"
 #include "OutputDevice.h"
 #include "SignalObjects.h"
 #include "StreamHeartbeat.h"
@@ -76,8 +77,10 @@ class AudioStreamControl {
     // before the stream starts, and keeps its state otherwise. A stream that opened but failed
     // to start is closed again at once. Once a stream is lost it calls nothing and tells the
     // loss handler again, even before the lost stream is stopped: the library cannot play any
-    // more.
-    void start(PaDeviceIndex device, SynthParams& params, SignalObjects& voice);
+    // more. With notes, the stream plays what its play mode says (the drone, or notes through a
+    // player made, like the voice, for the stream's rate before it starts); without, the drone.
+    void start(PaDeviceIndex device, SynthParams& params, SignalObjects& voice,
+               NoteStream* notes = nullptr);
     // Ends and closes the running stream; afterwards no stream runs, whatever the library said.
     // The stream is aborted, not drained: a drain can wait for ever on a device that stalls
     // (PulseAudio after quick Start/Stop clicks), and for a voice that sounds on and on the two

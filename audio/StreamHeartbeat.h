@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Nonblocking.h"
+#include "NoteStream.h"
 #include "SynthParams.h"
 
 #include <portaudio.h>
@@ -13,6 +14,9 @@
 struct StreamHeartbeat {
     // The block the callback renders; set before the stream starts.
     SynthParams* params = nullptr;
+    // What plays the drone or the notes; without it the callback renders the drone alone. Set
+    // before the stream starts.
+    NoteStream* notes = nullptr;
     // Callback runs so far; wraps around, only changes matter.
     std::atomic<std::uint32_t> runs{0};
     // Set once the stream is given up: a callback that still comes writes silence and leaves
@@ -20,8 +24,8 @@ struct StreamHeartbeat {
     std::atomic<bool> abandoned{false};
 };
 
-// The stream callback: renderAudio on the heartbeat's block, then one relaxed increment of its
-// run count. userData is a StreamHeartbeat.
+// The stream callback: the heartbeat's note stream on its block (renderAudio without one), then
+// one relaxed increment of its run count. userData is a StreamHeartbeat.
 int renderAndCount(const void* input, void* output, unsigned long frameCount,
                    const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags statusFlags,
                    void* userData) SYNTH_NONBLOCKING;

@@ -5,6 +5,7 @@
 #include "AudioLibraryChatter.h"
 
 #include <jack/jack.h>
+#include <jack/midiport.h>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include <cstdio>
 #include <cstdlib>
@@ -216,4 +220,153 @@ TEST(MidiInput, FindsControllersAmongRtMidisPortsByAddress) {
         EXPECT_EQ(MidiInput::isAmong(name, controllers), found) << name;
     }
     EXPECT_FALSE(MidiInput::isAmong("nanoKONTROL2:nanoKONTROL2 MIDI 1 20:0", {}));
+}
+
+namespace {
+
+// A JACK client that sends a few events in one cycle, each at its frame in the cycle, and
+// keeps the frame time that cycle began at.
+class OneCycleSender {
+  public:
+    struct Event {
+        std::uint32_t offset;
+        std::vector<unsigned char> bytes;
+    };
+    explicit OneCycleSender(std::vector<Event> events) : events(std::move(events)) {
+        jack_status_t status{};
+        client = jack_client_open("note-test-sender", JackNoStartServer, &status);
+        if (client == nullptr) return;
+        out = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        jack_set_process_callback(client, &OneCycleSender::process, this);
+        jack_activate(client);
+    }
+    ~OneCycleSender() {
+        if (client != nullptr) jack_client_close(client);
+    }
+    bool connect(const std::string& port) {
+        return client != nullptr && jack_connect(client, jack_port_name(out), port.c_str()) == 0;
+    }
+    void send() { wanted.store(true); }
+    // The frame time of the cycle that carried the events, once it has run.
+    std::optional<std::uint32_t> sentAt() const {
+        if (!sent.load()) return std::nullopt;
+        return cycleStart;
+    }
+
+  private:
+    static int process(jack_nframes_t frames, void* self) {
+        auto* sender = static_cast<OneCycleSender*>(self);
+        void* buffer = jack_port_get_buffer(sender->out, frames);
+        jack_midi_clear_buffer(buffer);
+        if (!sender->wanted.exchange(false)) return 0;
+        for (const Event& event : sender->events)
+            jack_midi_event_write(buffer, event.offset, event.bytes.data(), event.bytes.size());
+        sender->cycleStart = jack_last_frame_time(sender->client);
+        sender->sent.store(true);
+        return 0;
+    }
+
+    std::vector<Event> events;
+    jack_client_t* client = nullptr;
+    jack_port_t* out = nullptr;
+    std::atomic<bool> wanted{false};
+    std::atomic<bool> sent{false};
+    std::uint32_t cycleStart = 0;
+};
+
+struct Routed {
+    std::vector<QueuedMidiMessage> notes;
+    std::vector<ControlChange> controls;
+};
+
+// Sends `events` in one cycle to a fresh input whose sliders claim `claimed`, and collects what
+// reached the notes' inbox and the sliders.
+Routed routeThroughJack(const std::vector<OneCycleSender::Event>& events,
+                        std::optional<ControlChange> claimed, int& began,
+                        std::uint32_t& cycleStart) {
+    Routed routed;
+    NoteInbox inbox;
+    std::mutex lock;
+    std::atomic<int> beganCount{0};
+    {
+        MidiInput input([&](const ControlChange& change) {
+            const std::lock_guard<std::mutex> hold(lock);
+            routed.controls.push_back(change);
+            return false;
+        });
+        input.playNotes(
+            inbox, [&](const ControlChange& change) { return claimed && change == *claimed; },
+            [&] { ++beganCount; });
+        input.open();
+        EXPECT_TRUE(eventually([&] { return !input.jackPort().empty(); }));
+        OneCycleSender sender(events);
+        EXPECT_TRUE(sender.connect(input.jackPort()));
+        // A connection takes effect at a cycle's start.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        sender.send();
+        EXPECT_TRUE(eventually([&] { return sender.sentAt().has_value(); }));
+        cycleStart = sender.sentAt().value_or(0);
+        // The input's cycle after it is surely done.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        eventually([&] { return beganCount.load() > 0 || events.empty(); });
+    }
+    for (const QueuedMidiMessage* m = inbox.timed().front(); m != nullptr; m = inbox.timed().front()) {
+        routed.notes.push_back(*m);
+        inbox.timed().pop();
+    }
+    EXPECT_EQ(inbox.untimed().front(), nullptr);
+    began = beganCount.load();
+    return routed;
+}
+
+} // namespace
+
+// Through JACK: notes, pitch bend and the pedal go to the notes' inbox, each with the server's
+// frame time it came at (its cycle's start plus its frame in the cycle); control changes go to
+// the sliders; the first note-on switches the play mode, once. A user's binding of CC 64 keeps
+// it a slider's. Guards against notes that reach the sliders' side or lose their frame, and
+// control changes that reach the player.
+TEST(MidiInput, RoutesNotesToTheAudioSideWithTheirFramesAndControlsToTheSliders) {
+    AudioLibraryChatter::quietUnlessDebugging();
+    const PrivateJackServer server;
+    if (!server.running()) GTEST_SKIP() << "no jackd to start a server with";
+    const std::vector<OneCycleSender::Event> events = {
+        {0, {0xB0, 14, 99}},  {3, {0x91, 60, 100}}, {40, {0xE1, 0, 80}},
+        {41, {0xB2, 64, 127}}, {90, {0x81, 60, 0}}, {200, {0xC0, 5}},
+        {255, {0x9F, 72, 1}}};
+    const struct {
+        const char* what;
+        std::optional<ControlChange> claimed;
+        std::vector<std::pair<std::uint32_t, std::vector<unsigned char>>> notes;
+        std::vector<ControlChange> controls;
+    } table[] = {
+        {"CC 64 free",
+         std::nullopt,
+         {{3, {0x91, 60, 100}},
+          {40, {0xE1, 0, 80}},
+          {41, {0xB2, 64, 127}},
+          {90, {0x81, 60, 0}},
+          {255, {0x9F, 72, 1}}},
+         {{0, 14, 99}}},
+        {"CC 64 bound to a slider",
+         ControlChange{2, 64, 127},
+         {{3, {0x91, 60, 100}}, {40, {0xE1, 0, 80}}, {90, {0x81, 60, 0}}, {255, {0x9F, 72, 1}}},
+         {{0, 14, 99}, {2, 64, 127}}},
+    };
+    for (const auto& row : table) {
+        int began = 0;
+        std::uint32_t cycleStart = 0;
+        const Routed routed = routeThroughJack(events, row.claimed, began, cycleStart);
+        ASSERT_EQ(routed.notes.size(), row.notes.size()) << row.what;
+        for (std::size_t i = 0; i < row.notes.size(); ++i) {
+            const QueuedMidiMessage& note = routed.notes[i];
+            EXPECT_TRUE(note.timed) << row.what << ", note " << i;
+            EXPECT_EQ(note.frame, cycleStart + row.notes[i].first) << row.what << ", note " << i;
+            EXPECT_EQ(std::vector<unsigned char>(note.bytes, note.bytes + note.size),
+                      row.notes[i].second)
+                << row.what << ", note " << i;
+        }
+        EXPECT_EQ(routed.controls, row.controls) << row.what;
+        EXPECT_EQ(began, 1) << row.what;
+    }
 }
