@@ -6,9 +6,11 @@
 
 #include <wx/event.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/slider.h>
 
 #include <array>
+#include <functional>
 #include <string>
 
 // Opening and saving the window's sound as a sound file, the format synth-render reads: Ctrl+O,
@@ -45,6 +47,10 @@ class SoundFileActions : public wxEvtHandler {
     // The file loaded or saved last, which Ctrl+S saves to; empty before either.
     const std::string& currentFile() const { return current; }
 
+    // Items that others add below the three of the background menu; their choice reaches the
+    // frame as a menu event.
+    void addMenuItems(std::function<void(wxMenu&)> items) { moreItems = std::move(items); }
+
     // A file chooser for *.synth, then load.
     void open();
     // To the current file, or as saveAs() when there is none.
@@ -68,4 +74,5 @@ class SoundFileActions : public wxEvtHandler {
     const std::array<wxSlider*, parameterCount>& sliders;
     MessageSink& messages;
     std::string current;
+    std::function<void(wxMenu&)> moreItems;
 };
