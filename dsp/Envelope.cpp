@@ -1,10 +1,21 @@
 #include "Envelope.h"
 
 Envelope::Envelope(float rate) : sampleRate(rate), samplePeriod(1.0f / rate) {
-    segmentStep[0] = computeStep(0.5f, 0.0f, 1.0f);
-    segmentStep[1] = computeStep(segmentTime[2], 1.0f, midLevel);
-    segmentStep[2] = computeStep(segmentTime[3], midLevel, 1.0f);
-    segmentStep[3] = computeStep(segmentTime[5], 1.0f, 0.0f);
+    restart();
+}
+
+void Envelope::restart() SYNTH_NONBLOCKING {
+    segment = 0;
+    level = 0.0f;
+    segmentTime.fill(0.5f);
+    midLevel = 0.5f;
+    elapsed = 0.0f;
+    finished = false;
+    // In a constructor the slot is this class's own step; bound, the same here.
+    segmentStep[0] = Envelope::computeStep(0.5f, 0.0f, 1.0f);
+    segmentStep[1] = Envelope::computeStep(segmentTime[2], 1.0f, midLevel);
+    segmentStep[2] = Envelope::computeStep(segmentTime[3], midLevel, 1.0f);
+    segmentStep[3] = Envelope::computeStep(segmentTime[5], 1.0f, 0.0f);
 }
 
 void Envelope::nextLevelsBound(float time1, float time2, float time3, float time4, float time5,

@@ -25,6 +25,10 @@ class Envelope {
     explicit Envelope(float sampleRate);
     virtual ~Envelope() = default;
 
+    // Back to the state of a new envelope at the same rate: a note's voice starts afresh in
+    // place, without making an object on the audio thread.
+    void restart() SYNTH_NONBLOCKING;
+
     // Advances one sample and returns the new level, 0 to 1. running false freezes the envelope
     // and returns 0; with loop false the envelope stops at 0 after its release.
     virtual float nextLevel(float time1, float time2, float time3, float time4, float time5,

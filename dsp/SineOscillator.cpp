@@ -43,6 +43,15 @@ void SineOscillator::init(float rate, float initialFrequency) {
     updateIncrement();
 }
 
+void SineOscillator::restart(float newFrequency) SYNTH_NONBLOCKING {
+    direction = 1;
+    readPos = 0.0f;
+    loop = 0;
+    playing = 0;
+    frequency = newFrequency;
+    SineOscillator::updateIncrement();
+}
+
 void SineOscillator::deriveIncrementFactor() {
     incrementPerHertz = static_cast<double>(tableSize) / static_cast<double>(sampleRate);
 }

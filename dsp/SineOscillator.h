@@ -31,6 +31,9 @@ class SineOscillator : public InterpolatingBuffer {
     // The next sample at the given frequency; a changed frequency keeps the phase.
     virtual float nextSample(float frequency) SYNTH_NONBLOCKING;
     virtual void resetPhase();
+    // Back to a new oscillator's reading state at the given frequency (phase 0, forward, not
+    // playing), the table kept: a note's voice starts afresh in place, allocating nothing.
+    void restart(float frequency) SYNTH_NONBLOCKING;
 
     // Sample rate in hertz.
     float rate() const { return sampleRate; }

@@ -3,7 +3,9 @@
 #include "AudioFormat.h"
 #include "Envelope.h"
 #include "SineOscillator.h"
+#include "VoiceObjects.h"
 #include "VoiceRules.h"
+#include "VoiceSettings.h"
 
 #include <algorithm>
 #include <array>
@@ -106,52 +108,6 @@ void renderThroughSlots(const SynthParams& p, Output out,
     }
 }
 
-// The block's settings as one callback reads them, once, with the products of settings that
-// the frame formulas form first.
-struct CallbackSettings {
-    explicit CallbackSettings(const SynthParams& p) SYNTH_NONBLOCKING
-        : envTime{p.envTime[0].load(), p.envTime[1].load(), p.envTime[2].load(),
-                  p.envTime[3].load(), p.envTime[4].load()},
-          envMidLevel(p.envMidLevel.load()),
-          amShapeFrequency(p.amOscFreq[1].load()),
-          amShapeScale(0.5f * p.amOscAmp[1].load()),
-          amFrequency(p.amOscFreq[0].load()),
-          amScale(0.5f * p.amOscAmp[0].load()),
-          fmModulatorFrequency(p.fmOscFreq[1].load()),
-          fmCarrierSetting(p.fmOscFreq[0].load()),
-          fmCarrierScale(fmCarrierSetting* p.fmOscAmp[1].load()),
-          fmAmp(p.fmOscAmp[0].load()),
-          fmScale(::fmScale(p)) {
-        for (std::size_t i = 0; i < voices; ++i) {
-            base[i] = baseFrequency(p.oscFreq[i].load());
-            fmDepth[i] = p.oscFmDepth[i].load();
-            amDepth[i] = p.oscAmDepth[i].load();
-            amp[i] = p.oscAmp[i].load();
-            envDepth[i] = p.oscEnvDepth[i].load();
-            envUnshaped[i] = 1.0f - envDepth[i];
-        }
-    }
-
-    static constexpr std::size_t voices = 4;
-    std::array<float, 5> envTime;
-    float envMidLevel;
-    float amShapeFrequency;
-    float amShapeScale; // 0.5 × amOscAmp[1]
-    float amFrequency;
-    float amScale; // 0.5 × amOscAmp[0]
-    float fmModulatorFrequency;
-    float fmCarrierSetting;
-    float fmCarrierScale; // fmOscFreq[0] × fmOscAmp[1]
-    float fmAmp;
-    float fmScale;
-    std::array<float, voices> base{};
-    std::array<float, voices> fmDepth{};
-    std::array<float, voices> amDepth{};
-    std::array<float, voices> amp{};
-    std::array<float, voices> envDepth{};
-    std::array<float, voices> envUnshaped{}; // 1 − envDepth
-};
-
 // Frames computed together: each object's samples for the whole block, then the arithmetic of
 // the frame formulas across the block, in arrays on the stack.
 constexpr std::size_t blockFrames = 64;
@@ -162,7 +118,7 @@ constexpr std::size_t blockFrames = 64;
 // (fixedFrames = blockFrames) has loops of a known count, which the compiler lays out without
 // exit tests or remainder loops.
 template <std::size_t fixedFrames, class Output>
-[[gnu::always_inline]] inline void renderBlock(const SynthParams& p, const CallbackSettings& s,
+[[gnu::always_inline]] inline void renderBlock(const VoiceObjects& p, const VoiceSettings& s,
                                                Output out,
                                                std::size_t someFrames) SYNTH_NONBLOCKING {
     const std::size_t frames = fixedFrames != 0 ? fixedFrames : someFrames;
@@ -195,7 +151,7 @@ template <std::size_t fixedFrames, class Output>
         sum[i] = 0.0f;
     }
 
-    for (std::size_t v = 0; v < CallbackSettings::voices; ++v) {
+    for (std::size_t v = 0; v < VoiceSettings::voices; ++v) {
         float frequency[blockFrames];
         for (std::size_t i = 0; i < frames; ++i) {
             frequency[i] = replaceNegative(s.base[v] + frequencyShift[i] * s.fmDepth[v]);
@@ -214,15 +170,35 @@ template <std::size_t fixedFrames, class Output>
 
 // A full block, its frame arithmetic in the build's own vectors or in AVX's.
 template <class Output>
-void renderFullBlockNarrow(const SynthParams& p, const CallbackSettings& s,
+void renderFullBlockNarrow(const VoiceObjects& p, const VoiceSettings& s,
                            Output out) SYNTH_NONBLOCKING {
     renderBlock<blockFrames>(p, s, out, blockFrames);
 }
 
 template <class Output>
-SYNTH_WIDE_VECTORS void renderFullBlockWide(const SynthParams& p, const CallbackSettings& s,
+SYNTH_WIDE_VECTORS void renderFullBlockWide(const VoiceObjects& p, const VoiceSettings& s,
                                             Output out) SYNTH_NONBLOCKING {
     renderBlock<blockFrames>(p, s, out, blockFrames);
+}
+
+// The frames of a voice whose objects are of the engine's own classes, in blocks, with the
+// settings read once.
+template <class Output>
+void renderBlocks(VectorWidth width, const VoiceObjects& objects, const VoiceSettings& settings,
+                  Output output, unsigned long frameCount) SYNTH_NONBLOCKING {
+    for (unsigned long done = 0; done < frameCount;) {
+        const auto frames =
+            static_cast<std::size_t>(std::min<unsigned long>(blockFrames, frameCount - done));
+        const Output blockOutput = output.from(done);
+        if (frames != blockFrames) {
+            renderBlock<0>(objects, settings, blockOutput, frames);
+        } else if (width == VectorWidth::wide) {
+            renderFullBlockWide(objects, settings, blockOutput);
+        } else {
+            renderFullBlockNarrow(objects, settings, blockOutput);
+        }
+        done += frames;
+    }
 }
 
 template <class Output>
@@ -238,21 +214,20 @@ void renderInto(VectorWidth width, const SynthParams& params, Output output,
     // One reading of the settings per callback. A change stored while a callback runs sounds
     // from the next callback on; synth-render splits its callbacks at the frames its settings
     // name, so those start exactly there.
-    const CallbackSettings settings(params);
-    for (unsigned long done = 0; done < frameCount;) {
-        const auto frames =
-            static_cast<std::size_t>(std::min<unsigned long>(blockFrames, frameCount - done));
-        const Output blockOutput = output.from(done);
-        if (frames != blockFrames) {
-            renderBlock<0>(params, settings, blockOutput, frames);
-        } else if (width == VectorWidth::wide) {
-            renderFullBlockWide(params, settings, blockOutput);
-        } else {
-            renderFullBlockNarrow(params, settings, blockOutput);
-        }
-        done += frames;
-    }
+    renderBlocks(width, VoiceObjects::of(params), VoiceSettings(params), output, frameCount);
 }
+
+// Adds each frame's sample, times that frame's gain, to a mono sum.
+struct ScaledSum {
+    float* sum;
+    const float* gain;
+    void write(std::size_t frame, float sample) const SYNTH_NONBLOCKING {
+        sum[frame] += sample * gain[frame];
+    }
+    ScaledSum from(std::size_t frame) const SYNTH_NONBLOCKING {
+        return {sum + frame, gain + frame};
+    }
+};
 } // namespace
 
 void renderVoice(const SynthParams& params, float* output,
@@ -268,4 +243,9 @@ void renderVoiceAt(VectorWidth width, const SynthParams& params, float* output,
 void renderVoicePlanar(const SynthParams& params, float* left, float* right,
                        unsigned long frameCount) SYNTH_NONBLOCKING {
     renderInto(widestVectors(), params, PlanarOutput{left, right}, frameCount);
+}
+
+void addVoice(const VoiceObjects& objects, const VoiceSettings& settings, const float* gain,
+              float* sum, unsigned long frameCount) SYNTH_NONBLOCKING {
+    renderBlocks(widestVectors(), objects, settings, ScaledSum{sum, gain}, frameCount);
 }

@@ -2,6 +2,8 @@
 
 #include "Nonblocking.h"
 #include "SynthParams.h"
+#include "VoiceObjects.h"
+#include "VoiceSettings.h"
 #include "WideVectors.h"
 
 // The voice: computes frameCount frames of the voice described by params and writes each
@@ -25,3 +27,11 @@ void renderVoiceAt(VectorWidth width, const SynthParams& params, float* output,
 // for a host that keeps its channels apart.
 void renderVoicePlanar(const SynthParams& params, float* left, float* right,
                        unsigned long frameCount) SYNTH_NONBLOCKING;
+
+// The voice of the given objects, which must be of the engine's own classes (SineOscillator and
+// Envelope themselves, none in two places), with the given settings: adds frameCount frames,
+// each frame's sample times gain[frame], to sum[frame]. Frame by frame the same samples as
+// renderVoice gives from the same objects and settings. For voices of their own, such as a
+// note's.
+void addVoice(const VoiceObjects& objects, const VoiceSettings& settings, const float* gain,
+              float* sum, unsigned long frameCount) SYNTH_NONBLOCKING;

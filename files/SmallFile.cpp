@@ -66,6 +66,11 @@ std::string readSmallFile(const std::string& path, const SmallFileRules& rules) 
     const int fd = open(path.c_str(), flags);
     if (fd < 0) cannotRead(errno);
     const OpenFile file(fd);
+    return readSmallDescriptor(fd, rules);
+}
+
+std::string readSmallDescriptor(int fd, const SmallFileRules& rules) {
+    struct stat status {};
     if (fstat(fd, &status) != 0) cannotRead(errno);
     checkType(status, rules);
     // One byte past the limit tells a file that grew since, or an endless one, from one that fits.

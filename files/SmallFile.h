@@ -29,3 +29,7 @@ class SmallFileRefused : public std::runtime_error {
 // refused; without regularFilesOnly a FIFO or device is read to its end, as a pipe on
 // /dev/stdin is. Throws SmallFileRefused.
 std::string readSmallFile(const std::string& path, const SmallFileRules& rules);
+
+// The same, read from fd, which stays open: standard input, which has no path of its own
+// (/dev/stdin is missing when it is closed). A closed fd is refused with EBADF.
+std::string readSmallDescriptor(int fd, const SmallFileRules& rules);

@@ -3,8 +3,12 @@
 #include "Nonblocking.h"
 #include "SynthParams.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+class NoteVoice;
 
 // One MIDI channel message at a frame of a render call: `frame` counts from the call's first
 // frame; `bytes` holds `size` bytes, status first (1 to 3).
@@ -55,4 +59,25 @@ class NotePlayer {
     bool sounding() const SYNTH_NONBLOCKING;
     // Every note silent at once; pedal up, bend centred.
     void reset() SYNTH_NONBLOCKING;
+
+  private:
+    void noteOn(std::uint8_t note, std::uint8_t velocity) SYNTH_NONBLOCKING;
+    void noteOff(std::uint8_t note) SYNTH_NONBLOCKING;
+    void controlChange(std::uint8_t control, std::uint8_t value) SYNTH_NONBLOCKING;
+    void setPedal(bool down) SYNTH_NONBLOCKING;
+    void setBend(float semitones) SYNTH_NONBLOCKING;
+    // The factor a note's voice frequencies take under the current bend.
+    float transpositionOf(std::uint8_t note) const SYNTH_NONBLOCKING;
+    template <class Output>
+    void renderInto(const SynthParams& params, Output output, unsigned long frameCount,
+                    const TimedMidiMessage* messages,
+                    std::size_t messageCount) SYNTH_NONBLOCKING;
+    template <class Output>
+    void renderSpan(const SynthParams& params, Output output,
+                    unsigned long frameCount) SYNTH_NONBLOCKING;
+
+    std::array<std::unique_ptr<NoteVoice>, maxNotes> voices;
+    bool pedalDown = false;
+    float bend = 0.0f; // semitones
+    std::uint64_t startCount = 0;
 };

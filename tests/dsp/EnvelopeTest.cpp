@@ -315,3 +315,32 @@ TEST(EnvelopeBlocks, EqualTheSampleBySampleStep) {
 }
 
 } // namespace
+
+namespace {
+// Every state a restart must clear, as the accessors show it.
+void expectSameState(const Envelope& a, const Envelope& b) {
+    EXPECT_EQ(a.currentSegment(), b.currentSegment());
+    EXPECT_EQ(a.currentLevel(), b.currentLevel());
+    EXPECT_EQ(a.elapsedTime(), b.elapsedTime());
+    EXPECT_EQ(a.lastMidLevel(), b.lastMidLevel());
+    EXPECT_EQ(a.hasFinished(), b.hasFinished());
+    for (int i = 0; i < Envelope::segmentCount; ++i)
+        EXPECT_EQ(a.segmentLength(i), b.segmentLength(i)) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(a.rampStep(i), b.rampStep(i)) << i;
+}
+} // namespace
+
+// A note restarts its envelope in place: anything left of the last note (segment, level, a
+// finished one-shot) would change the new note's attack.
+TEST(EnvelopeRestart, EqualsANewEnvelope) {
+    Envelope used(rate);
+    render(used, 1234, Times{0.001f, 0.002f, 0.003f, 0.0f, 0.001f, 0.2f});
+    while (!used.hasFinished())
+        used.nextLevel(0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.7f, true, false);
+    used.restart();
+    Envelope fresh(rate);
+    expectSameState(used, fresh);
+    const Times t{0.002f, 0.001f, 0.001f, 0.001f, 0.001f, 0.3f};
+    EXPECT_EQ(render(used, 500, t), render(fresh, 500, t));
+}

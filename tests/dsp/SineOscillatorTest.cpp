@@ -412,3 +412,23 @@ INSTANTIATE_TEST_SUITE_P(
                   BlockCase::none},
         BlockCase{"FilledTable", 44100.0f, FrequencyDraw::steady, 2047.0f, BlockCase::filled}),
     [](const testing::TestParamInfo<BlockCase>& info) { return info.param.name; });
+
+// A note restarts its oscillators in place: a leftover phase, direction or frequency would make
+// a note differ from the one before it.
+TEST(SineOscillatorRestart, SoundsAsANewOscillator) {
+    SineOscillator used(rate, 300.0f);
+    for (int i = 0; i < 777; ++i)
+        used.nextSample(300.0f + static_cast<float>(i));
+    used.readInterpolatedSteered(3.0f, 0.0f); // turned backward
+    used.restart(440.0f);
+    SineOscillator fresh(rate, 440.0f);
+    EXPECT_EQ(used.readDirection(), fresh.readDirection());
+    EXPECT_EQ(used.phaseIncrement(), fresh.phaseIncrement());
+    EXPECT_EQ(used.currentFrequency(), fresh.currentFrequency());
+    float a[100];
+    float b[100];
+    used.nextSamplesBound(523.25f, a, 100);
+    fresh.nextSamplesBound(523.25f, b, 100);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(a[i], b[i]) << i;
+}

@@ -3,7 +3,7 @@
 # program named where a command stands in scripts/, scripts/lib/, tests/e2e/, tests/scripts/,
 # tests/ui/ and tests/plugin/ (after a pipe, in $(...), after exec, env, xargs, sudo, xvfb-run, find -exec) is
 # found on this machine and comes from a package of the test list or one that it depends on,
-# or from a package every Debian system has (Essential or of required priority); those of
+# or from a package every Debian system has (Essential, apt, and what they depend on); those of
 # scripts/run and scripts/package (with scripts/install-deps, which they call) come so from the
 # run list and the package list. A command from a package missing from its list works here and
 # fails on the next fresh machine.
@@ -61,8 +61,13 @@ $(cat "$1")
         sed -n 's/^ *\(function \)\{0,1\}\([A-Za-z_][A-Za-z0-9_-]*\) () *$/\2/p')
 done
 
-mapfile -t base < <(dpkg-query -W -f='${db:Status-Abbrev} ${Essential} ${Priority} ${Package}\n' |
-    awk '$1 ~ /^ii/ && ($2 == "yes" || $3 == "required") { print $4 }')
+# What every Debian system has, whatever priorities its package database records (they differ
+# between images: apt is of required priority on one, of important on a fresh Debian 12): the
+# Essential packages and apt, which installs all else, with what they depend on. The smallest
+# system that installs packages (mmdebstrap --variant=apt) holds these and no more, so a command
+# from any other package, of whatever priority, must come with the list.
+mapfile -t base < <(dpkg-query -W -f='${db:Status-Abbrev} ${Essential} ${Package}\n' |
+    awk '$1 ~ /^ii/ && ($2 == "yes" || $3 == "apt") { print $3 }')
 
 # Checks that the programs the scripts $2... call come with scripts/install-deps' list $1.
 check_list() {

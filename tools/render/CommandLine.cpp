@@ -5,17 +5,18 @@
 #include "ParameterTable.h"
 #include "FailedCall.h"
 #include "SettingsReference.h"
+#include "SmallFile.h"
 #include "SoundFileReader.h"
 #include "SynthVersion.h"
 #include "UsageError.h"
 
 #include <CLI/CLI.hpp>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <limits>
 #include <optional>
 #include <string>
@@ -129,22 +130,22 @@ std::vector<SoundLine> settingsFileLines(const std::string& path) {
     }
 }
 
-// The settings read from standard input, named name in messages: bounded like a file, since a
-// pipe has no size to check first.
+// The settings read from standard input, named name in messages, under the rules of a file:
+// a folder or a closed standard input is refused as --settings /dev/stdin refuses it, not read
+// as no settings at all.
 std::vector<SoundLine> standardInputLines(const std::string& name) {
     std::string text;
-    char chunk[4096];
-    errno = 0;
-    while (text.size() <= soundFileLimit && std::cin.read(chunk, sizeof chunk).gcount() > 0) {
-        text.append(chunk, static_cast<std::size_t>(std::cin.gcount()));
-    }
-    if (std::cin.bad()) {
-        const int error = errno != 0 ? errno : EIO;
-        throwFailedCall(error, "--settings: cannot read " + name + ": " + std::strerror(error));
-    }
-    if (text.size() > soundFileLimit) {
-        throw UsageError("--settings: " + name + ": is larger than " +
-                         std::to_string(soundFileLimit / (1 << 20)) + " MiB");
+    try {
+        text = readSmallDescriptor(STDIN_FILENO, {soundFileLimit, false});
+    } catch (const SmallFileRefused& refused) {
+        if (refused.error() == EBADF) {
+            throw UsageError("--settings: " + name + ": is closed or not open for reading");
+        }
+        if (refused.error() != 0) {
+            throwFailedCall(refused.error(), "--settings: cannot read " + name + ": " +
+                                                 std::strerror(refused.error()));
+        }
+        throw UsageError("--settings: " + name + ": " + refused.what());
     }
     const SoundText sound = parseSoundText(text, name);
     if (!sound.problems.empty()) {

@@ -15,7 +15,7 @@
 // process, and the files and folders they look at.
 
 // synth-render run as a user runs it: a separate process with standard input from a file
-// (/dev/null unless given), its exit status and what it printed.
+// (/dev/null unless given; closed when the path is empty), its exit status and what it printed.
 struct ProcessResult {
     int status = -1;
     std::string out;

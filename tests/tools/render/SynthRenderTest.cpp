@@ -244,6 +244,24 @@ TEST_F(SynthRender, ReadsASettingsFileFromStandardInput) {
                            "from 0 to 1\n");
 }
 
+// A standard input that is a folder, or closed, holds no settings to read: "--settings -"
+// refuses it as "--settings /dev/stdin" does, instead of rendering silence with status 0.
+TEST_F(SynthRender, RefusesAStandardInputThatIsAFolderOrClosedAsDevStdinDoes) {
+    const std::pair<fs::path, std::string> inputs[] = {
+        {scratch.path(), "synth-render: --settings: standard input: is a folder\n"},
+        {"", "synth-render: --settings: standard input: is closed or not open for reading\n"}};
+    for (const auto& [input, message] : inputs) {
+        for (const std::string name : {"-", "/dev/stdin"}) {
+            const ProcessResult r = run({"-n", "10", "-o", "-", "--settings", name}, input);
+            EXPECT_EQ(r.status, 2) << name << " from '" << input.string() << "': " << r.err;
+            EXPECT_EQ(r.out, "") << name << " from '" << input.string() << "'";
+            if (name == "-") {
+                EXPECT_EQ(r.err, message);
+            }
+        }
+    }
+}
+
 // Run bare, synth-render shows how a command looks and where the rest is told, not only what
 // is missing; nothing is written and the status is that of a bad argument.
 TEST_F(SynthRender, WithoutArgumentsShowsTheUsageAnExampleAndWhereHelpIs) {
