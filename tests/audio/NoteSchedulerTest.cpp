@@ -190,9 +190,12 @@ namespace {
 class NoteStreamTest : public testing::Test {
   protected:
     void SetUp() override {
-        applyStartupValues(params);
+        // The start-up sound is silent: Osc1 sounds, so that the drone and the notes are heard.
+        for (SynthParams* block : {&params, &reference}) {
+            applyStartupValues(*block);
+            block->oscAmp[0].store(1.0f);
+        }
         voice.create(params);
-        applyStartupValues(reference);
         referenceVoice.create(reference);
     }
     void TearDown() override {
@@ -224,6 +227,7 @@ TEST_F(NoteStreamTest, PlaysTheDroneToTheBitUntilANoteOnSwitchesToNotes) {
         renderVoice(reference, expected.data(), cycle);
         for (std::size_t i = 0; i < out.size(); ++i)
             ASSERT_TRUE(sameBits(out[i], expected[i])) << "call " << c << ", sample " << i;
+        ASSERT_NE(out[3], 0.0f) << "the drone is silent";
     }
     EXPECT_EQ(inbox.playMode().mode(), PlayMode::drone);
     ASSERT_TRUE(inbox.playMode().noteOn());
