@@ -14,6 +14,9 @@
     E2E_CAPTURE_DEVICE=e2e_capture
     # The status of a case that cannot run here and says why (e2e_skip).
     E2E_SKIPPED=77
+    # A case whose capture check failed while the JACK recorder saw xruns: the machine's load
+    # may have lost the frames, so scripts/test-e2e runs it once more.
+    E2E_RECORDER_XRUNS=76
 }
 
 # Processes started here that must not outlive the script; killed by e2e_cleanup.
@@ -37,21 +40,70 @@ e2e_fail() {
     return 1
 }
 
+# Milliseconds in $1, given in seconds (2, 0.5) or in milliseconds (1500ms).
+e2e_ms() {
+    local time=$1
+    if [[ "$time" == *ms ]]; then
+        echo "${time%ms}"
+        return
+    fi
+    local whole=${time%%.*} fraction=''
+    [[ "$time" != *.* ]] || fraction=${time#*.}
+    fraction="${fraction}000"
+    echo $((10#${whole:-0} * 1000 + 10#${fraction:0:3}))
+}
+
+# Runs the command $3... every $2 seconds until it succeeds; fails once it has still not
+# succeeded $1 (see e2e_ms) after the first try, which is always followed by a last one at the
+# deadline. The command runs in this shell, so it may set the caller's variables (for its
+# message), and as a condition, so a failing step inside it does not end the case. The one
+# deadline loop of the scripts: on the millisecond clock, never on whole-second SECONDS.
+e2e_poll() {
+    # Names of their own: the command sees these variables, and may use names like "deadline".
+    local e2e_poll_interval=$2 e2e_poll_deadline
+    e2e_poll_deadline=$(($(e2e_now_ms) + $(e2e_ms "$1")))
+    until "${@:3}"; do
+        (($(e2e_now_ms) < e2e_poll_deadline)) || return 1
+        sleep "$e2e_poll_interval"
+    done
+}
+
+# The command $@ succeeds; what it writes is dropped.
+e2e_quiet() {
+    "$@" >/dev/null 2>&1
+}
+
+# Process $1 has ended (or never was).
+e2e_gone() {
+    ! kill -0 "$1" 2>/dev/null
+}
+
+# Runs capture-check with the arguments given. When it fails while the JACK recorder's log
+# shows xruns, the case ends with E2E_RECORDER_XRUNS, saying so.
+e2e_check_capture() {
+    local out status=0 xruns
+    out=$("$E2E_HELPERS/capture-check" "$@") || status=$?
+    printf '%s\n' "$out"
+    ((status != 0)) || return 0
+    xruns=$(sed -n 's/^recorder-xruns=//p' <<<"$out")
+    if ((${xruns:-0} > 0)); then
+        printf 'RERUN: the capture check failed and the JACK recorder saw %s xrun(s)\n' "$xruns"
+        exit "$E2E_RECORDER_XRUNS"
+    fi
+    return "$status"
+}
+
 # Kills what this script started, newest first, each by its own process id: asked to end first,
 # forced after two seconds (a JACK server after ten: forced, it would keep its slot in /dev/shm).
 e2e_cleanup() {
-    local i pid tries patience
+    local i pid patience
     for ((i = ${#e2e_pids[@]} - 1; i >= 0; i--)); do
         pid=${e2e_pids[i]}
         kill -0 "$pid" 2>/dev/null || continue
         kill "$pid" 2>/dev/null || true
-        patience=100
-        [[ "$pid" != "${e2e_jack_pid:-}" ]] || patience=500
-        for ((tries = 0; tries < patience; tries++)); do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.02
-        done
-        kill -KILL "$pid" 2>/dev/null || true
+        patience=2
+        [[ "$pid" != "${e2e_jack_pid:-}" ]] || patience=10
+        e2e_poll "$patience" 0.02 e2e_gone "$pid" || kill -KILL "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
     e2e_pids=()
@@ -104,14 +156,10 @@ e2e_start_x() {
     unset WAYLAND_DISPLAY
     export GDK_BACKEND=x11
     # The display number can come before the server takes connections.
-    local deadline=$((SECONDS + 20))
-    until xdpyinfo >/dev/null 2>&1; do
-        ((SECONDS < deadline)) || {
-            e2e_fail "Xvfb does not take connections on $DISPLAY: $(cat "$work/xvfb.log")"
-            return 1
-        }
-        sleep 0.05
-    done
+    e2e_poll 20 0.05 e2e_quiet xdpyinfo || {
+        e2e_fail "Xvfb does not take connections on $DISPLAY: $(cat "$work/xvfb.log")"
+        return 1
+    }
     if [[ "$with_wm" == wm ]]; then e2e_start_wm "$work"; fi
 }
 
@@ -122,14 +170,10 @@ e2e_start_wm() {
     mkdir -p "$work/wm-home"
     HOME="$work/wm-home" openbox --sm-disable >"$work/openbox.log" 2>&1 &
     e2e_pids+=($!)
-    local deadline=$((SECONDS + 20))
-    until wmctrl -m >/dev/null 2>&1; do
-        ((SECONDS < deadline)) || {
-            e2e_fail "openbox did not start: $(cat "$work/openbox.log")"
-            return 1
-        }
-        sleep 0.05
-    done
+    e2e_poll 20 0.05 e2e_quiet wmctrl -m || {
+        e2e_fail "openbox did not start: $(cat "$work/openbox.log")"
+        return 1
+    }
 }
 
 # Starts weston, a Wayland compositor, in a window of the X server on DISPLAY, its output
@@ -164,17 +208,20 @@ INI
         --width="$width" --height="$height" --scale="$scale" >"$work/weston.log" 2>&1 &
     weston_pid=$!
     e2e_pids+=("$weston_pid")
-    local deadline=$((SECONDS + 20))
-    until [[ -S "$e2e_wayland_runtime/$e2e_wayland_socket" ]] &&
-        e2e_weston_window=$(xdotool search --onlyvisible --class '^Weston Compositor$' 2>/dev/null |
-            head -n 1) && [[ -n "$e2e_weston_window" ]]; do
-        if ! kill -0 "$weston_pid" 2>/dev/null || ((SECONDS >= deadline)); then
-            e2e_fail "weston did not start: $(cat "$work/weston.log")"
-            return 1
-        fi
-        sleep 0.05
-    done
+    if ! e2e_poll 20 0.05 e2e_weston_ready_or_gone || e2e_gone "$weston_pid"; then
+        e2e_fail "weston did not start: $(cat "$work/weston.log")"
+        return 1
+    fi
     e2e_weston_size="${width}x$height"
+}
+
+# weston (weston_pid) takes clients and shows its window, which goes into e2e_weston_window;
+# or it has ended.
+e2e_weston_ready_or_gone() {
+    e2e_gone "$weston_pid" && return 0
+    [[ -S "$e2e_wayland_runtime/$e2e_wayland_socket" ]] &&
+        e2e_weston_window=$(xdotool search --onlyvisible --class '^Weston Compositor$' \
+            2>/dev/null | head -n 1) && [[ -n "$e2e_weston_window" ]]
 }
 
 # Prints where the window's client area, the pixels of the window's own grey (E2E_WINDOW_GREY,
@@ -218,16 +265,17 @@ e2e_wayland_drag() {
 # Waits up to $2 seconds until the client area that weston shows measures $1 (WxH, in output
 # pixels); fails with the size last seen.
 e2e_wayland_wait_client_area() {
-    local expected=$1 timeout=$2
-    local deadline=$((SECONDS + timeout)) seen
-    until seen=$(e2e_wayland_client_area "$e2e_weston_work/client-area.png") &&
-        [[ "${seen%%+*}" == "$expected" ]]; do
-        ((SECONDS < deadline)) || {
-            e2e_fail "the client area is not $expected (last seen: ${seen:-none})"
-            return 1
-        }
-        sleep 0.2
-    done
+    local expected=$1 timeout=$2 seen=''
+    e2e_poll "$timeout" 0.2 e2e_wayland_client_area_is "$expected" || {
+        e2e_fail "the client area is not $expected (last seen: ${seen:-none})"
+        return 1
+    }
+}
+
+# The client area that weston shows measures $1 (WxH); sets the caller's seen to where it lies.
+e2e_wayland_client_area_is() {
+    seen=$(e2e_wayland_client_area "$e2e_weston_work/client-area.png") &&
+        [[ "${seen%%+*}" == "$1" ]]
 }
 
 # Waits up to $3 seconds until weston shows a window whose client area measures $2 (WxH, in
@@ -238,33 +286,12 @@ e2e_wayland_wait_client_area() {
 # button). Fails with the size last seen.
 e2e_wayland_window_shot() {
     local file=$1 expected=$2 timeout=$3 scale=$4
-    local deadline=$((SECONDS + timeout)) seen='' before='' dragged=0
+    local seen='' before='' dragged=0
     e2e_wayland_park_pointer
-    while :; do
-        seen=$(e2e_wayland_client_area "$file.full.png")
-        [[ "${seen%%+*}" == "$expected" ]] && break
-        [[ "$expected" == any && -n "$seen" && "$seen" == "$before" ]] && ((dragged > 0)) && break
-        ((SECONDS < deadline)) || {
-            e2e_fail "weston shows no window whose client area is $expected (last seen: ${seen:-none})"
-            return 1
-        }
-        # Dragged while it stands still short of that, with the Super key held: weston moves the
-        # window itself, grabbed anywhere, even with its title bar beyond the output's edge.
-        if [[ -n "$seen" && "$seen" == "$before" ]] && ((dragged < 3)); then
-            local x y
-            IFS=+ read -r _ x y <<<"$seen"
-            e2e_log "  the window's client area shows as $seen in weston's output: dragged in"
-            xdotool keydown super
-            e2e_wayland_drag $((x + 4 * scale)) $((y + 4 * scale)) $((160 * scale)) \
-                $((120 * scale))
-            xdotool keyup super
-            e2e_wayland_park_pointer
-            dragged=$((dragged + 1))
-            seen=''
-        fi
-        before=$seen
-        sleep 0.2
-    done
+    e2e_poll "$timeout" 0.2 e2e_wayland_shot_step || {
+        e2e_fail "weston shows no window whose client area is $expected (last seen: ${seen:-none})"
+        return 1
+    }
     # The window lies within this much of its client area: title bar, status bar and shadow.
     local room=$((80 * scale)) width height x y
     IFS=x+ read -r width height x y <<<"$seen"
@@ -272,6 +299,29 @@ e2e_wayland_window_shot() {
     convert "$file.full.png" -crop "$((x - left + width + room))x$((y - top + height + room))+$left+$top" \
         +repage -trim +repage "$file"
     rm -f "$file.full.png"
+}
+
+# One look of e2e_wayland_window_shot, with its variables: succeeds when the window shows as
+# expected; while it stands still short of that, drags it in.
+e2e_wayland_shot_step() {
+    seen=$(e2e_wayland_client_area "$file.full.png")
+    [[ "${seen%%+*}" == "$expected" ]] && return 0
+    [[ "$expected" == any && -n "$seen" && "$seen" == "$before" ]] && ((dragged > 0)) && return 0
+    # Dragged with the Super key held: weston moves the window itself, grabbed anywhere, even
+    # with its title bar beyond the output's edge.
+    if [[ -n "$seen" && "$seen" == "$before" ]] && ((dragged < 3)); then
+        local x y
+        IFS=+ read -r _ x y <<<"$seen"
+        e2e_log "  the window's client area shows as $seen in weston's output: dragged in"
+        xdotool keydown super
+        e2e_wayland_drag $((x + 4 * scale)) $((y + 4 * scale)) $((160 * scale)) $((120 * scale))
+        xdotool keyup super
+        e2e_wayland_park_pointer
+        dragged=$((dragged + 1))
+        seen=''
+    fi
+    before=$seen
+    return 1
 }
 
 # Makes a home directory $1 whose ALSA configuration adds an output device that writes every
@@ -318,14 +368,10 @@ e2e_start_pulse() {
         --use-pid-file=no --load="module-null-sink sink_name=e2e_null" \
         --load="module-native-protocol-unix" >"$work/pulseaudio.log" 2>&1 &
     e2e_pids+=($!)
-    local deadline=$((SECONDS + 20))
-    until [[ -S "$runtime/pulse/native" ]]; do
-        ((SECONDS < deadline)) || {
-            e2e_fail "PulseAudio did not start: $(cat "$work/pulseaudio.log")"
-            return 1
-        }
-        sleep 0.05
-    done
+    e2e_poll 20 0.05 test -S "$runtime/pulse/native" || {
+        e2e_fail "PulseAudio did not start: $(cat "$work/pulseaudio.log")"
+        return 1
+    }
     export XDG_RUNTIME_DIR="$runtime"
 }
 
@@ -346,43 +392,42 @@ e2e_device_row() {
 # plain background, i.e. Logo.bmp was found, read and drawn: a logo the toolkit could not read
 # it reports in a box, and it never draws.
 e2e_logo_shown() {
-    local window=$1 colours deadline=$(($(e2e_now_ms) + 10000))
-    while :; do
-        colours=$(import -window "$window" -crop "$E2E_LOGO_CROP" +repage -format %k info: \
-            2>/dev/null || echo 0)
-        ((colours > 1)) && return 0
-        (($(e2e_now_ms) < deadline)) || {
-            e2e_fail "the logo's place shows plain background: no Logo.bmp in the working folder?"
-            return 1
-        }
-        sleep 0.1
-    done
+    e2e_poll 10 0.1 e2e_logo_drawn "$1" || {
+        e2e_fail "the logo's place shows plain background: no Logo.bmp in the working folder?"
+        return 1
+    }
+}
+
+# The place of the logo in window $1 shows more than one colour.
+e2e_logo_drawn() {
+    local colours
+    colours=$(import -window "$1" -crop "$E2E_LOGO_CROP" +repage -format %k info: 2>/dev/null ||
+        echo 0)
+    ((colours > 1))
 }
 
 # Prints the id of the visible window whose title matches the regular expression $1, waiting up
 # to $2 seconds for it.
 e2e_wait_window() {
-    local pattern=$1 timeout=$2
-    local deadline=$(($(e2e_now_ms) + timeout * 1000)) id
-    while :; do
-        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
-        [[ -n "$id" ]] && {
-            echo "$id"
-            return 0
-        }
-        (($(e2e_now_ms) < deadline)) || return 1
-        sleep 0.01
-    done
+    local pattern=$1 timeout=$2 id=''
+    e2e_poll "$timeout" 0.01 e2e_visible_window "$pattern" || return 1
+    echo "$id"
+}
+
+# A window whose title matches the regular expression $1 is visible; sets the caller's id to it.
+e2e_visible_window() {
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [[ -n "$id" ]]
 }
 
 # Waits up to $2 seconds until window $1 is no longer visible.
 e2e_wait_unmapped() {
-    local id=$1 timeout=$2
-    local deadline=$(($(e2e_now_ms) + timeout * 1000))
-    while xdotool search --onlyvisible --name . 2>/dev/null | grep -q -x -- "$id"; do
-        (($(e2e_now_ms) < deadline)) || return 1
-        sleep 0.01
-    done
+    e2e_poll "$2" 0.01 e2e_not_visible "$1"
+}
+
+# Window $1 is not visible.
+e2e_not_visible() {
+    ! xdotool search --onlyvisible --name . 2>/dev/null | grep -q -x -- "$1"
 }
 
 # Gives window $1 the keyboard focus.
@@ -450,11 +495,7 @@ e2e_close_window() {
 # for command substitution: only this shell can collect its child's status.
 e2e_wait_exit() {
     local pid=$1 timeout=$2
-    local deadline=$(($(e2e_now_ms) + timeout * 1000))
-    while kill -0 "$pid" 2>/dev/null; do
-        (($(e2e_now_ms) < deadline)) || return 1
-        sleep 0.02
-    done
+    e2e_poll "$timeout" 0.02 e2e_gone "$pid" || return 1
     # shellcheck disable=SC2034 # for the caller
     E2E_STATUS=0
     wait "$pid" || E2E_STATUS=$?
@@ -552,29 +593,22 @@ e2e_start_pipewire() {
     rm -f "$runtime/pipewire-0"
     # A D-Bus session of its own, kept when the servers start again: the session manager ends
     # without one, and the desktop's (if any) must not learn of these servers.
-    local deadline=$((SECONDS + 20))
     if [[ ! -S "$runtime/bus" ]]; then
         dbus-daemon --session --nofork --address="unix:path=$runtime/bus" >"$work/dbus.log" 2>&1 &
         e2e_pids+=($!)
     fi
-    until [[ -S "$runtime/bus" ]]; do
-        ((SECONDS < deadline)) || {
-            e2e_fail "dbus-daemon did not start: $(cat "$work/dbus.log")"
-            return 1
-        }
-        sleep 0.05
-    done
+    e2e_poll 20 0.05 test -S "$runtime/bus" || {
+        e2e_fail "dbus-daemon did not start: $(cat "$work/dbus.log")"
+        return 1
+    }
     local bus="unix:path=$runtime/bus"
     HOME="$home" DBUS_SESSION_BUS_ADDRESS="$bus" pipewire >"$work/pipewire.log" 2>&1 &
     pipewire_pid=$!
     e2e_pids+=("$pipewire_pid")
-    until [[ -S "$runtime/pipewire-0" ]]; do
-        ((SECONDS < deadline)) || {
-            e2e_fail "PipeWire did not start: $(cat "$work/pipewire.log")"
-            return 1
-        }
-        sleep 0.05
-    done
+    e2e_poll 20 0.05 test -S "$runtime/pipewire-0" || {
+        e2e_fail "PipeWire did not start: $(cat "$work/pipewire.log")"
+        return 1
+    }
     HOME="$home" DBUS_SESSION_BUS_ADDRESS="$bus" wireplumber >"$work/wireplumber.log" 2>&1 &
     wireplumber_pid=$!
     e2e_pids+=("$wireplumber_pid")
@@ -616,7 +650,10 @@ e2e_start_jack() {
 e2e_try_jack() {
     local work=$1 name=$2
     export JACK_DEFAULT_SERVER=$name
-    jackd --no-realtime -d dummy -r "${e2e_jack_rate:-44100}" -p 256 >"$work/jackd.log" 2>&1 &
+    # A client that is slow under the machine's load is waited for 5 s (500 ms by default)
+    # before the server gives up on it.
+    jackd --no-realtime -t 5000 -d dummy -r "${e2e_jack_rate:-44100}" -p 256 \
+        >"$work/jackd.log" 2>&1 &
     jack_pid=$!
     # e2e_cleanup gives it longer to end.
     e2e_jack_pid=$jack_pid
@@ -639,14 +676,10 @@ e2e_stop_server() {
     local pid=$1
     [[ -n "$pid" ]] || return 0
     kill -TERM "$pid" 2>/dev/null || true
-    local deadline=$(($(e2e_now_ms) + 10000))
-    while kill -0 "$pid" 2>/dev/null; do
-        (($(e2e_now_ms) < deadline)) || {
-            e2e_fail "the server (process $pid) still runs 10 s after SIGTERM"
-            return 1
-        }
-        sleep 0.02
-    done
+    e2e_poll 10 0.02 e2e_gone "$pid" || {
+        e2e_fail "the server (process $pid) still runs 10 s after SIGTERM"
+        return 1
+    }
     wait "$pid" 2>/dev/null || true
     [[ "$pid" != "${e2e_jack_pid:-}" ]] || e2e_jack_pid=
 }

@@ -4,9 +4,9 @@
 //   capture-check [--rate N] change CAPTURE RENDER BEFORE_HZ AFTER_HZ
 //   capture-check [--rate N] sound  CAPTURE
 //   capture-check [--rate N] gated  CAPTURE RENDER
-//   capture-check [--rate N] late-gated CAPTURE RENDER HZ
-//   capture-check [--rate N] tone   CAPTURE HZ PEAK SECONDS [MISSED]
-//   capture-check [--rate N] stretch CAPTURE RENDER
+//   capture-check [--rate N] late-gated CAPTURE RENDER HZ CYCLES
+//   capture-check [--rate N] tone   CAPTURE HZ PEAK SECONDS CYCLES
+//   capture-check [--rate N] stretch CAPTURE RENDER CYCLES
 //
 // Both files are raw interleaved little-endian float32 stereo. "match": every captured frame
 // equals the render. "change": the capture equals the render up to some frame and from there on
@@ -15,14 +15,20 @@
 // priming puts it), then silence again: the render's voice switched on and off while it played.
 // "late-gated": like "gated", but the stretch may be any run of the render's frames, for a
 // recorder that joined the stream after its start (a JACK client), and it sounds at HZ.
-// "tone": the last SECONDS of the capture are a sine of HZ whose peak is PEAK; MISSED, a JACK
-// recorder's list of the places where its frame time was off (jack-midi-sender's FILE.missed),
-// leaves the periods across those places out of the pitch. "stretch": after the silence of a
-// recorder not yet connected, every captured frame is the render's, from wherever in the render
-// the capture began (a host that played before the recording started).
-// Where a JACK recorder missed cycles under load, "late-gated" and "stretch" take the capture
-// going on whole cycles (256 frames) further on in the render, for at least a cycle; they print
-// each run and what was left out, and a frame no run explains still fails.
+// "tone": the last SECONDS of the capture are a sine of HZ whose peak is PEAK; the periods
+// across a place where the recorder's frame time jumped are left out of the pitch. "stretch":
+// after the silence of a recorder not yet connected, every captured frame is the render's, from
+// wherever in the render the capture began (a host that played before the recording started).
+// CYCLES is the JACK recorder's log of every cycle it recorded (jack-midi-sender's FILE.cycles:
+// its buffer size and rate, and per cycle the recorded frame it began at, the server's frame
+// time, the frames and the xruns so far). Where the recorder missed cycles under load, the
+// server's frame time jumps on from one cycle to the next by what it missed: "late-gated" and
+// "stretch" take the capture going on further on in the render only at a cycle the log begins
+// there, by whole cycles, and by the jump the log shows there give or take a cycle (a time read
+// late), at most 4 cycles and 1 % of the capture in all. A jump with the capture going on
+// unbroken is fine (the server skipped the cycle for every client). They print each run and
+// what was left out; a frame no run explains fails. Every mode with a log prints the xruns the
+// recorder saw as "recorder-xruns=N", for a run to tell the machine's load from the product.
 // --rate gives the frames per second both files were made at (44100 unless given), for pitches
 // and durations. Prints what it found; exits 1 when a check fails, 2 on bad input.
 #include <algorithm>
@@ -42,10 +48,10 @@ double sampleRate = 44100.0;
 // A tenth of a second at 44100 Hz: every stretch the checks rely on must be at least this long,
 // so that a nearly empty capture cannot pass.
 constexpr std::size_t minimumFrames = 4410;
-// A cycle of the end-to-end runs' JACK servers: what a recorder that misses cycles leaves out is
-// a whole number of these, and every run of the render's frames after such a place is at least
-// this long, so that a few frames that look alike cannot pass for one.
-constexpr std::size_t cycleFrames = 256;
+// What a recorder that missed cycles may leave out in all: at most this many of its cycles, and
+// at most this share of the capture.
+constexpr std::size_t mostSkippedCycles = 4;
+constexpr double mostSkippedShare = 0.01;
 
 struct Stereo {
     std::vector<float> samples; // interleaved left, right
@@ -75,24 +81,85 @@ Stereo readStereo(const char* path) {
     return s;
 }
 
-// A place where the recorder's frame time did not move on by its cycle: the recorded frame a
-// cycle began at, and how far off the time was (positive: cycles missed; negative: back after a
-// late reading).
-struct Missed {
+// The recorder's log of the cycles it recorded (see the top of this file).
+struct CycleLog {
+    std::size_t bufferFrames = 0;
+    struct Cycle {
+        std::size_t frame;
+        // How far the server's frame time ran ahead of the cycle before plus its frames: cycles
+        // the recorder missed (positive), or a time read late (and back again, negative).
+        long long jump;
+    };
+    std::vector<Cycle> cycles;
+    unsigned long long xruns = 0;
+
+    // The jump at the cycle that begins at recorded frame `frame`, or nothing when no cycle
+    // begins there.
+    std::optional<long long> jumpAt(std::size_t frame) const {
+        const auto c = std::lower_bound(cycles.begin(), cycles.end(), frame,
+                                        [](const Cycle& x, std::size_t f) { return x.frame < f; });
+        if (c == cycles.end() || c->frame != frame) return std::nullopt;
+        return c->jump;
+    }
+    // The last cycle beginning after `after` and at or before `frame`, if any.
+    std::optional<std::size_t> cycleStartIn(std::size_t after, std::size_t frame) const {
+        for (auto c = cycles.rbegin(); c != cycles.rend(); ++c) {
+            if (c->frame <= frame) {
+                if (c->frame > after) return c->frame;
+                break;
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+// Reads and checks the log against the capture it belongs with: its cycles follow on one from
+// the next, each a whole buffer but the last, and end where the capture ends.
+CycleLog readCycles(const char* path, std::size_t captureFrames) {
+    std::ifstream in(path);
+    if (!in) badInput(std::string("cannot read ") + path);
+    std::string word1, word2;
+    double rate = 0;
+    CycleLog log;
+    if (!(in >> word1 >> log.bufferFrames >> word2 >> rate) || word1 != "buffer-size" ||
+        word2 != "rate" || log.bufferFrames == 0) {
+        badInput(std::string(path) + " does not begin with \"buffer-size N rate R\"");
+    }
+    if (rate != sampleRate) {
+        badInput(std::string(path) + " was recorded at " + std::to_string(rate) +
+                 " frames a second, the capture is checked at " + std::to_string(sampleRate));
+    }
+    std::size_t frame = 0, frames = 0, expectedFrame = 0;
+    std::uint32_t time = 0, nextTime = 0, xruns = 0;
+    bool last = false;
+    while (in >> frame >> time >> frames >> xruns) {
+        if (frame != expectedFrame || last || frames == 0 || frames > log.bufferFrames) {
+            badInput(std::string(path) + ": the cycle at recorded frame " + std::to_string(frame) +
+                     " does not follow on from the one before");
+        }
+        last = frames < log.bufferFrames;
+        // The frame time wraps: the difference is taken as JACK's own arithmetic does.
+        const long long jump = log.cycles.empty() ? 0 : static_cast<std::int32_t>(time - nextTime);
+        log.cycles.push_back({frame, jump});
+        expectedFrame = frame + frames;
+        nextTime = time + static_cast<std::uint32_t>(frames);
+        log.xruns = xruns;
+    }
+    if (!in.eof()) badInput(std::string(path) + " holds lines other than \"FRAME TIME FRAMES XRUNS\"");
+    if (expectedFrame != captureFrames) {
+        badInput(std::string(path) + " logs " + std::to_string(expectedFrame) +
+                 " frames, the capture holds " + std::to_string(captureFrames));
+    }
+    std::printf("recorder-xruns=%llu\n", log.xruns);
+    return log;
+}
+
+// A place where the capture goes on further on in the render: the capture frame, and the
+// render frames left out there.
+struct Skip {
     std::size_t frame;
     long long frames;
 };
-
-std::vector<Missed> readMissed(const char* path) {
-    std::ifstream in(path);
-    if (!in) badInput(std::string("cannot read ") + path);
-    std::vector<Missed> missed;
-    Missed m{};
-    while (in >> m.frame >> m.frames)
-        missed.push_back(m);
-    if (!in.eof()) badInput(std::string(path) + " holds no list of \"FRAME COUNT\" lines");
-    return missed;
-}
 
 bool sameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -193,12 +260,12 @@ struct Pitch {
 // Periods that span a place where the recorder missed cycles (`breaks`, recorded frames) are
 // left out: the waveform jumps there because frames are missing, not because of the sound.
 Pitch measurePitch(const Stereo& s, std::size_t begin, std::size_t end,
-                   const std::vector<Missed>& breaks = {}) {
+                   const std::vector<Skip>& breaks = {}) {
     const std::vector<double> at = upwardCrossings(s, begin, end);
     Pitch p;
     double length = 0.0;
     for (std::size_t k = 1; k < at.size(); ++k) {
-        const bool spansBreak = std::any_of(breaks.begin(), breaks.end(), [&](const Missed& m) {
+        const bool spansBreak = std::any_of(breaks.begin(), breaks.end(), [&](const Skip& m) {
             const auto frame = static_cast<double>(m.frame);
             return frame > at[k - 1] - 1.0 && frame <= at[k] + 1.0;
         });
@@ -216,7 +283,7 @@ Pitch measurePitch(const Stereo& s, std::size_t begin, std::size_t end,
 // The pitch of [begin, end) is `hertz` within 1 %, and every single period lies within 5 % of
 // the expected one, so a gap or a jump in the waveform shows up even where the average is fine.
 void checkPitch(const Stereo& s, std::size_t begin, std::size_t end, double hertz,
-                const std::string& part, const std::vector<Missed>& breaks = {}) {
+                const std::string& part, const std::vector<Skip>& breaks = {}) {
     const Pitch p = measurePitch(s, begin, end, breaks);
     const double expectedPeriod = sampleRate / hertz;
     char text[256];
@@ -364,17 +431,21 @@ std::size_t findRun(const Stereo& capture, std::size_t at, const Stereo& render,
 // Capture frames [begin, end) as runs of the render's own frames. A recorder that misses cycles
 // under load (JACK goes on without it) leaves out whole cycles of what was played: the capture
 // then goes on further on in the render, never with other samples. So each run is the render's
-// frames at its own offset, the first from `offset`, every later one further on by whole cycles
-// and at least a cycle long unless the capture ends there, the first at least `probe` long. A
-// frame no run explains is a wrong sample. Prints the runs; on success returns the capture
-// frames where a later run begins, with the render frames left out there.
-std::optional<std::vector<Missed>> renderRuns(const Stereo& capture, std::size_t begin,
-                                              std::size_t end, const Stereo& render,
-                                              std::size_t offset, std::size_t probe) {
-    std::vector<Missed> skips;
+// frames at its own offset, the first from `offset` and at least `probe` long; a later one
+// begins where the log begins a cycle whose frame time jumped, further on in the render by
+// whole cycles and by that jump give or take a cycle, and is at least a cycle long unless the
+// capture ends there. A frame no run explains is a wrong sample; more left out than the cap
+// allows fails. Prints the runs; on success returns where a later run begins and what it left out.
+std::optional<std::vector<Skip>> renderRuns(const Stereo& capture, std::size_t begin,
+                                            std::size_t end, const Stereo& render,
+                                            std::size_t offset, std::size_t probe,
+                                            const CycleLog& log) {
+    const std::size_t cycle = log.bufferFrames;
+    std::vector<Skip> skips;
     std::size_t at = begin;
     std::size_t renderAt = offset;
     std::size_t longest = 0;
+    long long skipped = 0;
     while (at < end) {
         std::size_t length = 0;
         while (at + length < end && renderAt + length < render.frames() &&
@@ -382,43 +453,75 @@ std::optional<std::vector<Missed>> renderRuns(const Stereo& capture, std::size_t
                sameBits(capture.right(at + length), render.right(renderAt + length)))
             ++length;
         const std::size_t run = skips.size() + 1;
-        longest = std::max(longest, length);
         std::printf("run %zu: captured frames %zu to %zu are the render's %zu to %zu\n", run, at,
                     at + length, renderAt, renderAt + length);
-        const std::size_t shortest = run == 1 ? probe : cycleFrames;
+        const std::size_t shortest = run == 1 ? probe : cycle;
         if (length < std::min(shortest, end - at)) {
             check(false, "run " + std::to_string(run) + " is " + std::to_string(length) +
                              " frames long, at least " + std::to_string(shortest));
             return std::nullopt;
         }
-        at += length;
-        if (at == end) break;
+        if (at + length == end) {
+            longest = std::max(longest, length);
+            break;
+        }
+        const std::size_t differs = at + length;
+        const std::string wrong = "captured frame " + std::to_string(differs) + " is " +
+                                  describeFrame(capture, differs) + ", the render's frame " +
+                                  std::to_string(renderAt + length) + " is " +
+                                  describeFrame(render, renderAt + length);
+        // Frames just before the place may equal the render's by chance: the run breaks at the
+        // last cycle the recorder began there.
+        const std::optional<std::size_t> boundary = log.cycleStartIn(at, differs);
+        const long long jump = boundary ? *log.jumpAt(*boundary) : 0;
+        if (!boundary || jump <= 0) {
+            check(false, "every captured frame is the render's: " + wrong +
+                             ", and the recorder's frame time did not jump at a cycle it began "
+                             "there" +
+                             (boundary ? " (recorded frame " + std::to_string(*boundary) + ")"
+                                       : std::string()));
+            return std::nullopt;
+        }
+        length = *boundary - at;
+        longest = std::max(longest, length);
         const std::size_t missedAt = renderAt + length;
-        const std::size_t rest = std::min(cycleFrames, end - at);
+        const std::size_t rest = std::min(cycle, end - *boundary);
         std::size_t next = render.frames();
-        for (std::size_t r = missedAt + cycleFrames; r + rest <= render.frames();
-             r += cycleFrames) {
-            if (sameRun(capture, at, render, r, rest)) {
+        const long long most = jump + static_cast<long long>(cycle);
+        for (long long leftOut = static_cast<long long>(cycle); leftOut <= most;
+             leftOut += static_cast<long long>(cycle)) {
+            if (leftOut < jump - static_cast<long long>(cycle)) continue;
+            const std::size_t r = missedAt + static_cast<std::size_t>(leftOut);
+            if (r + rest <= render.frames() && sameRun(capture, *boundary, render, r, rest)) {
                 next = r;
                 break;
             }
         }
         if (next == render.frames()) {
-            check(false, "every captured frame is the render's: captured frame " +
-                             std::to_string(at) + " is " + describeFrame(capture, at) +
-                             ", the render's frame " + std::to_string(missedAt) + " is " +
-                             describeFrame(render, missedAt) +
-                             ", and no stretch of the render whole cycles further on goes on "
-                             "from there");
+            check(false, "every captured frame is the render's: " + wrong +
+                             ", and the render does not go on from recorded frame " +
+                             std::to_string(*boundary) + " whole cycles of " +
+                             std::to_string(cycle) + " frames further on, " +
+                             std::to_string(jump) + " frames (the recorder's jump there) give "
+                             "or take a cycle");
             return std::nullopt;
         }
-        std::printf("  %zu render frames not captured (missed cycles)\n", next - missedAt);
-        skips.push_back({at, static_cast<long long>(next - missedAt)});
+        std::printf("  %zu render frames not captured at recorded frame %zu, where the "
+                    "recorder's frame time jumped by %lld\n",
+                    next - missedAt, *boundary, jump);
+        skips.push_back({*boundary, static_cast<long long>(next - missedAt)});
+        skipped += static_cast<long long>(next - missedAt);
+        at = *boundary;
         renderAt = next;
     }
-    long long skipped = 0;
-    for (const Missed& m : skips)
-        skipped += m.frames;
+    const auto cap = std::min(static_cast<double>(mostSkippedCycles * cycle),
+                              mostSkippedShare * static_cast<double>(capture.frames()));
+    check(static_cast<double>(skipped) <= cap,
+          std::to_string(skipped) + " render frames left out where the recorder missed cycles, "
+                                    "at most " +
+              std::to_string(static_cast<long long>(cap)) + " (" +
+              std::to_string(mostSkippedCycles) + " cycles and 1 % of the capture)");
+    if (static_cast<double>(skipped) > cap) return std::nullopt;
     check(true, "every captured frame equals the render's, in " + std::to_string(skips.size() + 1) +
                     " run(s), the longest " + std::to_string(longest) + " frames; " +
                     std::to_string(skipped) + " render frames between runs not captured");
@@ -429,7 +532,8 @@ std::optional<std::vector<Missed>> renderRuns(const Stereo& capture, std::size_t
 // (but for cycles the recorder missed, see renderRuns), then silence; the stretch sounds at
 // hertz. The stretch is long and its sine's period is no whole number of frames, so only the
 // render frames of the very same phase match it bit for bit.
-int runLateGated(const Stereo& capture, const Stereo& render, double hertz) {
+int runLateGated(const Stereo& capture, const Stereo& render, double hertz, const char* logPath) {
+    const CycleLog log = readCycles(logPath, capture.frames());
     checkChannelsEqual(capture);
     const std::size_t first = firstSounding(capture);
     const std::size_t end = endOfSound(capture);
@@ -452,11 +556,11 @@ int runLateGated(const Stereo& capture, const Stereo& render, double hertz) {
                          " sounding frames equal a stretch of the render");
         return 1;
     }
-    const std::optional<std::vector<Missed>> skips =
-        renderRuns(capture, first, end, render, found, probe);
+    const std::optional<std::vector<Skip>> skips =
+        renderRuns(capture, first, end, render, found, probe, log);
     if (!skips) return 1;
     long long skipped = 0;
-    for (const Missed& m : *skips)
+    for (const Skip& m : *skips)
         skipped += m.frames;
     std::printf("render-start=%zu\nrender-end=%zu\n", found,
                 found + length + static_cast<std::size_t>(skipped));
@@ -465,19 +569,20 @@ int runLateGated(const Stereo& capture, const Stereo& render, double hertz) {
 }
 
 int runTone(const Stereo& capture, double hertz, float peak, double seconds,
-            const std::vector<Missed>& missed) {
+            const char* logPath) {
+    const CycleLog log = readCycles(logPath, capture.frames());
     const auto frames = static_cast<std::size_t>(seconds * sampleRate);
     if (capture.frames() < frames)
         badInput("the capture is shorter than " + std::to_string(seconds) + " s");
     checkChannelsEqual(capture);
     const std::size_t begin = capture.frames() - frames;
-    std::vector<Missed> breaks;
-    for (const Missed& m : missed) {
-        if (m.frame < begin || m.frame >= capture.frames()) continue;
-        breaks.push_back(m);
+    std::vector<Skip> breaks;
+    for (const CycleLog::Cycle& m : log.cycles) {
+        if (m.jump == 0 || m.frame < begin || m.frame >= capture.frames()) continue;
+        breaks.push_back({m.frame, m.jump});
         std::printf("the recorder's frame time was off by %lld frames at frame %zu: the period "
                     "across it is left out\n",
-                    m.frames, m.frame);
+                    m.jump, m.frame);
     }
     checkPitch(capture, begin, capture.frames(), hertz,
                "the last " + std::to_string(seconds) + " s", breaks);
@@ -491,7 +596,8 @@ int runTone(const Stereo& capture, double hertz, float peak, double seconds,
     return failures == 0 ? 0 : 1;
 }
 
-int runStretch(const Stereo& capture, const Stereo& render) {
+int runStretch(const Stereo& capture, const Stereo& render, const char* logPath) {
+    const CycleLog log = readCycles(logPath, capture.frames());
     // The recorder connects one channel after the other: it starts where both sound.
     std::size_t start = 0;
     while (start < capture.frames() &&
@@ -519,7 +625,7 @@ int runStretch(const Stereo& capture, const Stereo& render) {
         return 1;
     }
     std::printf("the capture starts at the render's frame %zu\n", offset);
-    if (!renderRuns(capture, start, capture.frames(), render, offset, probe)) return 1;
+    if (!renderRuns(capture, start, capture.frames(), render, offset, probe, log)) return 1;
     return failures == 0 ? 0 : 1;
 }
 
@@ -541,16 +647,15 @@ int main(int argc, char** argv) {
     if (mode == "gated" && argc == 4) {
         return runGated(readStereo(argv[2]), readStereo(argv[3]));
     }
-    if (mode == "late-gated" && argc == 5) {
-        return runLateGated(readStereo(argv[2]), readStereo(argv[3]), std::atof(argv[4]));
+    if (mode == "late-gated" && argc == 6) {
+        return runLateGated(readStereo(argv[2]), readStereo(argv[3]), std::atof(argv[4]), argv[5]);
     }
-    if (mode == "tone" && (argc == 6 || argc == 7)) {
+    if (mode == "tone" && argc == 7) {
         return runTone(readStereo(argv[2]), std::atof(argv[3]),
-                       static_cast<float>(std::atof(argv[4])), std::atof(argv[5]),
-                       argc == 7 ? readMissed(argv[6]) : std::vector<Missed>{});
+                       static_cast<float>(std::atof(argv[4])), std::atof(argv[5]), argv[6]);
     }
-    if (mode == "stretch" && argc == 4) {
-        return runStretch(readStereo(argv[2]), readStereo(argv[3]));
+    if (mode == "stretch" && argc == 5) {
+        return runStretch(readStereo(argv[2]), readStereo(argv[3]), argv[4]);
     }
     if (mode == "sound" && argc == 3) {
         return runSound(readStereo(argv[2]));
@@ -560,8 +665,8 @@ int main(int argc, char** argv) {
                  "       capture-check [--rate N] change CAPTURE RENDER BEFORE_HZ AFTER_HZ\n"
                  "       capture-check [--rate N] sound CAPTURE\n"
                  "       capture-check [--rate N] gated CAPTURE RENDER\n"
-                 "       capture-check [--rate N] late-gated CAPTURE RENDER HZ\n"
-                 "       capture-check [--rate N] tone CAPTURE HZ PEAK SECONDS [MISSED]\n"
-                 "       capture-check [--rate N] stretch CAPTURE RENDER\n");
+                 "       capture-check [--rate N] late-gated CAPTURE RENDER HZ CYCLES\n"
+                 "       capture-check [--rate N] tone CAPTURE HZ PEAK SECONDS CYCLES\n"
+                 "       capture-check [--rate N] stretch CAPTURE RENDER CYCLES\n");
     return 2;
 }

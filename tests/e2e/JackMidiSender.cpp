@@ -20,19 +20,21 @@
 //                              for 127, lasting silence for 0); prints each and the median and
 //                              the worst
 //   save FILE                  writes what was recorded, float32 stereo interleaved, and
-//                              FILE.missed: one line "FRAME COUNT" for each cycle, beginning at
-//                              recorded frame FRAME, whose frame time was not the one before
-//                              plus its frames, off by COUNT (negative: back). Under load the
-//                              server may go on without this client (cycles missed) or it reads
-//                              the time of a cycle already begun (the next one comes out back):
-//                              a sign of frames left out of the recording near there, no proof
+//                              FILE.cycles, the recorder's log of every cycle it recorded: a
+//                              header "buffer-size N rate R", then per cycle one line
+//                              "FRAME TIME FRAMES XRUNS": the recorded frame the cycle began
+//                              at, the server's frame time of the cycle (jack_last_frame_time),
+//                              the frames recorded, and the server's xruns reported so far.
+//                              Where the frame time did not follow on from the cycle before,
+//                              the server went on without this client (cycles it missed under
+//                              load) or it read the time late; capture-check accepts frames
+//                              left out of the recording only there
 // Prints one line per finished step; exits 1 when a step fails, 2 on a bad command.
 #include <jack/jack.h>
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -71,18 +73,23 @@ std::atomic<std::size_t> recordedFrames{0};
 std::atomic<std::uint64_t> sentCount{0};
 std::atomic<std::size_t> lastSentFrame{0};
 std::uint64_t queuedCount = 0;
-// Where the server's frame time did not move on by the frames of the cycle before: a cycle
-// this client missed under load, or a late reading of the time. Preallocated; the few beyond it
-// are counted.
-struct Missed {
+// One line of the cycle log, preallocated; cycles beyond its room are counted, and the log is
+// then refused as incomplete.
+struct Cycle {
     std::size_t frame;
-    std::int32_t frames;
+    jack_nframes_t time;
+    jack_nframes_t frames;
+    std::uint32_t xruns;
 };
-constexpr std::size_t missedRoom = 4096;
-std::array<Missed, missedRoom> missed{};
-std::atomic<std::size_t> missedCount{0};
-bool cycleSeen = false;
-jack_nframes_t nextCycleTime = 0;
+std::vector<Cycle> cycles;
+std::atomic<std::size_t> cycleCount{0};
+// Xruns the server reported; written by the notification thread, read in each cycle.
+std::atomic<std::uint32_t> xrunCount{0};
+
+int countXrun(void*) {
+    xrunCount.fetch_add(1, std::memory_order_relaxed);
+    return 0;
+}
 
 int process(jack_nframes_t frames, void*) {
     void* out = jack_port_get_buffer(midiOut, frames);
@@ -100,18 +107,17 @@ int process(jack_nframes_t frames, void*) {
         lastSentFrame.store(cycleStart, std::memory_order_relaxed);
         sentCount.fetch_add(sent, std::memory_order_release);
     }
-    const jack_nframes_t cycleTime = jack_last_frame_time(client);
-    if (cycleSeen && cycleTime != nextCycleTime) {
-        const std::size_t at = missedCount.load(std::memory_order_relaxed);
-        // The frame time wraps: the difference is taken as JACK's own arithmetic does.
-        if (at < missedRoom)
-            missed[at] = {cycleStart, static_cast<std::int32_t>(cycleTime - nextCycleTime)};
-        missedCount.store(at + 1, std::memory_order_release);
-    }
-    cycleSeen = true;
-    nextCycleTime = cycleTime + frames;
     const std::size_t room = recording.size() / 2 - cycleStart;
     const std::size_t kept = std::min<std::size_t>(frames, room);
+    if (kept > 0) {
+        const std::size_t at = cycleCount.load(std::memory_order_relaxed);
+        if (at < cycles.size()) {
+            cycles[at] = {cycleStart, jack_last_frame_time(client),
+                          static_cast<jack_nframes_t>(kept),
+                          xrunCount.load(std::memory_order_relaxed)};
+        }
+        cycleCount.store(at + 1, std::memory_order_release);
+    }
     const auto* left = static_cast<const float*>(jack_port_get_buffer(audioIn[0], frames));
     const auto* right = static_cast<const float*>(jack_port_get_buffer(audioIn[1], frames));
     for (std::size_t i = 0; i < kept; ++i) {
@@ -270,16 +276,31 @@ void save(const std::string& path) {
               static_cast<std::streamsize>(frames * 2 * sizeof(float)));
     if (!out) fail("cannot write " + path);
     std::printf("saved %zu frames to %s\n", frames, path.c_str());
-    const std::size_t count = missedCount.load(std::memory_order_acquire);
-    std::ofstream gaps(path + ".missed", std::ios::trunc);
-    for (std::size_t i = 0; i < std::min(count, missedRoom); ++i) {
-        if (missed[i].frame > frames) break;
-        gaps << missed[i].frame << ' ' << missed[i].frames << '\n';
-        std::printf("frame time off by %d frames at recorded frame %zu\n",
-                    static_cast<int>(missed[i].frames), missed[i].frame);
+    const std::size_t count = cycleCount.load(std::memory_order_acquire);
+    if (count > cycles.size()) {
+        fail("the cycle log had room for " + std::to_string(cycles.size()) + " of " +
+             std::to_string(count) + " cycles");
     }
-    if (count > missedRoom) std::printf("frame time off at %zu more places\n", count - missedRoom);
-    if (!gaps) fail("cannot write " + path + ".missed");
+    std::ofstream log(path + ".cycles", std::ios::trunc);
+    log << "buffer-size " << jack_get_buffer_size(client) << " rate "
+        << jack_get_sample_rate(client) << '\n';
+    std::size_t jumps = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Cycle& c = cycles[i];
+        if (c.frame >= frames) break;
+        log << c.frame << ' ' << c.time << ' ' << c.frames << ' ' << c.xruns << '\n';
+        // The frame time wraps: the difference is taken as JACK's own arithmetic does.
+        const auto jump =
+            i == 0 ? 0 : static_cast<std::int32_t>(c.time - cycles[i - 1].time - cycles[i - 1].frames);
+        if (jump != 0) {
+            ++jumps;
+            std::printf("frame time off by %d frames at recorded frame %zu\n", jump, c.frame);
+        }
+    }
+    if (!log) fail("cannot write " + path + ".cycles");
+    std::printf("logged %zu cycles of %u frames; %zu frame time jumps, %u xruns\n", count,
+                static_cast<unsigned>(jack_get_buffer_size(client)), jumps,
+                xrunCount.load(std::memory_order_relaxed));
 }
 
 } // namespace
@@ -296,8 +317,11 @@ int main(int argc, char** argv) {
     jack_status_t status{};
     client = jack_client_open("e2e-midi-sender", JackNoStartServer, &status);
     if (client == nullptr) fail("no JACK server");
-    recording.assign(static_cast<std::size_t>(recordSeconds * jack_get_sample_rate(client)) * 2,
-                     0.0f);
+    const auto recordFrames =
+        static_cast<std::size_t>(recordSeconds * jack_get_sample_rate(client));
+    recording.assign(recordFrames * 2, 0.0f);
+    // Room for cycles down to 16 frames, and the short ones at the ends.
+    cycles.resize(recordFrames / 16 + 16);
     queue = jack_ringbuffer_create(queueBytes);
     midiOut = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
     audioIn[0] = jack_port_register(client, "in_1", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
@@ -306,6 +330,7 @@ int main(int argc, char** argv) {
         fail("cannot register ports");
     }
     jack_set_process_callback(client, process, nullptr);
+    jack_set_xrun_callback(client, countXrun, nullptr);
     if (jack_activate(client) != 0) fail("cannot activate");
 
     std::string line;

@@ -46,31 +46,29 @@ select_device_row() {
 
 # Waits until the capture file $1 has data, i.e. the stream plays.
 wait_playing() {
-    local deadline=$(($(e2e_now_ms) + 10000))
-    until (($(e2e_size "$1") > 0)); do
-        (($(e2e_now_ms) < deadline)) || {
-            e2e_fail "nothing reached the capture device after Start Audio"
-            return 1
-        }
-        sleep 0.01
-    done
+    e2e_poll 10 0.01 test -s "$1" || {
+        e2e_fail "nothing reached the capture device after Start Audio"
+        return 1
+    }
 }
 
 # After Stop Audio the capture file $1 stops growing: it holds still for half a second within
 # 10 s. (The capture device is not paced: a stream that still played would grow it at once.)
 check_stopped() {
-    local before now deadline=$(($(e2e_now_ms) + 10000))
-    before=$(e2e_size "$1")
-    while :; do
-        sleep 0.5
-        now=$(e2e_size "$1")
-        ((now != before)) || return 0
-        (($(e2e_now_ms) < deadline)) || {
-            e2e_fail "the capture keeps growing 10 s after Stop Audio"
-            return 1
-        }
-        before=$now
-    done
+    local size
+    size=$(e2e_size "$1")
+    sleep 0.5
+    e2e_poll 10 0.5 holds_size "$1" || {
+        e2e_fail "the capture keeps growing 10 s after Stop Audio"
+        return 1
+    }
+}
+
+# File $1 measures the caller's size, as at the last look; sets size to what it measures now.
+holds_size() {
+    local before=$size
+    size=$(e2e_size "$1")
+    ((size == before))
 }
 
 # Plays through the capture device of HOME $1 into file $2 from Start to Stop: selects its row,
@@ -119,13 +117,16 @@ program_windows() {
     xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | wc -l
 }
 
+# The program shows $1 windows ("more": more than its main window).
+program_shows() {
+    local windows
+    windows=$(program_windows)
+    if [[ "$1" == more ]]; then ((windows > 1)); else ((windows == $1)); fi
+}
+
 # Waits up to 10 s until the program shows more than its main window.
 wait_more_program_windows() {
-    local deadline=$(($(e2e_now_ms) + 10000))
-    until (($(program_windows) > 1)); do
-        (($(e2e_now_ms) < deadline)) || return 1
-        sleep 0.05
-    done
+    e2e_poll 10 0.05 program_shows more
 }
 
 # The program shows its main window and nothing else: no message box, no error box.
@@ -531,26 +532,24 @@ case_run_without_display() {
 # Waits up to 10 s until file $1 exists and holds a line $2.
 wait_for_line() {
     local file=$1 line=$2
-    local deadline=$(($(e2e_now_ms) + 10000))
-    until [[ -f "$file" ]] && grep -q -x -F -- "$line" "$file"; do
-        (($(e2e_now_ms) < deadline)) || {
-            e2e_fail "no line \"$line\" in $file after 10 s"
-            return 1
-        }
-        sleep 0.05
-    done
+    e2e_poll 10 0.05 e2e_quiet grep -q -x -F -- "$line" "$file" || {
+        e2e_fail "no line \"$line\" in $file after 10 s"
+        return 1
+    }
 }
 
 # Waits up to 10 s until file $1 is no longer the file with inode $2: a save replaces it whole.
 wait_replaced() {
-    local file=$1 inode=$2 deadline=$(($(e2e_now_ms) + 10000))
-    until [[ -f "$file" && $(stat -c %i "$file") != "$inode" ]]; do
-        (($(e2e_now_ms) < deadline)) || {
-            e2e_fail "$file was not saved anew within 10 s"
-            return 1
-        }
-        sleep 0.05
-    done
+    local file=$1 inode=$2
+    e2e_poll 10 0.05 replaced "$file" "$inode" || {
+        e2e_fail "$file was not saved anew within 10 s"
+        return 1
+    }
+}
+
+# File $1 exists and is not the file with inode $2.
+replaced() {
+    [[ -f "$1" && $(stat -c %i "$1") != "$2" ]]
 }
 
 # A saved sound: a header comment and the 34 settings, with '.' as the decimal point.
@@ -762,16 +761,9 @@ case_decimal_comma_locale() {
 
 # Waits until $2 (milliseconds from e2e_now_ms) for a visible window titled exactly $1; prints its id.
 wait_window_until() {
-    local title=$1 until=$2 id
-    while :; do
-        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
-        [[ -n "$id" ]] && {
-            echo "$id"
-            return 0
-        }
-        (($(e2e_now_ms) < until)) || return 1
-        sleep 0.02
-    done
+    local title=$1 until=$2 id=''
+    e2e_poll "$((until - $(e2e_now_ms)))ms" 0.02 e2e_visible_window "^${title}\$" || return 1
+    echo "$id"
 }
 
 # Standard error of the program (in $1/synth.log) stays below 100 kB, whatever a library writes.
@@ -956,21 +948,25 @@ controls_picture() {
 # the pointer is moved away first (a button under it is drawn lit, and fades), and the picture
 # taken once two in a row are the same.
 still_picture() {
-    local window=$1 part=$2 file=$3 deadline=$(($(e2e_now_ms) + 10000))
+    local window=$1 part=$2 file=$3
     xdotool mousemove 1270 1014
     window_picture "$window" "$part" "$file"
-    while :; do
-        window_picture "$window" "$part" "$file.next.png"
-        if same_pictures "$file" "$file.next.png"; then
-            rm -f "$file.next.png"
-            return 0
-        fi
-        mv "$file.next.png" "$file"
-        (($(e2e_now_ms) < deadline)) || {
-            e2e_fail "the window's $part do not hold still for a picture"
-            return 1
-        }
-    done
+    e2e_poll 10 0 picture_held "$window" "$part" "$file" || {
+        e2e_fail "the window's $part do not hold still for a picture"
+        return 1
+    }
+}
+
+# Part $2 of window $1 looks as picture $3 still; else $3 becomes what it looks like now.
+picture_held() {
+    local window=$1 part=$2 file=$3
+    window_picture "$window" "$part" "$file.next.png"
+    if same_pictures "$file" "$file.next.png"; then
+        rm -f "$file.next.png"
+        return 0
+    fi
+    mv "$file.next.png" "$file"
+    return 1
 }
 
 # Pictures $1 and $2 have no pixel that differs.
@@ -983,21 +979,18 @@ same_pictures() {
 # as it ($2 "same").
 wait_picture() {
     local part=$1 want=$2 picture=$3 seconds=${4:-10}
-    local deadline=$(($(e2e_now_ms) + seconds * 1000))
+    e2e_poll "$seconds" 0.05 picture_is "$part" "$want" "$picture" || {
+        e2e_fail "the window's $part: not $want ($picture) after $seconds s"
+        return 1
+    }
+}
+
+# Part $1 of window $synth_window is the "same" as picture $3 or "differ"s from it, as $2 says.
+picture_is() {
+    local part=$1 want=$2 picture=$3
     local now="$E2E_WORK/$part-now.png"
-    while :; do
-        window_picture "$synth_window" "$part" "$now"
-        if same_pictures "$picture" "$now"; then
-            [[ $want == differ ]] || return 0
-        else
-            [[ $want == same ]] || return 0
-        fi
-        (($(e2e_now_ms) < deadline)) || {
-            e2e_fail "the window's $part: not $want ($picture) after $seconds s"
-            return 1
-        }
-        sleep 0.05
-    done
+    window_picture "$synth_window" "$part" "$now"
+    if same_pictures "$picture" "$now"; then [[ $want == same ]]; else [[ $want == differ ]]; fi
 }
 
 # After PipeWire ended while playing, it comes back and the box's "Restart" is taken: the old
@@ -1036,22 +1029,11 @@ case_pipewire_restart() {
         e2e_fail "the old program exited with status $E2E_STATUS"
         return 1
     }
-    local old_pid=$synth_pid new_pid="" id
-    local deadline=$((SECONDS + 30))
-    while [[ -z "$new_pid" ]]; do
-        for id in $(xdotool search --onlyvisible --name "^${E2E_TITLE}\$" 2>/dev/null); do
-            new_pid=$(xdotool getwindowpid "$id" 2>/dev/null) || continue
-            synth_window=$id
-        done
-        if [[ -z "$new_pid" || "$new_pid" == "$old_pid" ]]; then
-            new_pid=""
-            ((SECONDS < deadline)) || {
-                e2e_fail "no new window within 30 s of Restart"
-                return 1
-            }
-            sleep 0.1
-        fi
-    done
+    local old_pid=$synth_pid new_pid=""
+    e2e_poll 30 0.1 new_program_window "$old_pid" || {
+        e2e_fail "no new window within 30 s of Restart"
+        return 1
+    }
     e2e_pids+=("$new_pid")
     e2e_log "restarted as process $new_pid"
     e2e_activate "$synth_window"
@@ -1078,15 +1060,11 @@ case_pipewire_restart() {
     local recorder=$!
     e2e_pids+=("$recorder")
     e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
-    deadline=$(($(e2e_now_ms) + 10000))
-    until "$E2E_HELPERS/capture-check" sound "$record" >/dev/null 2>&1; do
-        (($(e2e_now_ms) < deadline)) || {
-            e2e_fail "no sound reached PipeWire's sink within 10 s of Start in the new program:"
-            "$E2E_HELPERS/capture-check" sound "$record" >&2 || true
-            return 1
-        }
-        sleep 0.1
-    done
+    e2e_poll 10 0.1 e2e_quiet "$E2E_HELPERS/capture-check" sound "$record" || {
+        e2e_fail "no sound reached PipeWire's sink within 10 s of Start in the new program:"
+        "$E2E_HELPERS/capture-check" sound "$record" >&2 || true
+        return 1
+    }
     e2e_stop_server "$recorder"
     "$E2E_HELPERS/capture-check" sound "$record"
     synth_pid=$new_pid
@@ -1094,16 +1072,26 @@ case_pipewire_restart() {
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
     e2e_close_window "$synth_window"
     # Not a child of this shell: its exit status is the old program's business.
-    deadline=$(($(e2e_now_ms) + 10000))
-    while kill -0 "$new_pid" 2>/dev/null; do
-        (($(e2e_now_ms) < deadline)) || {
-            e2e_fail "the new program still runs 10 s after its window was closed"
-            return 1
-        }
-        sleep 0.05
-    done
+    e2e_poll 10 0.05 e2e_gone "$new_pid" || {
+        e2e_fail "the new program still runs 10 s after its window was closed"
+        return 1
+    }
     stderr_small "$home"
     e2e_log "the new program had the same sound and device, played and closed"
+}
+
+# A window titled as the program's shows, of a process other than $1; sets the caller's new_pid
+# and synth_window to it.
+new_program_window() {
+    local id pid
+    for id in $(xdotool search --onlyvisible --name "^${E2E_TITLE}\$" 2>/dev/null); do
+        pid=$(xdotool getwindowpid "$id" 2>/dev/null) || continue
+        [[ "$pid" != "$1" ]] || continue
+        new_pid=$pid
+        synth_window=$id
+        return 0
+    done
+    return 1
 }
 
 # JACK users stop and start their server often: the server that the program joined at its
@@ -1137,16 +1125,18 @@ midi_send() {
 # its menu to show (one more visible window).
 open_slider_menu() {
     local x=$1 y=$2 timeout=$3
-    local before after started=$SECONDS
+    local before
     before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
     xdotool mousemove --window "$synth_window" "$x" "$y" click 3
-    until after=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l) && ((after > before)); do
-        ((SECONDS - started < timeout)) || {
-            e2e_fail "no menu within $timeout s of a right-click on the slider at ($x, $y)"
-            return 1
-        }
-        sleep 0.05
-    done
+    e2e_poll "$timeout" 0.05 more_windows_than "$before" || {
+        e2e_fail "no menu within $timeout s of a right-click on the slider at ($x, $y)"
+        return 1
+    }
+}
+
+# More than $1 windows are visible.
+more_windows_than() {
+    (($(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l) > $1))
 }
 
 # A sound whose four voices sound at four pitches (300, 440, 550 and 660 Hz), all silent, into
@@ -1310,14 +1300,10 @@ case_midi_learn() {
 start_learning() {
     open_slider_menu "$1" "$2" 10
     e2e_key Down Return
-    local deadline=$(($(e2e_now_ms) + 10000))
-    until (($(program_windows) == 1)); do
-        (($(e2e_now_ms) < deadline)) || {
-            e2e_fail "a window of the program stays open after the menu's learn was chosen"
-            return 1
-        }
-        sleep 0.05
-    done
+    e2e_poll 10 0.05 program_shows 1 || {
+        e2e_fail "a window of the program stays open after the menu's learn was chosen"
+        return 1
+    }
     wait_picture status differ "$E2E_WORK/status-before.png"
 }
 
@@ -1361,10 +1347,9 @@ case_midi_flood() {
         return 1
     }
     grep '^flood:' "$E2E_WORK/midi-sender.log" | tail -n 1
-    # A period across a place where the recorder's frame time was off (a cycle it missed under
+    # A period across a place where the recorder's frame time jumped (a cycle it missed under
     # load) is left out of the pitch.
-    "$E2E_HELPERS/capture-check" --rate "${e2e_jack_rate:-44100}" tone "$record" 440 1 0.3 \
-        "$record.missed"
+    e2e_check_capture --rate "${e2e_jack_rate:-44100}" tone "$record" 440 1 0.3 "$record.cycles"
 
     controls_picture "$synth_window" "$E2E_WORK/flood-after.png"
     midi_send "connect $midi_port" "${last[@]}"
@@ -1378,7 +1363,7 @@ case_midi_flood() {
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
     close_and_expect_exit "$home"
     e2e_stop_server "$jack_pid"
-    rm -f "$record" "$record.missed"
+    rm -f "$record" "$record.cycles"
 }
 
 # The window as a Wayland client, as on GNOME: GTK draws the title bar and shadow itself, inside
@@ -1512,9 +1497,15 @@ jack_capture_at() {
     # The recorder joins after the start: the render runs on far past the recording.
     local frames=$(($(e2e_size "$record") / 8 + 30 * rate))
     "$E2E_RENDER" -q --rate "$rate" -n "$frames" -o - oscAmp1=1 >"$render"
-    # Cycles the recorder missed under load leave frames out, never change them.
-    "$E2E_HELPERS/capture-check" --rate "$rate" late-gated "$record" "$render" 220
-    rm -f "$record" "$record.missed" "$render"
+    # The server's cycle is pinned: the recorder's log says what it was.
+    grep -qx "buffer-size 256 rate $rate" "$record.cycles" || {
+        e2e_fail "the recorder ran at $(head -n 1 "$record.cycles"), not 256 frames at $rate"
+        return 1
+    }
+    # Cycles the recorder missed under load leave frames out where its log shows them, never
+    # change them.
+    e2e_check_capture --rate "$rate" late-gated "$record" "$render" 220 "$record.cycles"
+    rm -f "$record" "$record.cycles" "$render"
     e2e_log "played through $client on \"$device\" at $rate Hz as synth-render --rate $rate"
 }
 
@@ -1545,11 +1536,13 @@ case_jack_capture_48000() {
 }
 
 # Through PipeWire's JACK (pw-jack) into a null sink made with pw-cli; PipeWire runs its graph at
-# 48000 Hz.
+# 48000 Hz, in cycles pinned to 256 frames: left free, PipeWire changes its quantum as clients
+# come and go, and a cycle the recorder missed could be any length.
 case_pipewire_jack() {
     local home="$E2E_WORK/pipewire-jack-home"
     jack_home "$home"
     e2e_start_pipewire "$E2E_WORK" "$home"
+    HOME="$home" pw-metadata -n settings 0 clock.force-quantum 256 >/dev/null
     jack_capture_at "$home" e2e_null 48000 pw-jack
 }
 
@@ -1580,7 +1573,7 @@ case_midi_flood_48000() {
 
 # The LV2 plugin in a real host: cmake --install puts the bundle under lib/lv2 of the prefix;
 # jalv, without a window, loads it from there on a private JACK server (dummy driver, 44100 Hz)
-# with the settings of examples/fm-bell.synth as control values and plays; what a JACK recorder
+# with the settings of examples/fm-bell.synth as control values and plays the drone; what a JACK recorder
 # captures of its outputs equals synth-render's samples of that file, from wherever in the
 # stream the recording began, but for whole cycles the recorder missed under load.
 # lv2bench runs the installed plugin.
@@ -1612,11 +1605,14 @@ case_lv2_jalv() {
         e2e_fail "read only ${#controls[@]} words of settings from examples/fm-bell.synth"
         return 1
     }
+    # As the drone: its default, notes, is silent until a note.
+    controls+=(-c mode=0)
     mkdir -p "$home"
     e2e_start_jack "$E2E_WORK"
     # jalv reads commands from its standard input: a FIFO held open keeps it playing.
     mkfifo "$E2E_WORK/jalv.in"
-    local started=$SECONDS
+    local started
+    started=$(e2e_now_ms)
     HOME=$home LV2_PATH=$lv2_path jalv -x -n brenlow "${controls[@]}" "$uri" \
         <"$E2E_WORK/jalv.in" >"$E2E_WORK/jalv.log" 2>&1 &
     local jalv_pid=$!
@@ -1628,11 +1624,12 @@ case_lv2_jalv() {
     exec 7>&-
     e2e_stop_server "$jack_pid"
     # Every frame jalv can have played since it started, and ten seconds more.
-    local frames=$(((SECONDS - started + 10) * 44100))
+    local frames=$((($(e2e_now_ms) - started + 10000) * 44100 / 1000))
     "$E2E_RENDER" -q -n "$frames" -o - --settings examples/fm-bell.synth >"$E2E_WORK/jalv-render.raw"
-    # Cycles the recorder missed under load leave frames out, never change them.
-    "$E2E_HELPERS/capture-check" stretch "$record" "$E2E_WORK/jalv-render.raw"
-    rm -f "$record" "$record.missed" "$E2E_WORK/jalv-render.raw"
+    # Cycles the recorder missed under load leave frames out where its log shows them, never
+    # change them.
+    e2e_check_capture stretch "$record" "$E2E_WORK/jalv-render.raw" "$record.cycles"
+    rm -f "$record" "$record.cycles" "$E2E_WORK/jalv-render.raw"
 }
 
 # Every case, in the order they run: the installed program's cases use what case_install puts

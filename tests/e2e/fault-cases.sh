@@ -262,14 +262,10 @@ case_quit_signals_close_the_window_cleanly() {
         local typist=$!
         e2e_pids+=("$typist")
         # A save replaces the file: a new inode.
-        local deadline=$((SECONDS + 10))
-        while [[ $(stat -c %i "$folder/kept.synth") == "$first" ]]; do
-            ((SECONDS < deadline)) || {
-                e2e_fail "Ctrl+S saved nothing within 10 s"
-                return 1
-            }
-            sleep 0.01
-        done
+        e2e_poll 10 0.01 replaced "$folder/kept.synth" "$first" || {
+            e2e_fail "Ctrl+S saved nothing within 10 s"
+            return 1
+        }
         kill "-$signal" "$synth_pid"
         e2e_wait_exit "$synth_pid" 10 || {
             e2e_fail "the program still runs 10 s after SIG$signal"

@@ -1,9 +1,12 @@
 #include "CommandLine.h"
 
 #include "ExitStatus.h"
-#include "FrameTime.h"
-#include "ParameterTable.h"
 #include "FailedCall.h"
+#include "FrameTime.h"
+#include "MidiFileReader.h"
+#include "MidiFileRefused.h"
+#include "OfflineRenderer.h"
+#include "ParameterTable.h"
 #include "SettingsReference.h"
 #include "SmallFile.h"
 #include "SoundFileReader.h"
@@ -43,7 +46,8 @@ std::string exitStatusHelp() {
     return "\nExit status:\n" + row(ExitStatus::done, "the sound is complete") +
            row(ExitStatus::failed,
                "the system failed, at any stage: a full disk, an I/O error, a failing fsync") +
-           row(ExitStatus::badInput, "a bad argument or settings file; nothing is written") +
+           row(ExitStatus::badInput,
+               "a bad argument, settings file or MIDI file; nothing is written") +
            row(ExitStatus::interrupted, "stopped by SIGINT or SIGTERM") +
            "Unless the sound is complete, a file named by --output keeps what it held.\n";
 }
@@ -51,9 +55,10 @@ std::string exitStatusHelp() {
 std::string settingHelp() {
     return "SETTING is NAME=VALUE (from frame 0) or NAME=VALUE@TIME (from then on; TIME is\n"
            "frames, or seconds with an s as for --frames: 2s, 1.5s, and must lie below\n"
-           "--frames). Settings files come first, in the order given, then the arguments; for\n"
-           "one field at one frame the last one given wins. A settings file holds one SETTING\n"
-           "a line, spaces around = allowed; blank lines are skipped and # starts a comment.\n"
+           "--frames, or with --midi alone below the notes' end). Settings files come\n"
+           "first, in the order given, then the arguments; for one field at one frame the\n"
+           "last one given wins. A settings file holds one SETTING a line, spaces around =\n"
+           "allowed; blank lines are skipped and # starts a comment.\n"
            "\n"
            "The voice starts as the window starts it: every amplitude 0. NAME is one of these,\n"
            "with the label of its slider in the window, the range a setting may take, the unit\n"
@@ -99,21 +104,61 @@ std::string withNameHint(const std::string& message, bool unknownName) {
     return unknownName ? message + " (--help lists the names)" : message;
 }
 
-// A setting that the render reaches. Frame 0 is the voice the render starts with, so it is
-// kept even when nothing is rendered.
-Setting reachableSetting(const std::string& text, std::uint64_t frames, std::uint64_t rate) {
+// How a render's length was set, for a setting that lies past it.
+struct RenderLength {
+    std::uint64_t frames;
+    // Set by --midi's notes, not by --frames.
+    bool byNotes;
+};
+
+// Refuses a setting that the render never reaches. Frame 0 is the voice the render starts with,
+// so it is kept even when nothing is rendered.
+void checkReachable(const Setting& setting, const std::string& text, RenderLength length) {
+    if (setting.frame == 0 || setting.frame < length.frames) return;
+    throw UsageError(
+        "setting '" + text + "': frame " + std::to_string(setting.frame) + " is not below " +
+        (length.byNotes
+             ? "frame " + std::to_string(length.frames) + ", where the notes of --midi end"
+             : "--frames " + std::to_string(length.frames)) +
+        ", so it would never take effect");
+}
+
+// A setting's text and where it stands: a settings file's name and line, or no file for an
+// argument.
+struct GivenText {
+    std::string text;
+    std::string file;
+    std::size_t line;
+};
+
+// A setting as given, and reached by the render when its length is already known.
+Setting givenSetting(const std::string& text, std::optional<RenderLength> length,
+                     std::uint64_t rate) {
     Setting setting{};
     try {
         setting = Setting::parse(text, rate);
     } catch (const SettingRefused& refused) {
         throw UsageError(withNameHint(refused.what(), refused.unknownName()));
     }
-    if (setting.frame > 0 && setting.frame >= frames) {
-        throw UsageError("setting '" + text + "': frame " + std::to_string(setting.frame) +
-                         " is not below --frames " + std::to_string(frames) +
-                         ", so it would never take effect");
-    }
+    if (length) checkReachable(setting, text, *length);
     return setting;
+}
+
+// The events of a --midi file at rate, its end letting every note go.
+std::vector<MidiFileEvent> midiFileNotes(const std::string& path, std::uint32_t rate) {
+    try {
+        MidiFileContent content = readMidiFile(path, rate);
+        releaseAtEnd(content);
+        return std::move(content.events);
+    } catch (const SmallFileRefused& refused) {
+        if (refused.error() != 0) {
+            throwFailedCall(refused.error(), "--midi: cannot read '" + path +
+                                                 "': " + std::strerror(refused.error()));
+        }
+        throw UsageError("--midi: '" + path + "' " + refused.what());
+    } catch (const MidiFileRefused& refused) {
+        throw UsageError("--midi: '" + path + "': " + refused.what());
+    }
 }
 
 // The settings of a --settings file, which may be a pipe such as /dev/stdin.
@@ -170,9 +215,11 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
     std::string blockText = std::to_string(request.block);
     std::vector<std::string> settingsFiles;
     std::vector<std::string> settingTexts;
+    std::string midiPath;
 
     app.add_option("-n,--frames", framesText,
-                   "frames to render, or seconds with an s (3s, 1.5s); 0 renders nothing")
+                   "frames to render, or seconds with an s (3s, 1.5s); 0 renders nothing;\n"
+                   "with --midi, until the last note's release has ended unless given")
         ->type_name("N")
         ->default_str(framesText);
     app.add_option("-o,--output", request.output,
@@ -207,6 +254,12 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
         ->expected(1)
         ->allow_extra_args(false)
         ->take_all();
+    app.add_option("--midi", midiPath,
+                   "a Standard MIDI File (format 0 or 1) to play from frame 0: its notes,\n"
+                   "sustain pedal (CC 64) and pitch bend, on any channel, with the voice the\n"
+                   "settings make, transposed from note 69 (A4) as set; the drone is not\n"
+                   "heard. Its end lets go of every note still held.")
+        ->type_name("FILE");
     app.add_flag("-q,--quiet", request.quiet,
                  "no warnings about settings the voice replaces or a peak above 1.0");
     app.add_flag_callback(
@@ -245,17 +298,31 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
         "--rate", rateText, AudioFormat::lowestSampleRate, AudioFormat::highestSampleRate));
     // Seconds, in --frames and after @, count frames at the rate the render runs at.
     const std::uint64_t rate = request.rate;
-    request.frames = frameCount(framesText, rate);
+    // With --midi and no --frames, the notes set the length once the settings are known.
+    const bool lengthByNotes = !midiPath.empty() && app.count("--frames") == 0;
+    std::optional<RenderLength> length;
+    const auto checkWavLimit = [&] {
+        if (request.format != OutputFormat::Wav || length->frames <= maxWavFrames) return;
+        throw UsageError(std::string(lengthByNotes ? "--midi: the notes last " +
+                                                         std::to_string(length->frames) +
+                                                         " frames, and a WAV file holds"
+                                                   : "--frames: a WAV file holds") +
+                         " at most " + std::to_string(maxWavFrames) +
+                         " frames; use a .flac file or --output - for longer renders");
+    };
     request.block = wholeNumber("--block", blockText, 1, maxBlock);
     request.format = outputFormatFor(request.output);
-    if (request.format == OutputFormat::Wav && request.frames > maxWavFrames) {
-        throw UsageError("--frames: a WAV file holds at most " + std::to_string(maxWavFrames) +
-                         " frames; use a .flac file or --output - for longer renders");
+    if (!lengthByNotes) {
+        length = RenderLength{frameCount(framesText, rate), false};
+        checkWavLimit();
     }
     if (std::count(settingsFiles.begin(), settingsFiles.end(), standardInputName) > 1) {
         throw UsageError("--settings -: standard input can be read only once; give - to one "
                          "--settings only");
     }
+    if (!midiPath.empty()) request.notes = midiFileNotes(midiPath, request.rate);
+    // Where each setting was given, for a refusal once the notes have set the length.
+    std::vector<GivenText> given;
     for (const std::string& path : settingsFiles) {
         const bool standardInput = path == standardInputName;
         const std::string name = standardInput ? "standard input" : path;
@@ -263,10 +330,11 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
             standardInput ? standardInputLines(name) : settingsFileLines(path);
         for (const SoundLine& line : lines) {
             try {
-                request.settings.push_back(reachableSetting(line.text, request.frames, rate));
+                request.settings.push_back(givenSetting(line.text, length, rate));
             } catch (const UsageError& error) {
                 throw UsageError(SoundProblem{name, line.line, error.what()}.located());
             }
+            given.push_back({line.text, name, line.line});
         }
     }
     for (const std::string& text : settingTexts) {
@@ -276,7 +344,23 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
                              " as a settings file, give it its own --settings (each file needs "
                              "one)");
         }
-        request.settings.push_back(reachableSetting(text, request.frames, rate));
+        request.settings.push_back(givenSetting(text, length, rate));
+        given.push_back({text, "", 0});
     }
+    if (lengthByNotes) {
+        length = RenderLength{
+            OfflineRenderer::notesLength(request.settings, request.rate, *request.notes), true};
+        for (std::size_t i = 0; i < given.size(); ++i) {
+            try {
+                checkReachable(request.settings[i], given[i].text, *length);
+            } catch (const UsageError& error) {
+                if (given[i].file.empty()) throw;
+                throw UsageError(
+                    SoundProblem{given[i].file, given[i].line, error.what()}.located());
+            }
+        }
+        checkWavLimit();
+    }
+    request.frames = length->frames;
     return request;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioFormat.h"
+#include "MidiFileEvent.h"
 #include "OutputFormat.h"
 #include "Setting.h"
 #include "WavHeader.h"
@@ -28,15 +29,20 @@ struct RenderRequest {
     // Settings in the order given: those of the settings files, file by file, then those of the
     // arguments.
     std::vector<Setting> settings;
+    // With --midi: the file's events, its end letting every note go; the voice plays them, from
+    // frame 0, instead of the drone.
+    std::optional<std::vector<MidiFileEvent>> notes;
 
     // Largest callback, which bounds the render buffer (8 MiB).
     static constexpr std::uint64_t maxBlock = 1 << 20;
     // Most frames a WAV file holds: its data size is a 32-bit count of bytes.
     static constexpr std::uint64_t maxWavFrames = maxWavHeaderFrames;
 
-    // Parses the arguments and reads the settings files. Prints the usage to helpOut and returns
-    // nothing for --help, likewise the version for --version and the Markdown table of settings
-    // for --settings-markdown; throws UsageError, naming the argument or FILE:LINE, for bad input.
+    // Parses the arguments and reads the settings files and the MIDI file; with --midi and no
+    // --frames, plays the notes once to find where they end. Prints the usage to helpOut and
+    // returns nothing for --help, likewise the version for --version and the Markdown table of
+    // settings for --settings-markdown; throws UsageError, naming the argument or FILE:LINE, for
+    // bad input.
     static std::optional<RenderRequest> parse(int argc, const char* const* argv,
                                               std::ostream& helpOut);
 };

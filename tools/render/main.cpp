@@ -1,4 +1,5 @@
-// synth-render: renders the synthesizer's voice to a WAV or FLAC file or to standard output.
+// synth-render: renders the synthesizer's voice, as the drone or playing a MIDI file, to a WAV or
+// FLAC file or to standard output.
 
 #include "CommandLine.h"
 #include "ExitStatus.h"
@@ -66,7 +67,8 @@ int run(int argc, char** argv) {
     }
 
     ProgressReporter progress(request->frames, isatty(STDERR_FILENO) == 1, std::cerr);
-    OfflineRenderer renderer(request->settings, request->rate);
+    OfflineRenderer renderer(request->settings, request->rate,
+                             request->notes ? &*request->notes : nullptr);
     bool complete = false;
     try {
         complete = renderer.render(request->frames, request->block, meter, [&](std::uint64_t done) {
