@@ -8,6 +8,9 @@
 # shellcheck disable=SC2034
 {
     E2E_TITLE="Brenlow's Realtime Synth"
+    # The main window's title as a pattern: the title may follow a sound file's name and a
+    # mark of unsaved changes ("*fm-bell.synth — Brenlow's Realtime Synth").
+    E2E_WINDOW_PATTERN="^[*]?(.+ — )?${E2E_TITLE}\$"
     E2E_MISUSE_CAPTION="Brenlow's Real Time Synth"
     E2E_ERROR_CAPTION="PortAudio Error"
     # Name of the ALSA device that writes what it plays into a file.

@@ -24,7 +24,7 @@ launch() {
     ) >"$home/synth.log" 2>&1 &
     synth_pid=$!
     e2e_pids+=("$synth_pid")
-    synth_window=$(e2e_wait_window "^${E2E_TITLE}\$" 30) || {
+    synth_window=$(e2e_wait_window "$E2E_WINDOW_PATTERN" 30) || {
         e2e_fail "the window \"$E2E_TITLE\" did not appear"
         return 1
     }
@@ -249,7 +249,7 @@ case_installed_command() {
 }
 
 # The examples lie under share/doc of the prefix, and the command each header gives for an
-# install into ~/.local renders it, with the test's prefix for ~/.local and from any folder.
+# installed program renders it, with the test's prefix for /usr and from any folder.
 installed_examples_render() {
     local prefix=$1 example command count=0
     local folder="$E2E_WORK/installed-examples"
@@ -261,13 +261,13 @@ installed_examples_render() {
             return 1
         }
         # The header's second command, its continuation line joined.
-        command=$(sed -n '/^# or, after an install/,/^$/p' "$installed" | sed -n 's/^#   *//p' |
+        command=$(sed -n '/^# or, from any folder/,/^$/p' "$installed" | sed -n 's/^#   *//p' |
             sed -e ':a' -e '/\\$/N; s/\\\n *//; ta' | head -n 1)
-        [[ "$command" == "synth-render "*"--settings ~/.local/share/doc/"* ]] || {
+        [[ "$command" == "synth-render "*"--settings /usr/share/doc/"* ]] || {
             e2e_fail "$installed gives no command for an install: \"$command\""
             return 1
         }
-        command=${command//\~\/.local/$prefix}
+        command=${command//\/usr\/share/$prefix/share}
         command=${command/#synth-render /$prefix/bin/synth-render }
         (cd "$folder" && bash -e -c "$command") || {
             e2e_fail "the header's command of $installed failed: $command"
@@ -1084,7 +1084,7 @@ case_pipewire_restart() {
 # and synth_window to it.
 new_program_window() {
     local id pid
-    for id in $(xdotool search --onlyvisible --name "^${E2E_TITLE}\$" 2>/dev/null); do
+    for id in $(xdotool search --onlyvisible --name "$E2E_WINDOW_PATTERN" 2>/dev/null); do
         pid=$(xdotool getwindowpid "$id" 2>/dev/null) || continue
         [[ "$pid" != "$1" ]] || continue
         new_pid=$pid
@@ -1571,21 +1571,49 @@ case_midi_flood_48000() {
     case_midi_flood
 }
 
-# The LV2 plugin in a real host: cmake --install puts the bundle under lib/lv2 of the prefix;
-# jalv, without a window, loads it from there on a private JACK server (dummy driver, 44100 Hz)
-# with the settings of examples/fm-bell.synth as control values and plays the drone; what a JACK recorder
-# captures of its outputs equals synth-render's samples of that file, from wherever in the
-# stream the recording began, but for whole cycles the recorder missed under load.
-# lv2bench runs the installed plugin.
-case_lv2_jalv() {
-    local prefix="$E2E_WORK/lv2-prefix" home="$E2E_WORK/jalv-home" record="$E2E_WORK/jalv.raw"
-    local uri=http://brenlow.example/lv2/brenlow-synth
+# cmake --install puts the plugin's bundle under lib/lv2 of $1; sets lv2_path to the LV2_PATH
+# that finds it there first.
+install_lv2_bundle() {
+    local prefix=$1
     cmake --install "$E2E_BUILD" --component lv2 --prefix "$prefix" >/dev/null
     [[ -f "$prefix/lib/lv2/brenlow-synth.lv2/manifest.ttl" ]] || {
         e2e_fail "cmake --install put no bundle under $prefix/lib/lv2"
         return 1
     }
-    local lv2_path="$prefix/lib/lv2:/usr/lib/lv2"
+    lv2_path="$prefix/lib/lv2:/usr/lib/lv2"
+}
+
+# Starts jalv, without a window, as the JACK client "brenlow" on the private JACK server, with
+# home $1, the plugin from lv2_path and the control arguments that follow; sets jalv_pid. jalv
+# reads commands from its standard input: a FIFO held open (descriptor 7) keeps it playing.
+start_jalv() {
+    local home=$1
+    shift
+    mkdir -p "$home"
+    mkfifo "$E2E_WORK/jalv.in"
+    HOME=$home LV2_PATH=$lv2_path jalv -x -n brenlow "$@" http://brenlow.example/lv2/brenlow-synth \
+        <"$E2E_WORK/jalv.in" >"$E2E_WORK/jalv.log" 2>&1 &
+    jalv_pid=$!
+    e2e_pids+=("$jalv_pid")
+    exec 7>"$E2E_WORK/jalv.in"
+}
+
+stop_jalv() {
+    kill "$jalv_pid"
+    wait "$jalv_pid" 2>/dev/null || true
+    exec 7>&-
+    rm -f "$E2E_WORK/jalv.in"
+}
+
+# The LV2 plugin in a real host: cmake --install puts the bundle under lib/lv2 of the prefix;
+# jalv loads it from there on a private JACK server (dummy driver, 44100 Hz) with the settings
+# of examples/fm-bell.synth as control values and plays the drone; what a JACK recorder
+# captures of its outputs equals synth-render's samples of that file, from wherever in the
+# stream the recording began, but for whole cycles the recorder missed under load.
+# lv2bench runs the installed plugin.
+case_lv2_jalv() {
+    local record="$E2E_WORK/jalv.raw" uri=http://brenlow.example/lv2/brenlow-synth lv2_path
+    install_lv2_bundle "$E2E_WORK/lv2-prefix"
     local bench
     bench=$(LV2_PATH=$lv2_path lv2bench "$uri" 2>&1) || {
         e2e_fail "lv2bench failed on the installed plugin: $bench"
@@ -1607,21 +1635,12 @@ case_lv2_jalv() {
     }
     # As the drone: its default, notes, is silent until a note.
     controls+=(-c mode=0)
-    mkdir -p "$home"
     e2e_start_jack "$E2E_WORK"
-    # jalv reads commands from its standard input: a FIFO held open keeps it playing.
-    mkfifo "$E2E_WORK/jalv.in"
-    local started
+    local started jalv_pid
     started=$(e2e_now_ms)
-    HOME=$home LV2_PATH=$lv2_path jalv -x -n brenlow "${controls[@]}" "$uri" \
-        <"$E2E_WORK/jalv.in" >"$E2E_WORK/jalv.log" 2>&1 &
-    local jalv_pid=$!
-    e2e_pids+=("$jalv_pid")
-    exec 7>"$E2E_WORK/jalv.in"
+    start_jalv "$E2E_WORK/jalv-home" "${controls[@]}"
     midi_send "record-from brenlow:" "sleep 2000" "save $record"
-    kill "$jalv_pid"
-    wait "$jalv_pid" 2>/dev/null || true
-    exec 7>&-
+    stop_jalv
     e2e_stop_server "$jack_pid"
     # Every frame jalv can have played since it started, and ten seconds more.
     local frames=$((($(e2e_now_ms) - started + 10000) * 44100 / 1000))
@@ -1630,6 +1649,33 @@ case_lv2_jalv() {
     # change them.
     e2e_check_capture stretch "$record" "$E2E_WORK/jalv-render.raw" "$record.cycles"
     rm -f "$record" "$record.cycles" "$E2E_WORK/jalv-render.raw"
+}
+
+# The installed plugin played by notes in a real host: jalv at the plugin's defaults (notes,
+# silent until a note) with one voice at 440 Hz, on the private JACK server; a JACK MIDI sender
+# connected to jalv's MIDI input plays A5 (note 81, an octave up) at full velocity, then all
+# sound off (CC 120). What a JACK recorder captures is silence, then synth-render's drone with
+# the voice set to 880 Hz from its very first frame (a note starts its voice afresh, exactly as
+# the drone starts), then silence. Every frame of the note is compared, bit for bit.
+case_lv2_jalv_notes() {
+    local record="$E2E_WORK/jalv-notes.raw" render="$E2E_WORK/jalv-notes-render.raw" lv2_path
+    install_lv2_bundle "$E2E_WORK/lv2-prefix"
+    e2e_start_jack "$E2E_WORK"
+    local jalv_pid
+    start_jalv "$E2E_WORK/jalv-home" -c oscAmp1=0.5 -c oscFreq1=440
+    midi_send "record-from brenlow:" "connect brenlow:midi_in" "sleep 500" "bytes 90 51 7F" \
+        "sleep 1000" "bytes B0 78 00" "sleep 500" "save $record"
+    stop_jalv
+    e2e_stop_server "$jack_pid"
+    "$E2E_RENDER" -q -n $((4 * 44100)) -o - oscAmp1=0.5 oscFreq1=880 >"$render"
+    local check="$E2E_WORK/jalv-notes.check"
+    e2e_check_capture late-gated "$record" "$render" 880 "$record.cycles" | tee "$check"
+    # The render's frame 0 is the sine's 0, silent to the check: the sound starts at frame 1.
+    grep -qx "render-start=1" "$check" || {
+        e2e_fail "the note did not start as the voice starts (the render's first frames)"
+        return 1
+    }
+    rm -f "$record" "$record.cycles" "$render" "$check"
 }
 
 # Every case, in the order they run: the installed program's cases use what case_install puts
@@ -1673,4 +1719,5 @@ E2E_CASES=(
     case_jack_restarted_before_close_48000
     case_midi_flood_48000
     case_lv2_jalv
+    case_lv2_jalv_notes
 )
