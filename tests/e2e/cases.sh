@@ -95,9 +95,25 @@ capture_matches_render() {
     rm -f "$E2E_WORK/render.raw"
 }
 
-# The launched window plays through the capture device of HOME $1 into file $2 with the step up
-# to "--" (see play_a_while) and closes with status 0; the device received exactly what
-# synth-render makes of the arguments after "--". Removes the capture.
+# The program of HOME $1, launched with SYNTH_AUDIO_DEBUG=1, said what each stream it ended
+# rendered, and the library flagged no output underflow in any: no callback came too late.
+played_without_underflow() {
+    local tallies
+    tallies=$(grep '^audio: the stream rendered ' "$1/synth.log") || {
+        e2e_fail "the program said nothing of what its streams rendered"
+        return 1
+    }
+    if grep -qv '; 0 output underflows$' <<<"$tallies"; then
+        e2e_fail "output underflows: $tallies"
+        return 1
+    fi
+    e2e_log "$tallies"
+}
+
+# The window, launched with SYNTH_AUDIO_DEBUG=1, plays through the capture device of HOME $1 into
+# file $2 with the step up to "--" (see play_a_while) and closes with status 0, without an
+# underflow; the device received exactly what synth-render makes of the arguments after "--".
+# Removes the capture.
 play_close_and_match() {
     local home=$1 capture=$2 step=()
     shift 2
@@ -108,6 +124,7 @@ play_close_and_match() {
     shift
     play_a_while "$home" "$capture" "${step[@]}"
     close_and_expect_exit "$home"
+    played_without_underflow "$home"
     capture_matches_render "$capture" "$@"
     rm -f "$capture"
 }
@@ -159,7 +176,7 @@ close_and_expect_exit() {
 case_capture() {
     local home="$E2E_WORK/capture-home" capture="$E2E_WORK/capture.raw"
     e2e_make_capture_home "$home" "$capture"
-    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    SYNTH_AUDIO_DEBUG=1 launch "$E2E_SYNTH_DIR" ./synth "$home"
     logo_shown
     e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
     e2e_key End
@@ -350,7 +367,7 @@ osc1_freq_to_its_end() {
 case_rich_setting() {
     local home="$E2E_WORK/rich-home" capture="$E2E_WORK/rich.raw"
     e2e_make_capture_home "$home" "$capture"
-    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    SYNTH_AUDIO_DEBUG=1 launch "$E2E_SYNTH_DIR" ./synth "$home"
     e2e_set_rich_setting "$synth_window"
     play_close_and_match "$home" "$capture" -- "${E2E_RICH_RENDER[@]}"
 }
@@ -577,7 +594,7 @@ case_open_sound_file() {
         return 1
     }
     e2e_make_capture_home "$home" "$capture"
-    launch "$E2E_SOURCE" "$prefix/bin/synth" "$home" examples/tremolo.synth
+    SYNTH_AUDIO_DEBUG=1 launch "$E2E_SOURCE" "$prefix/bin/synth" "$home" examples/tremolo.synth
     logo_shown
     only_main_window_visible
     play_close_and_match "$home" "$capture" -- --settings examples/tremolo.synth
@@ -1317,7 +1334,7 @@ case_midi_flood() {
     mkdir -p "$home/.config/pulse"
     echo "autospawn = no" >"$home/.config/pulse/client.conf"
     e2e_start_jack "$E2E_WORK"
-    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    SYNTH_AUDIO_DEBUG=1 launch "$E2E_SYNTH_DIR" ./synth "$home"
     select_device_row "$home" system
     e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
     # The last values, one per slider on its default control: Osc1 Amp 127 (1), Osc2-4 Amp 0,
@@ -1362,6 +1379,10 @@ case_midi_flood() {
     e2e_log "every slider stood at the last value sent to it"
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
     close_and_expect_exit "$home"
+    # The program's count of its stream's output underflows is shown, not required: under the
+    # flood at 48000 Hz it has reported a few while the recorder saw no xrun, and which side
+    # was late is not known yet.
+    grep '^audio: the stream rendered ' "$home/synth.log"
     e2e_stop_server "$jack_pid"
     rm -f "$record" "$record.cycles"
 }
@@ -1475,7 +1496,7 @@ case_wayland_window() {
 jack_capture_at() {
     local home=$1 device=$2 rate=$3 client=$4
     local record="$E2E_WORK/jack-capture.raw" render="$E2E_WORK/jack-render.raw" row
-    launch "$E2E_SYNTH_DIR" "$client" "$home" ./synth
+    SYNTH_AUDIO_DEBUG=1 launch "$E2E_SYNTH_DIR" "$client" "$home" ./synth
     row=$(HOME="$home" "$client" "$E2E_HELPERS/pa-probe" rows 2>/dev/null |
         grep -n -x -F -- "$device" | head -n 1 | cut -d: -f1)
     [[ -n "$row" ]] || {
@@ -1494,6 +1515,7 @@ jack_capture_at() {
     only_main_window_visible
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
     close_and_expect_exit "$home"
+    played_without_underflow "$home"
     # The recorder joins after the start: the render runs on far past the recording.
     local frames=$(($(e2e_size "$record") / 8 + 30 * rate))
     "$E2E_RENDER" -q --rate "$rate" -n "$frames" -o - oscAmp1=1 >"$render"
