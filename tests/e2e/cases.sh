@@ -589,7 +589,7 @@ case_open_sound_file() {
 # Ctrl+Shift+S (Save As) with another name saves a changed sound there and leaves the bell as it
 # was.
 # Presses KEY (ctrl+s or ctrl+shift+s) in the window and saves to PATH through the "Save Sound"
-# chooser it opens; WHAT names the press in the failure.
+# chooser it opens, whose id it leaves in save_chooser; WHAT names the press in the failure.
 save_in_chooser() {
     local key=$1 path=$2 what=$3 chooser
     e2e_key "$key"
@@ -597,6 +597,8 @@ save_in_chooser() {
         e2e_fail "$what showed no \"Save Sound\" chooser"
         return 1
     }
+    # shellcheck disable=SC2034 # for the caller
+    save_chooser=$chooser
     e2e_activate "$chooser"
     e2e_key ctrl+a
     xdotool type --delay 5 "$path"
