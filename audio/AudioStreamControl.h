@@ -117,6 +117,10 @@ class AudioStreamControl {
     // also at a Start or refresh that a JACK server which went or refused makes impossible
     // (lossCause() says which). Without a handler those two are reported as messages.
     void onStreamLost(std::function<void()> handler) { lossHandler = std::move(handler); }
+    // Called on the caller's thread with what a stream played, once it is closed or given up.
+    void onStreamEnded(std::function<void(const StreamTally&)> handler) {
+        endHandler = std::move(handler);
+    }
     // Why the loss handler was last told.
     LossCause lossCause() const { return cause; }
     // The library's text for the last JackRefused.
@@ -169,6 +173,7 @@ class AudioStreamControl {
     // Gives the stream and the library up.
     void giveUp();
     void tellLoss(LossCause why = LossCause::StreamStopped, std::string libraryText = {});
+    void tellEnd();
     // How the current stream stands, for the watchdog.
     StreamWatchdog::Reading reading();
 
@@ -183,6 +188,7 @@ class AudioStreamControl {
     std::unique_ptr<StreamHeartbeat> heartbeat = std::make_unique<StreamHeartbeat>();
     StreamWatchdog watchdog;
     std::function<void()> lossHandler;
+    std::function<void(const StreamTally&)> endHandler;
     LossCause cause = LossCause::StreamStopped;
     std::string refusalText;
     State state = State::Unusable;

@@ -4,15 +4,19 @@
 #include "SineOscillator.h"
 
 #include <algorithm>
-#include <cmath>
+#include <bit>
 
 namespace {
 bool allFinite(const float* samples, std::uint32_t count) SYNTH_NONBLOCKING {
-    // x - x is 0 for every finite x and NaN otherwise: one test for the block, no branch a frame.
-    float sum = 0.0f;
+    // A float is infinite or not a number exactly when its exponent bits are all set. Integer
+    // tests gathered with or, without a branch a frame, make a loop the compiler vectorises:
+    // the check costs the block next to nothing.
+    constexpr std::uint32_t exponent = 0x7F800000u;
+    std::uint32_t notFinite = 0;
     for (std::uint32_t i = 0; i < count; ++i)
-        sum += samples[i] - samples[i];
-    return sum == 0.0f;
+        notFinite |= static_cast<std::uint32_t>((std::bit_cast<std::uint32_t>(samples[i]) &
+                                                 exponent) == exponent);
+    return notFinite == 0;
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "StandardErrorFilter.h"
 
+#include "AudioLibraryChatter.h"
 #include "DroppingWriter.h"
 #include "LineThrottle.h"
 #include "ProcessTitle.h"
@@ -30,10 +31,17 @@ void writeAll(int fd, std::string_view text) {
 }
 
 // Reads the pipe at in until every writer has closed it, and passes the lines on to out. Never
-// waits for out: a program writing to the pipe waits only while this is busy.
-void forward(int in, int out) {
+// waits for out: a program writing to the pipe waits only while this is busy. PortAudio's own
+// failure lines are left out when quietAudioLibrary.
+void forward(int in, int out, bool quietAudioLibrary) {
     DroppingWriter writer(out);
     LineThrottle throttle;
+    const auto take = [&](std::string_view line, LineThrottle::Clock::time_point now) {
+        if (quietAudioLibrary && AudioLibraryChatter::isPortAudioDiagnostic(line)) {
+            return std::string();
+        }
+        return throttle.take(line, now);
+    };
     std::string pending;
     char buffer[65536];
     for (;;) {
@@ -53,7 +61,7 @@ void forward(int in, int out) {
         std::size_t start = 0;
         for (std::size_t newline; (newline = pending.find('\n', start)) != std::string::npos;
              start = newline + 1) {
-            text += throttle.take(std::string_view(pending).substr(start, newline - start), now);
+            text += take(std::string_view(pending).substr(start, newline - start), now);
         }
         pending.erase(0, start);
         // A line without an end that grows past any sensible length is passed on in parts.
@@ -75,6 +83,8 @@ void forward(int in, int out) {
 [[noreturn]] void runReader(int in, pid_t program) {
     // A Ctrl-C, a hang-up or a TERM for the whole process group ends the program; the reader
     // ends when the pipe does, after the program's last words.
+    // Read before the process title is set, which may reuse the environment's memory.
+    const bool quietAudioLibrary = !AudioLibraryChatter::debugging();
     for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP, SIGTTOU}) {
         std::signal(signal, SIG_IGN);
     }
@@ -91,7 +101,7 @@ void forward(int in, int out) {
     const int kept = std::max(in, STDERR_FILENO);
     if (in > 3) ::close_range(3, static_cast<unsigned>(in) - 1, 0);
     ::close_range(static_cast<unsigned>(kept) + 1, ~0U, 0);
-    forward(in, STDERR_FILENO);
+    forward(in, STDERR_FILENO, quietAudioLibrary);
     ::_exit(0);
 }
 

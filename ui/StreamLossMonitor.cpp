@@ -63,7 +63,7 @@ void StreamLossMonitor::offerRestart() {
 
     restart = std::make_unique<ProgramRestart>();
     const Handover sound = handover();
-    const std::string failure = restart->start(sound.soundText, sound.deviceName);
+    const std::string failure = restart->start(sound.soundText, sound.deviceName).value_or("");
     if (!failure.empty()) {
         restart.reset();
         tellRestartFailure(failure);

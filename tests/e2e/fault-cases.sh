@@ -197,7 +197,7 @@ END
         return 1
     }
     local id new_pid=""
-    id=$(e2e_wait_window "^${E2E_TITLE}\$" 30) && new_pid=$(xdotool getwindowpid "$id")
+    id=$(e2e_wait_window "$E2E_WINDOW_PATTERN" 30) && new_pid=$(xdotool getwindowpid "$id")
     [[ -n "$new_pid" ]] || {
         e2e_fail "no new window after the restart"
         return 1

@@ -61,7 +61,7 @@ case_start_after_the_jack_server_restarted() {
         return 1
     }
     local id
-    id=$(e2e_wait_window "^${E2E_TITLE}\$" 30) || {
+    id=$(e2e_wait_window "$E2E_WINDOW_PATTERN" 30) || {
         e2e_fail "no new window after the restart"
         return 1
     }

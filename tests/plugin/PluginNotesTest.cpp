@@ -1,10 +1,12 @@
 // The plugin played by notes through a host on liblilv: every event at its frame inside the
-// host's blocks, the same samples as the notes player renders in one call, in every block
-// length a host uses; the mode input chooses the drone or the notes.
+// host's blocks, the same samples as the notes player renders in one call and as synth-render
+// --midi renders a file of the same events, in every block length a host uses; the mode input
+// chooses the drone or the notes.
 #include "BenchSettings.h"
 #include "LilvHost.h"
 #include "NotePlayer.h"
 #include "PluginPorts.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,6 +39,34 @@ std::vector<TimedMidiMessage> phrase() {
     };
 }
 
+// A Standard MIDI File (format 0) of the events: 22050 ticks a quarter note at the default
+// tempo of 120 a minute make a tick one frame at 44100 Hz.
+std::string midiFile(const std::vector<TimedMidiMessage>& events) {
+    std::string track;
+    std::uint32_t last = 0;
+    const auto delta = [&track](std::uint32_t value) {
+        // A variable-length quantity: seven bits a byte, the first ones flagged.
+        std::string bytes(1, static_cast<char>(value & 0x7F));
+        while ((value >>= 7) != 0)
+            bytes.insert(bytes.begin(), static_cast<char>(0x80 | (value & 0x7F)));
+        track += bytes;
+    };
+    for (const TimedMidiMessage& event : events) {
+        delta(event.frame - last);
+        last = event.frame;
+        track.append(reinterpret_cast<const char*>(event.bytes), event.size);
+    }
+    track += std::string("\x00\xFF\x2F\x00", 4);
+    const auto bigEndian = [](std::uint32_t value, int bytes) {
+        std::string out;
+        for (int i = bytes - 1; i >= 0; --i)
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+        return out;
+    };
+    return "MThd" + bigEndian(6, 4) + bigEndian(0, 2) + bigEndian(1, 2) + bigEndian(22050, 2) +
+           "MTrk" + bigEndian(static_cast<std::uint32_t>(track.size()), 4) + track;
+}
+
 // The notes player's own rendering: all frames in one call, every event at its frame.
 std::vector<float> playerRender(const std::vector<TimedMidiMessage>& events) {
     SynthParams params;
@@ -57,7 +88,8 @@ void PrintTo(const BlockPattern& pattern, std::ostream* out) {
 class PluginNotesBlockLength : public ::testing::TestWithParam<BlockPattern> {};
 
 // Guards against events taken at the start of their block, or lost between blocks: any way of
-// cutting the frames gives the notes player's samples.
+// cutting the frames gives the notes player's samples, and synth-render's of the same events
+// from a MIDI file.
 TEST_P(PluginNotesBlockLength, PhraseEqualsTheNotesPlayer) {
     LilvHost host;
     HostedInstance instance(host, 44100);
@@ -84,13 +116,21 @@ TEST_P(PluginNotesBlockLength, PhraseEqualsTheNotesPlayer) {
         instance.run(block, plugin, inBlock);
         done += block;
     }
-    const auto expected = playerRender(events);
-    ASSERT_EQ(plugin.size(), expected.size());
-    std::size_t differ = 0;
-    while (differ < plugin.size() && std::memcmp(&plugin[differ], &expected[differ], 4) == 0)
-        ++differ;
-    EXPECT_EQ(differ, plugin.size()) << "first difference at frame " << differ / 2;
     EXPECT_TRUE(std::any_of(plugin.begin(), plugin.end(), [](float s) { return s != 0.0f; }));
+    ScratchFolder folder;
+    std::vector<std::string> args = settingArguments(richControlValues());
+    args.insert(args.begin(), {"-n", std::to_string(renderFrames), "--midi",
+                               folder.write("phrase.mid", midiFile(events)).string()});
+    for (const auto& [name, expected] :
+         {std::pair{"the notes player", playerRender(events)},
+          std::pair{"synth-render --midi", synthRender(args)}}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(plugin.size(), expected.size());
+        std::size_t differ = 0;
+        while (differ < plugin.size() && std::memcmp(&plugin[differ], &expected[differ], 4) == 0)
+            ++differ;
+        EXPECT_EQ(differ, plugin.size()) << "first difference at frame " << differ / 2;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, PluginNotesBlockLength,

@@ -166,6 +166,23 @@ TEST(StandardErrorFilter, SixtyDifferentLinesThenExitAllArrive) {
     EXPECT_EQ(ending.text, expected);
 }
 
+// PortAudio prints a line of its own whenever a call inside it fails, with no switch to stop
+// it: the reader leaves those out, and only those, unless SYNTH_AUDIO_DEBUG=1 asks for them.
+// Guards against the library's "Expression ... failed" lines reaching a user's terminal.
+TEST(StandardErrorFilter, PortAudiosOwnFailureLinesAreLeftOutUnlessDebugging) {
+    const std::string portAudio = "Expression 'paInvalidSampleRate' failed in "
+                                  "'src/hostapi/alsa/pa_linux_alsa.c', line: 2048\n";
+    const std::string others = "Expression 'x' failed somewhere else\nsynth: a word of ours\n";
+    for (const bool debugging : {false, true}) {
+        const Ending ending = runFiltered([&] { writeToStandardError(portAudio + others); },
+                                          [&] {
+                                              if (debugging) setenv("SYNTH_AUDIO_DEBUG", "1", 1);
+                                          });
+        ASSERT_TRUE(ending.ended);
+        EXPECT_EQ(ending.text, (debugging ? portAudio : std::string()) + others) << debugging;
+    }
+}
+
 // However the program ends, the line it wrote just before arrives, and so does what the
 // runtime itself writes on the way out (the uncaught exception's words).
 TEST(StandardErrorFilter, TheLastWordsArriveWhateverEndsTheProgram) {
