@@ -432,7 +432,7 @@ case_quit_signal_with_the_restart_box_open() {
     lose_the_stream "$home" "$E2E_SYNTH_DIR" || return 1
     quit_with_open TERM "the Restart / Not Now box" "$home" || return 1
     sleep 1
-    if xdotool search --onlyvisible --name "^${E2E_TITLE}\$" >/dev/null 2>&1; then
+    if xdotool search --onlyvisible --name "$E2E_WINDOW_PATTERN" >/dev/null 2>&1; then
         e2e_fail "a window is open after the signal: the program was restarted"
         return 1
     fi
