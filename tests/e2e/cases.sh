@@ -1110,7 +1110,8 @@ case_jack_restarted_before_close() {
 
 # The synthesizer's JACK MIDI input, as the sender connects to it.
 midi_port="Brenlow Synth:midi_in"
-# Sender commands sent before each control change of send_control_until; none by default.
+# Sender commands sent before each control change of send_control_until, in the same
+# connection; none unless a case sets a local of this name.
 midi_prelude=()
 
 # Runs the JACK MIDI sender with one command per argument (see tests/e2e/JackMidiSender.cpp).
@@ -1154,7 +1155,8 @@ four_pitches_sound() {
 send_control_until() {
     local channel=$1 controller=$2 value=$3 picture=$4 want=${5:-differ} tries
     for ((tries = 0; tries < 5; tries++)); do
-        midi_send "connect $midi_port" "sleep 50" "cc $channel $controller $value" "sleep 100"
+        midi_send "connect $midi_port" "sleep 50" "${midi_prelude[@]}" \
+            "cc $channel $controller $value" "sleep 100"
         wait_picture controls "$want" "$picture" 2 2>/dev/null && return 0
         e2e_log "CC $controller at $value not shown within 2 s; sent again"
     done
@@ -1206,17 +1208,27 @@ case_midi_control() {
 }
 
 # A system-exclusive message cut off before its end byte (F0 01 02 03, no F7) must not silence
-# MIDI control: the control change right after it moves Osc1 Amp. RtMidi's JACK input gathered
-# everything that followed into the unfinished message until some event ended in F7.
+# MIDI control: the control change right after it, in the next event, moves Osc1 Amp. RtMidi's
+# JACK input gathered everything that followed into the unfinished message until some event
+# ended in F7.
 case_midi_cut_sysex() {
     local home="$E2E_WORK/sysex-home" capture="$E2E_WORK/sysex.raw" sound="$E2E_WORK/four.synth"
+    local log="$E2E_WORK/midi-sender.log" logged
     e2e_make_capture_home "$home" "$capture"
     four_pitches_sound "$sound"
     e2e_start_jack "$E2E_WORK"
     launch "$E2E_SYNTH_DIR" ./synth "$home" "$sound"
-    # shellcheck disable=SC2034 # read by send_control_until
-    midi_prelude=("bytes F0 01 02 03")
+    logged=$(e2e_size "$log")
+    local midi_prelude=("bytes F0 01 02 03")
     play_control_and_check "$capture" "$sound" 1 14 oscAmp1
+    # Before each of the two control changes (up, then down) the cut message left the sender.
+    local sent
+    sent=$(tail -c "+$((logged + 1))" "$log" | grep -c -x -F "sent F0 01 02 03" || true)
+    ((sent >= 2)) || {
+        e2e_fail "the sender sent the cut message $sent times, not before each control change"
+        return 1
+    }
+    e2e_log "the cut message went before each control change ($sent times)"
     close_and_expect_exit "$home"
     e2e_stop_server "$jack_pid"
 }
