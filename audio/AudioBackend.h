@@ -36,6 +36,10 @@ class AudioBackend {
     virtual PaError abortStream(PaStream* stream) = 0;
     // Pa_CloseStream.
     virtual PaError closeStream(PaStream* stream) = 0;
+    // True when the JACK server that the library joined at initialisation has gone since (ended,
+    // or ended and started anew under the same name). The library still holds its client of the
+    // old server: opening a JACK device, or terminating, would then crash the process.
+    virtual bool jackServerGone() = 0;
     // Pa_GetErrorText: the library's message for an error code.
     virtual std::string errorText(PaError code) = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <portaudio.h>
+
 #include <string>
 
 // What the stream control reads about one device.
@@ -15,4 +17,8 @@ struct AudioDeviceInfo {
     // The rate the device plays at by itself, in hertz (a JACK server's own rate); 0 when the
     // library does not say.
     double defaultSampleRate = 0.0;
+    // The audio system the library reaches the device through (paALSA, paJACK...), and its name
+    // as the library gives it ("ALSA", "JACK Audio Connection Kit"); empty when it does not say.
+    PaHostApiTypeId hostApiType = paInDevelopment;
+    std::string hostApiName{};
 };

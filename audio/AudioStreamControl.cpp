@@ -38,7 +38,9 @@ std::vector<OutputDevice> AudioStreamControl::outputDevices() {
     }
     for (PaDeviceIndex id = 0; id < count; ++id) {
         const std::optional<AudioDeviceInfo> info = backend.deviceInfo(id);
-        if (info && info->maxOutputChannels > 0) devices.push_back({id, info->name});
+        if (info && info->maxOutputChannels > 0) {
+            devices.push_back({id, info->name, info->hostApiType, info->hostApiName});
+        }
     }
     return devices;
 }
@@ -65,15 +67,32 @@ void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params, Signal
         if (info) output.suggestedLatency = info->defaultHighOutputLatency;
     }
 
+    const bool throughJack = info && info->hostApiType == paJACK;
+    if (throughJack && backend.jackServerGone()) {
+        // The library's JACK client belongs to the server that went: an open would crash.
+        failed = true;
+        tellLoss(LossCause::JackServerGone);
+        return;
+    }
+
     heartbeat->params = &params;
     PaStream* opened = nullptr;
     double rate = sampleRate;
-    if (failedWith(openAtDeviceRate(&opened, output, info, rate))) {
+    const PaError openCode = openAtDeviceRate(&opened, output, info, rate);
+    if (openCode != paNoError) {
         failed = true;
+        // A JACK server that restarted unnoticed refuses with words that mislead ("Insufficient
+        // memory"); a new session is what helps.
+        if (throughJack) {
+            tellLoss(LossCause::JackRefused, backend.errorText(openCode));
+        } else {
+            failedWith(openCode);
+        }
         return;
     }
     currentStream = opened;
     currentRate = rate;
+    heartbeat->resetTally();
     // No callback comes before the start, so the objects can still be replaced. Pitches and
     // envelope times hold only at the rate the objects were built for.
     if (voice.rate() != static_cast<float>(rate)) voice.create(params, static_cast<float>(rate));
@@ -106,6 +125,24 @@ PaError AudioStreamControl::openAtDeviceRate(PaStream** opened, const PaStreamPa
     rate = own;
     return backend.openOutputStream(opened, output, rate, framesPerBuffer, paNoFlag,
                                     &renderAndCount, heartbeat.get());
+}
+
+bool AudioStreamControl::refresh() {
+    if (state == State::Idle) {
+        if (backend.jackServerGone()) {
+            tellLoss(LossCause::JackServerGone);
+            return false;
+        }
+        AudioBackend& library = backend;
+        if (!callWithin(Clock::now() + callBound, [&library] { return library.terminate(); })) {
+            giveUp();
+            tellLoss(LossCause::JackServerGone);
+            return false;
+        }
+        state = State::Unusable;
+    }
+    if (state != State::Unusable) return false;
+    return initialise();
 }
 
 void AudioStreamControl::stop() {
@@ -161,6 +198,7 @@ bool AudioStreamControl::endStream(Clock::time_point deadline) {
         closed = callBefore(deadline, [&library, ending] { return library.closeStream(ending); });
     }
     if (!closed) giveUp();
+    if (closed) tellEnd();
     if (aborted) failedWith(*aborted);
     if (closed) failedWith(*closed);
     return closed.has_value();
@@ -177,6 +215,7 @@ void AudioStreamControl::giveUp() {
     state = state == State::Running ? State::LostRunning : State::Lost;
     watchdog.release();
     heartbeat->abandoned.store(true, std::memory_order_relaxed);
+    tellEnd();
     // Never freed, since the lost stream's callback may still come; kept where the process can
     // still reach it, so that leak checkers see a deliberate keep, not a leak.
     static auto* abandoned = new std::vector<StreamHeartbeat*>;
@@ -188,6 +227,18 @@ StreamWatchdog::Reading AudioStreamControl::reading() {
             processCpu()};
 }
 
-void AudioStreamControl::tellLoss() {
-    if (lossHandler) lossHandler();
+void AudioStreamControl::tellEnd() {
+    if (endHandler) endHandler(heartbeat->tally());
+}
+
+void AudioStreamControl::tellLoss(LossCause why, std::string libraryText) {
+    cause = why;
+    refusalText = std::move(libraryText);
+    if (lossHandler) {
+        lossHandler();
+    } else if (why == LossCause::JackServerGone) {
+        messages.showMessage(jackServerGoneText, errorCaption);
+    } else if (why == LossCause::JackRefused) {
+        messages.showMessage(refusalText + "\n\n" + jackRefusedLine, errorCaption);
+    }
 }

@@ -49,6 +49,23 @@ class AudioStreamControl {
     static constexpr const char* alreadyStoppedText =
         "Audio is already stopped, you heathen philistine!";
 
+    // Why sound needs a restart of the program, as the loss handler is told.
+    enum class LossCause {
+        // The stream's callback stopped being called, or its end never returned.
+        StreamStopped,
+        // A JACK device was chosen, but the JACK server the library joined has gone since.
+        JackServerGone,
+        // A JACK device refused to open, with the library's own text (refusal()).
+        JackRefused,
+    };
+    // What is said of the causes other than a lost stream.
+    static constexpr const char* jackServerGoneText =
+        "The JACK server that the device list was made with has stopped or started anew.\n"
+        "Sound through JACK needs a restart of the program, which joins the server running now.";
+    static constexpr const char* jackRefusedLine =
+        "The JACK server may have stopped or started anew since the device list was made:\n"
+        "a restart of the program joins the server running now.";
+
     // Longest wait for the library calls of one Stop, or of the whole shutdown, on a stream that
     // may be lost: together with the rest of a close, well within two seconds.
     static constexpr std::chrono::milliseconds defaultCallBound{1200};
@@ -78,6 +95,13 @@ class AudioStreamControl {
     // loss handler again, even before the lost stream is stopped: the library cannot play any
     // more.
     void start(PaDeviceIndex device, SynthParams& params, SignalObjects& voice);
+    // Ends the library's session and begins a new one, so that outputDevices() lists the devices
+    // and sound servers there are now; the library is simply initialised when it is not up.
+    // Changes nothing and returns false while a stream plays or after one was lost. A session
+    // that cannot be ended (the JACK server it joined has gone: the library would crash) is kept
+    // and the loss handler told (JackServerGone); a terminate that runs past the bound gives the
+    // library up and tells it too. True when a new session is up.
+    bool refresh();
     // Ends and closes the running stream; afterwards no stream runs, whatever the library said.
     // The stream is aborted, not drained: a drain can wait for ever on a device that stalls
     // (PulseAudio after quick Start/Stop clicks), and for a voice that sounds on and on the two
@@ -89,8 +113,18 @@ class AudioStreamControl {
     // once a stream is lost: the process is ending, and those calls would never return.
     void shutdown();
 
-    // Called on the caller's thread when a stream is found lost, and at every Start after that.
+    // Called on the caller's thread when a stream is found lost, and at every Start after that;
+    // also at a Start or refresh that a JACK server which went or refused makes impossible
+    // (lossCause() says which). Without a handler those two are reported as messages.
     void onStreamLost(std::function<void()> handler) { lossHandler = std::move(handler); }
+    // Called on the caller's thread with what a stream played, once it is closed or given up.
+    void onStreamEnded(std::function<void(const StreamTally&)> handler) {
+        endHandler = std::move(handler);
+    }
+    // Why the loss handler was last told.
+    LossCause lossCause() const { return cause; }
+    // The library's text for the last JackRefused.
+    const std::string& refusal() const { return refusalText; }
     // Looks whether the running stream's callback still runs, at time now; a stream found lost
     // is given up and the loss handler told. Returns true while a stream should be watched.
     bool checkStream(Clock::time_point now);
@@ -138,7 +172,8 @@ class AudioStreamControl {
     bool callWithin(Clock::time_point deadline, std::function<PaError()> call);
     // Gives the stream and the library up.
     void giveUp();
-    void tellLoss();
+    void tellLoss(LossCause why = LossCause::StreamStopped, std::string libraryText = {});
+    void tellEnd();
     // How the current stream stands, for the watchdog.
     StreamWatchdog::Reading reading();
 
@@ -153,6 +188,9 @@ class AudioStreamControl {
     std::unique_ptr<StreamHeartbeat> heartbeat = std::make_unique<StreamHeartbeat>();
     StreamWatchdog watchdog;
     std::function<void()> lossHandler;
+    std::function<void(const StreamTally&)> endHandler;
+    LossCause cause = LossCause::StreamStopped;
+    std::string refusalText;
     State state = State::Unusable;
     // The outcome of the most recent initialise() or start(), whatever the state.
     bool failed = false;

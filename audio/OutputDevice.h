@@ -10,4 +10,7 @@ struct OutputDevice {
     PaDeviceIndex id;
     // The name exactly as the library reports it.
     std::string name;
+    // The audio system the device goes through, as AudioDeviceInfo says it.
+    PaHostApiTypeId hostApiType = paInDevelopment;
+    std::string hostApiName{};
 };

@@ -47,9 +47,14 @@ PaDeviceIndex PortAudioBackend::deviceCount() {
 std::optional<AudioDeviceInfo> PortAudioBackend::deviceInfo(PaDeviceIndex device) {
     const PaDeviceInfo* info = Pa_GetDeviceInfo(device);
     if (info == nullptr) return std::nullopt;
-    return AudioDeviceInfo{info->name != nullptr ? info->name : "", info->maxInputChannels,
+    AudioDeviceInfo copied{info->name != nullptr ? info->name : "", info->maxInputChannels,
                            info->maxOutputChannels, info->defaultHighOutputLatency,
                            info->defaultSampleRate};
+    if (const PaHostApiInfo* host = Pa_GetHostApiInfo(info->hostApi); host != nullptr) {
+        copied.hostApiType = host->type;
+        copied.hostApiName = host->name != nullptr ? host->name : "";
+    }
+    return copied;
 }
 
 PaError PortAudioBackend::openOutputStream(PaStream** stream, const PaStreamParameters& output,
@@ -74,6 +79,10 @@ PaError PortAudioBackend::abortStream(PaStream* stream) {
 
 PaError PortAudioBackend::closeStream(PaStream* stream) {
     return Pa_CloseStream(stream);
+}
+
+bool PortAudioBackend::jackServerGone() {
+    return JackServerWatch::serverGone();
 }
 
 std::string PortAudioBackend::errorText(PaError code) {

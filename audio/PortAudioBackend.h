@@ -18,7 +18,7 @@ class PortAudioBackend final : public AudioBackend {
     PaError terminate() override;
     // Pa_GetDeviceCount.
     PaDeviceIndex deviceCount() override;
-    // Pa_GetDeviceInfo, copied.
+    // Pa_GetDeviceInfo, copied, with its host API's type and name.
     std::optional<AudioDeviceInfo> deviceInfo(PaDeviceIndex device) override;
     // Pa_OpenStream with no input parameters.
     PaError openOutputStream(PaStream** stream, const PaStreamParameters& output, double sampleRate,
@@ -32,6 +32,8 @@ class PortAudioBackend final : public AudioBackend {
     PaError abortStream(PaStream* stream) override;
     // Pa_CloseStream.
     PaError closeStream(PaStream* stream) override;
+    // Told by the client that joined the server right after the library did.
+    bool jackServerGone() override;
     // Pa_GetErrorText.
     std::string errorText(PaError code) override;
 };

@@ -2,11 +2,13 @@
 // from the Synthesis ToolKit and, where it was built, next to the LV2 plugin run through its
 // descriptor in blocks of 256 frames. Runs as a Google Benchmark binary; with
 // --render=ours|stk|plugin it instead renders one setting (rich unless --setting=startup) once,
-// for counting instructions under callgrind or timing the whole process; --print-settings prints
-// the setting as synth-render's NAME=VALUE arguments.
+// for counting instructions under callgrind or timing the whole process; --render=notes
+// --notes=N renders the setting as N notes held from the first frame (0 to 16); --print-settings
+// prints the setting as synth-render's NAME=VALUE arguments.
 
 #include "AudioFormat.h"
 #include "BenchSettings.h"
+#include "NotePlayer.h"
 #include "ParameterTable.h"
 #include "RenderVoice.h"
 #include "SignalObjects.h"
@@ -31,10 +33,12 @@
 #include "PluginPorts.h"
 
 #include <lv2/core/lv2.h>
+#include <lv2/urid/urid.h>
 
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <cstring>
 #endif
 
 namespace {
@@ -57,9 +61,34 @@ struct OurRenderer {
     SignalObjects objects;
 };
 
+// The voice played by notes: count notes held from the first frame, from A4 down by semitones.
+struct NotesRenderer {
+    NotesRenderer(BenchSetting setting, unsigned count) {
+        applyBenchSetting(params, setting);
+        for (unsigned i = 0; i < count; ++i) {
+            const std::uint8_t noteOn[] = {0x90, static_cast<std::uint8_t>(69 - i), 127};
+            player.handle(noteOn, sizeof noteOn);
+        }
+    }
+    void render(CallbackBuffer& buffer) {
+        player.render(params, buffer.data(), framesPerCallback);
+    }
+    SynthParams params;
+    NotePlayer player{static_cast<float>(sampleRate)};
+};
+
 #ifdef SYNTH_LV2_PLUGIN
+// The URID map the plugin requires: the URIs in the order first asked for.
+LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri) {
+    auto& uris = *static_cast<std::vector<std::string>*>(handle);
+    for (std::size_t i = 0; i < uris.size(); ++i)
+        if (uris[i] == uri) return static_cast<LV2_URID>(i + 1);
+    uris.emplace_back(uri);
+    return static_cast<LV2_URID>(uris.size());
+}
+
 // The LV2 plugin as a host runs it: its shared object loaded, the descriptor's run() called
-// with the setting in its control inputs, both outputs written.
+// with the setting in its control inputs, as the drone, both outputs written.
 struct PluginRenderer {
     explicit PluginRenderer(BenchSetting setting) {
         SynthParams params;
@@ -74,7 +103,7 @@ struct PluginRenderer {
         descriptor = entry == nullptr ? nullptr : entry(0);
         handle = descriptor == nullptr
                      ? nullptr
-                     : descriptor->instantiate(descriptor, sampleRate, "", nullptr);
+                     : descriptor->instantiate(descriptor, sampleRate, "", features.data());
         if (handle == nullptr) {
             std::fprintf(stderr, "cannot run the plugin %s\n", SYNTH_LV2_PLUGIN);
             std::abort();
@@ -83,6 +112,7 @@ struct PluginRenderer {
             descriptor->connect_port(handle, i, &controls[i]);
         descriptor->connect_port(handle, leftOutputPort, left.data());
         descriptor->connect_port(handle, rightOutputPort, right.data());
+        descriptor->connect_port(handle, playModePort, &mode);
         descriptor->activate(handle);
     }
     ~PluginRenderer() {
@@ -98,8 +128,13 @@ struct PluginRenderer {
         buffer[0] = left[0];
     }
     std::array<float, parameterCount> controls{};
+    float mode = droneModeValue;
     std::array<float, framesPerCallback> left{};
     std::array<float, framesPerCallback> right{};
+    std::vector<std::string> uris;
+    LV2_URID_Map map{&uris, mapUri};
+    LV2_Feature mapFeature{LV2_URID__map, &map};
+    std::array<const LV2_Feature*, 2> features{&mapFeature, nullptr};
     void* library = nullptr;
     const LV2_Descriptor* descriptor = nullptr;
     LV2_Handle handle = nullptr;
@@ -215,8 +250,9 @@ template <class Renderer>
     }
 }
 
-template <class Renderer> int renderOnce(BenchSetting setting, unsigned long frames) {
-    Renderer renderer(setting);
+template <class Renderer, class... Extra>
+int renderOnce(BenchSetting setting, unsigned long frames, Extra... extra) {
+    Renderer renderer(setting, extra...);
     CallbackBuffer buffer{};
     const unsigned long callbacks = (frames + framesPerCallback - 1) / framesPerCallback;
     measuredRender(renderer, buffer, callbacks);
@@ -246,6 +282,8 @@ int usage() {
     std::fprintf(stderr, "usage: synth-bench [benchmark options]\n"
                          "       synth-bench --render=ours|stk|plugin [--setting=rich|startup] "
                          "[--frames=N]\n"
+                         "       synth-bench --render=notes --notes=N [--setting=rich|startup] "
+                         "[--frames=N]\n"
                          "       synth-bench --print-settings [--setting=rich|startup]\n");
     return 2;
 }
@@ -260,6 +298,8 @@ int main(int argc, char** argv) {
     unsigned long frames = 88200;
     bool otherArguments = false;
     bool printSettings = false;
+    unsigned notes = 0;
+    bool notesGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (startsWith(arg, "--render=")) {
@@ -270,6 +310,15 @@ int main(int argc, char** argv) {
             setting = BenchSetting::rich;
         } else if (arg == "--setting=startup") {
             setting = BenchSetting::startup;
+        } else if (startsWith(arg, "--notes=")) {
+            const std::string_view value = arg.substr(arg.find('=') + 1);
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), notes);
+            if (error != std::errc{} || end != value.data() + value.size() ||
+                notes > NotePlayer::maxNotes) {
+                return usage();
+            }
+            notesGiven = true;
         } else if (startsWith(arg, "--frames=")) {
             const std::string_view value = arg.substr(arg.find('=') + 1);
             const auto [end, error] =
@@ -282,6 +331,8 @@ int main(int argc, char** argv) {
         }
     }
     if ((!callgrindVoice.empty() || printSettings) && otherArguments) return usage();
+    if (notesGiven != (callgrindVoice == "notes")) return usage();
+    if (callgrindVoice == "notes") return renderOnce<NotesRenderer>(setting, frames, notes);
     if (printSettings) return callgrindVoice.empty() ? printSettingArguments(setting) : usage();
     if (callgrindVoice == "ours") return renderOnce<OurRenderer>(setting, frames);
     if (callgrindVoice == "stk") return renderOnce<StkRenderer>(setting, frames);

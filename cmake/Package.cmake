@@ -2,9 +2,8 @@
 # configures the prefix /usr and runs it). dpkg-shlibdeps finds the libraries the programs need.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brenlow-synth)
-set(CPACK_PACKAGE_VENDOR "Brenlow's Realtime Synth maintainers")
-set(CPACK_PACKAGE_CONTACT
-    "Brenlow's Realtime Synth maintainers <maintainers@users.noreply.c-seed-41716bc1.example>")
+set(CPACK_PACKAGE_VENDOR "${SYNTH_MAINTAINER_NAME}")
+set(CPACK_PACKAGE_CONTACT "${SYNTH_MAINTAINER_NAME} <${SYNTH_MAINTAINER_EMAIL}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time software synthesizer with sliders")
 # The long description; CPack puts the summary above it and indents it as the control file wants.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "One voice sounds continuously: four sine oscillators with their own

@@ -35,6 +35,9 @@ struct InterleavedFrames {
                 frames[channels * i + channel] = mono[i];
         }
     }
+    void silence(std::size_t count) const SYNTH_NONBLOCKING {
+        std::fill_n(frames, channels * count, 0.0f);
+    }
     InterleavedFrames from(std::size_t frame) const SYNTH_NONBLOCKING {
         return {frames + channels * frame};
     }
@@ -46,6 +49,10 @@ struct PlanarFrames {
     void write(const float* mono, std::size_t count) const SYNTH_NONBLOCKING {
         std::copy_n(mono, count, left);
         std::copy_n(mono, count, right);
+    }
+    void silence(std::size_t count) const SYNTH_NONBLOCKING {
+        std::fill_n(left, count, 0.0f);
+        std::fill_n(right, count, 0.0f);
     }
     PlanarFrames from(std::size_t frame) const SYNTH_NONBLOCKING {
         return {left + frame, right + frame};
@@ -188,6 +195,11 @@ template <class Output>
 void NotePlayer::renderSpan(const SynthParams& params, Output output,
                             unsigned long frameCount) SYNTH_NONBLOCKING {
     if (frameCount == 0) return;
+    if (!sounding()) {
+        // No note: silence, and no voice costs anything.
+        output.silence(frameCount);
+        return;
+    }
     // The settings are read once a span, as the drone reads them once a call.
     const VoiceSettings settings(params);
     for (unsigned long done = 0; done < frameCount;) {

@@ -4,16 +4,32 @@
 #include "SynthPlugin.h"
 
 #include <lv2/core/lv2.h>
+#include <lv2/urid/urid.h>
+
+#include <cstring>
 
 namespace {
 SynthPlugin* instanceOf(LV2_Handle handle) {
     return static_cast<SynthPlugin*>(handle);
 }
 
-// No feature is required, so every set a host offers is enough; an unknown one is ignored.
-LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const*) {
+// The host's URID map among its features, or null.
+const LV2_URID_Map* uridMapOf(const LV2_Feature* const* features) {
+    if (features == nullptr) return nullptr;
+    for (; *features != nullptr; ++features) {
+        if (std::strcmp((*features)->URI, LV2_URID__map) == 0) {
+            return static_cast<const LV2_URID_Map*>((*features)->data);
+        }
+    }
+    return nullptr;
+}
+
+// The URID map is the one feature required (the MIDI input's event types); any other one is
+// ignored.
+LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
+                       const LV2_Feature* const* features) {
     try {
-        return SynthPlugin::create(rate).release();
+        return SynthPlugin::create(rate, uridMapOf(features)).release();
     } catch (...) {
         // Out of memory: the host learns it by the null handle.
         return nullptr;

@@ -28,3 +28,8 @@ void AudioLibraryChatter::quietUnlessDebugging() {
         jack_set_info_function(&ignoreJackMessage);
     });
 }
+
+bool AudioLibraryChatter::isPortAudioDiagnostic(std::string_view line) {
+    // PA_ENSURE and PA_UNLESS name the expression and PortAudio's own source file.
+    return line.starts_with("Expression '") && line.find("' failed in 'src/") != line.npos;
+}

@@ -9,6 +9,9 @@ constexpr std::string_view ellipsis = " \u2026 ";
 // Characters kept of a long line's start and end; with the ellipsis, longestLine.
 constexpr std::size_t keptAtStart = 80;
 constexpr std::size_t keptAtEnd = BoxText::longestLine - keptAtStart - 3;
+// Lines kept of a long text's start and end; with the line that counts the rest, mostLines.
+constexpr std::size_t linesAtStart = 13;
+constexpr std::size_t linesAtEnd = BoxText::mostLines - linesAtStart - 1;
 
 bool startsCharacter(char byte) {
     return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
@@ -54,6 +57,20 @@ std::string BoxText::shortLines(std::string_view text) {
     return out;
 }
 
+std::string BoxText::fewerLines(std::string_view text) {
+    std::vector<std::size_t> lineStarts{0};
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n') lineStarts.push_back(i + 1);
+    const std::size_t lines = lineStarts.size();
+    if (lines <= mostLines) return std::string(text);
+    std::string out(text.substr(0, lineStarts[linesAtStart]));
+    out += "\u2026 ";
+    out += std::to_string(lines - linesAtStart - linesAtEnd);
+    out += " more lines \u2026\n";
+    out += text.substr(lineStarts[lines - linesAtEnd]);
+    return out;
+}
+
 std::string BoxText::fewOf(const std::vector<std::string>& lines) {
     std::string out;
     for (std::size_t i = 0; i < lines.size() && i < quotedLines; ++i) {
@@ -69,5 +86,5 @@ std::string BoxText::fewOf(const std::vector<std::string>& lines) {
 }
 
 wxString BoxText::of(std::string_view text) {
-    return wxString::FromUTF8(shortLines(validUtf8(text)));
+    return wxString::FromUTF8(fewerLines(shortLines(validUtf8(text))));
 }

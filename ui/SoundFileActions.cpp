@@ -3,6 +3,7 @@
 #include "BoxText.h"
 #include "LaunchFolder.h"
 #include "ParameterTable.h"
+#include "SaveInPlace.h"
 #include "SoundFileReader.h"
 #include "SoundFileWriter.h"
 
@@ -10,8 +11,11 @@
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/statusbr.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -50,7 +54,9 @@ std::string settingNames() {
 
 SoundFileActions::SoundFileActions(wxFrame& frame, SynthParams& params,
                                    const std::array<wxSlider*, parameterCount>& sliders, MessageSink& messages)
-    : frame(frame), params(params), sliders(sliders), messages(messages) {
+    : frame(frame), params(params), sliders(sliders), messages(messages),
+      baseTitle(frame.GetTitle()), examples(exampleSoundFolders()) {
+    remember();
     wxAcceleratorEntry keys[] = {
         {wxACCEL_CTRL, 'O', wxID_OPEN},
         {wxACCEL_CTRL, 'S', wxID_SAVE},
@@ -61,6 +67,7 @@ SoundFileActions::SoundFileActions(wxFrame& frame, SynthParams& params,
     frame.Bind(wxEVT_MENU, &SoundFileActions::onMenu, this, wxID_SAVE);
     frame.Bind(wxEVT_MENU, &SoundFileActions::onMenu, this, wxID_SAVEAS);
     frame.Bind(wxEVT_CONTEXT_MENU, &SoundFileActions::onContextMenu, this);
+    frame.Bind(wxEVT_IDLE, &SoundFileActions::onIdle, this);
 }
 
 SoundFileActions::~SoundFileActions() {
@@ -68,6 +75,44 @@ SoundFileActions::~SoundFileActions() {
     frame.Unbind(wxEVT_MENU, &SoundFileActions::onMenu, this, wxID_SAVE);
     frame.Unbind(wxEVT_MENU, &SoundFileActions::onMenu, this, wxID_SAVEAS);
     frame.Unbind(wxEVT_CONTEXT_MENU, &SoundFileActions::onContextMenu, this);
+    frame.Unbind(wxEVT_IDLE, &SoundFileActions::onIdle, this);
+}
+
+void SoundFileActions::remember() {
+    for (std::size_t i = 0; i < parameterCount; ++i)
+        remembered[i] = parameterField(params, i).load();
+}
+
+bool SoundFileActions::hasUnsavedChanges() const {
+    // By the bits: a value written back as it was is no change, and every value a save writes
+    // is read back exactly.
+    for (std::size_t i = 0; i < parameterCount; ++i) {
+        if (std::bit_cast<std::uint32_t>(parameterField(params, i).load()) !=
+            std::bit_cast<std::uint32_t>(remembered[i]))
+            return true;
+    }
+    return false;
+}
+
+wxString SoundFileActions::titleText() const {
+    wxString text = hasUnsavedChanges() ? "*" : "";
+    if (!current.empty()) {
+        text += wxString(std::filesystem::path(current).filename().c_str(), *wxConvFileName) +
+                wxString::FromUTF8(" \u2014 ");
+    }
+    return text + baseTitle;
+}
+
+void SoundFileActions::showTitle() {
+    const wxString text = titleText();
+    if (frame.GetTitle() != text) frame.SetTitle(text);
+}
+
+void SoundFileActions::onIdle(wxIdleEvent& event) {
+    // Sliders, keys, MIDI and loads all end in the block: one comparison of 34 values covers
+    // them all without a hook in each.
+    showTitle();
+    event.Skip();
 }
 
 int SoundFileActions::nearestPosition(float value, float scale) {
@@ -83,6 +128,8 @@ int SoundFileActions::positionShowing(std::size_t index, float value) {
 bool SoundFileActions::load(const std::string& path) {
     if (!apply(path)) return false;
     current = path;
+    remember();
+    showTitle();
     return true;
 }
 
@@ -125,6 +172,11 @@ bool SoundFileActions::saveTo(const std::string& path) {
         return false;
     }
     current = path;
+    remember();
+    showTitle();
+    if (wxStatusBar* bar = frame.GetStatusBar()) {
+        bar->SetStatusText(savedText(std::filesystem::path(path).filename().string()), 0);
+    }
     return true;
 }
 
@@ -136,7 +188,7 @@ void SoundFileActions::open() {
 }
 
 void SoundFileActions::save() {
-    if (current.empty()) {
+    if (current.empty() || !savesInPlace(current, examples)) {
         saveAs();
     } else {
         saveTo(current);

@@ -10,12 +10,17 @@
 
 #include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Opening and saving the window's sound as a sound file, the format synth-render reads: Ctrl+O,
 // Ctrl+S and Ctrl+Shift+S, and the same three in a menu on a right-click of the window's
 // background. A load sets each named value exactly into the parameter block, so values between
 // or beyond slider positions play as written, and moves each slider to its nearest position;
-// values the file does not name stay. A save writes every value of the block.
+// values the file does not name stay. A save writes every value of the block. The window's title
+// names the current file and marks a sound that differs from what was last loaded or saved
+// ("*fm-bell.synth — TITLE"); a save says so in the status bar; Ctrl+S on an example, or on a
+// file that is not the user's to write, asks for a new name.
 class SoundFileActions : public wxEvtHandler {
   public:
     // Titles of the file choosers.
@@ -44,10 +49,22 @@ class SoundFileActions : public wxEvtHandler {
     bool saveTo(const std::string& path);
     // The file loaded or saved last, which Ctrl+S saves to; empty before either.
     const std::string& currentFile() const { return current; }
+    // True when the block differs from the sound last loaded or saved (from start-up before).
+    bool hasUnsavedChanges() const;
+    // The window title for the current file and changes: "[*]NAME — TITLE", or "[*]TITLE"
+    // without a file, TITLE being the window's title when this was made.
+    wxString titleText() const;
+    // Puts titleText() on the window, where it differs; the window does so when idle.
+    void showTitle();
+    // The folders whose sounds Ctrl+S never overwrites (tests set their own).
+    void setExampleFolders(std::vector<std::string> folders) { examples = std::move(folders); }
+    // Text of the status bar after a save to a file named name.
+    static wxString savedText(const std::string& name) { return "Saved " + wxString::FromUTF8(name); }
 
     // A file chooser for *.synth, then load.
     void open();
-    // To the current file, or as saveAs() when there is none.
+    // To the current file, or as saveAs() when there is none or it is not to be overwritten
+    // (savesInPlace).
     void save();
     // A file chooser for the new name, then saveTo().
     void saveAs();
@@ -60,12 +77,18 @@ class SoundFileActions : public wxEvtHandler {
 
   private:
     bool apply(const std::string& path);
+    // The block's values as the sound in hand, against which changes are told.
+    void remember();
     void onMenu(wxCommandEvent& event);
     void onContextMenu(wxContextMenuEvent& event);
+    void onIdle(wxIdleEvent& event);
 
     wxFrame& frame;
     SynthParams& params;
     const std::array<wxSlider*, parameterCount>& sliders;
     MessageSink& messages;
     std::string current;
+    const wxString baseTitle;
+    std::array<float, parameterCount> remembered{};
+    std::vector<std::string> examples;
 };

@@ -33,13 +33,28 @@ void StreamLossMonitor::onTick(wxTimerEvent&) {
     follow();
 }
 
+std::string StreamLossMonitor::boxText(const AudioStreamControl& audio) {
+    using Cause = AudioStreamControl::LossCause;
+    switch (audio.lossCause()) {
+    case Cause::JackServerGone:
+        return std::string(AudioStreamControl::jackServerGoneText) + "\n\n" + restartQuestion;
+    case Cause::JackRefused:
+        // The library's own words first, as for every other failure.
+        return audio.refusal() + "\n\n" + AudioStreamControl::jackRefusedLine + "\n\n" +
+               restartQuestion;
+    case Cause::StreamStopped:
+        break;
+    }
+    return lossText;
+}
+
 void StreamLossMonitor::offerRestart() {
     // One box at a time: a Start pressed behind it cannot reach here, the watch has ended. Nor a
     // second restart while one starts.
     if (offering || restart) return;
     offering = true;
     timer.Stop();
-    wxMessageDialog box(&window, lossText, AudioStreamControl::errorCaption,
+    wxMessageDialog box(&window, BoxText::of(boxText(audio)), AudioStreamControl::errorCaption,
                         wxYES_NO | wxNO_DEFAULT | wxCENTRE);
     box.SetYesNoLabels("&Restart", "&Not Now");
     const bool chosen = box.ShowModal() == wxID_YES;
@@ -48,7 +63,7 @@ void StreamLossMonitor::offerRestart() {
 
     restart = std::make_unique<ProgramRestart>();
     const Handover sound = handover();
-    const std::string failure = restart->start(sound.soundText, sound.deviceName);
+    const std::string failure = restart->start(sound.soundText, sound.deviceName).value_or("");
     if (!failure.empty()) {
         restart.reset();
         tellRestartFailure(failure);

@@ -28,6 +28,12 @@ class StreamLossMonitor {
         "The audio device stopped responding. Sound needs a restart of the program.\n\n"
         "Restart now? The current sound and the selected device are kept.";
 
+    // What the box asks after saying why, for every cause.
+    static constexpr const char* restartQuestion =
+        "Restart now? The current sound and the selected device are kept.";
+    // What the box says for the audio control's loss cause: lossText for a lost stream.
+    static std::string boxText(const AudioStreamControl& audio);
+
     // What a restart hands the new program: the sound as a sound file's text, and the name of
     // the selected device row (empty for none).
     struct Handover {

@@ -1,5 +1,6 @@
 #include "SynthFrame.h"
 
+#include "AudioLibraryChatter.h"
 #include "DialogMessageSink.h"
 #include "PortAudioBackend.h"
 #include "ReadingOrderFocus.h"
@@ -14,6 +15,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -78,6 +80,14 @@ SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int heigh
         sliders.fill(nullptr);
         labels.fill(nullptr);
         return;
+    }
+    // With the audio library's chatter asked for, what each stream played too: a stream whose
+    // callbacks came too late shows its underflows.
+    if (AudioLibraryChatter::debugging()) {
+        audio.onStreamEnded([](const StreamTally& tally) {
+            std::fprintf(stderr, "audio: the stream rendered %llu frames; %u output underflows\n",
+                         static_cast<unsigned long long>(tally.frames), tally.underflows);
+        });
     }
     const std::vector<OutputDevice> devices = audio.outputDevices();
 

@@ -18,6 +18,7 @@ TEST(PortAudioBackendTest, PassesCallsAndCodesThroughToTheLibrary) {
         ASSERT_TRUE(info.has_value()) << "device " << id;
         EXPECT_FALSE(info->name.empty()) << "device " << id;
         EXPECT_GE(info->defaultHighOutputLatency, 0.0) << "device " << id;
+        EXPECT_FALSE(info->hostApiName.empty()) << "device " << id;
     }
     EXPECT_FALSE(backend.deviceInfo(count).has_value());
     EXPECT_FALSE(backend.deviceInfo(paNoDevice).has_value());

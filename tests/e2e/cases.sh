@@ -24,7 +24,7 @@ launch() {
     ) >"$home/synth.log" 2>&1 &
     synth_pid=$!
     e2e_pids+=("$synth_pid")
-    synth_window=$(e2e_wait_window "^${E2E_TITLE}\$" 30) || {
+    synth_window=$(e2e_wait_window "$E2E_WINDOW_PATTERN" 30) || {
         e2e_fail "the window \"$E2E_TITLE\" did not appear"
         return 1
     }
@@ -95,9 +95,25 @@ capture_matches_render() {
     rm -f "$E2E_WORK/render.raw"
 }
 
-# The launched window plays through the capture device of HOME $1 into file $2 with the step up
-# to "--" (see play_a_while) and closes with status 0; the device received exactly what
-# synth-render makes of the arguments after "--". Removes the capture.
+# The program of HOME $1, launched with SYNTH_AUDIO_DEBUG=1, said what each stream it ended
+# rendered, and the library flagged no output underflow in any: no callback came too late.
+played_without_underflow() {
+    local tallies
+    tallies=$(grep '^audio: the stream rendered ' "$1/synth.log") || {
+        e2e_fail "the program said nothing of what its streams rendered"
+        return 1
+    }
+    if grep -qv '; 0 output underflows$' <<<"$tallies"; then
+        e2e_fail "output underflows: $tallies"
+        return 1
+    fi
+    e2e_log "$tallies"
+}
+
+# The window, launched with SYNTH_AUDIO_DEBUG=1, plays through the capture device of HOME $1 into
+# file $2 with the step up to "--" (see play_a_while) and closes with status 0, without an
+# underflow; the device received exactly what synth-render makes of the arguments after "--".
+# Removes the capture.
 play_close_and_match() {
     local home=$1 capture=$2 step=()
     shift 2
@@ -108,6 +124,7 @@ play_close_and_match() {
     shift
     play_a_while "$home" "$capture" "${step[@]}"
     close_and_expect_exit "$home"
+    played_without_underflow "$home"
     capture_matches_render "$capture" "$@"
     rm -f "$capture"
 }
@@ -201,7 +218,7 @@ close_and_expect_exit() {
 case_capture() {
     local home="$E2E_WORK/capture-home" capture="$E2E_WORK/capture.raw"
     e2e_make_capture_home "$home" "$capture"
-    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    SYNTH_AUDIO_DEBUG=1 launch "$E2E_SYNTH_DIR" ./synth "$home"
     logo_shown
     e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
     e2e_key End
@@ -291,7 +308,7 @@ case_installed_command() {
 }
 
 # The examples lie under share/doc of the prefix, and the command each header gives for an
-# install into ~/.local renders it, with the test's prefix for ~/.local and from any folder.
+# installed program renders it, with the test's prefix for /usr and from any folder.
 installed_examples_render() {
     local prefix=$1 example command count=0
     local folder="$E2E_WORK/installed-examples"
@@ -303,13 +320,13 @@ installed_examples_render() {
             return 1
         }
         # The header's second command, its continuation line joined.
-        command=$(sed -n '/^# or, after an install/,/^$/p' "$installed" | sed -n 's/^#   *//p' |
+        command=$(sed -n '/^# or, from any folder/,/^$/p' "$installed" | sed -n 's/^#   *//p' |
             sed -e ':a' -e '/\\$/N; s/\\\n *//; ta' | head -n 1)
-        [[ "$command" == "synth-render "*"--settings ~/.local/share/doc/"* ]] || {
+        [[ "$command" == "synth-render "*"--settings /usr/share/doc/"* ]] || {
             e2e_fail "$installed gives no command for an install: \"$command\""
             return 1
         }
-        command=${command//\~\/.local/$prefix}
+        command=${command//\/usr\/share/$prefix/share}
         command=${command/#synth-render /$prefix/bin/synth-render }
         (cd "$folder" && bash -e -c "$command") || {
             e2e_fail "the header's command of $installed failed: $command"
@@ -392,7 +409,7 @@ osc1_freq_to_its_end() {
 case_rich_setting() {
     local home="$E2E_WORK/rich-home" capture="$E2E_WORK/rich.raw"
     e2e_make_capture_home "$home" "$capture"
-    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    SYNTH_AUDIO_DEBUG=1 launch "$E2E_SYNTH_DIR" ./synth "$home"
     e2e_set_rich_setting "$synth_window"
     play_close_and_match "$home" "$capture" -- "${E2E_RICH_RENDER[@]}"
 }
@@ -636,7 +653,7 @@ case_open_sound_file() {
         return 1
     }
     e2e_make_capture_home "$home" "$capture"
-    launch "$E2E_SOURCE" "$prefix/bin/synth" "$home" examples/tremolo.synth
+    SYNTH_AUDIO_DEBUG=1 launch "$E2E_SOURCE" "$prefix/bin/synth" "$home" examples/tremolo.synth
     logo_shown
     only_main_window_visible
     play_close_and_match "$home" "$capture" -- --settings examples/tremolo.synth
@@ -1124,7 +1141,7 @@ case_pipewire_restart() {
 # and synth_window to it.
 new_program_window() {
     local id pid
-    for id in $(xdotool search --onlyvisible --name "^${E2E_TITLE}\$" 2>/dev/null); do
+    for id in $(xdotool search --onlyvisible --name "$E2E_WINDOW_PATTERN" 2>/dev/null); do
         pid=$(xdotool getwindowpid "$id" 2>/dev/null) || continue
         [[ "$pid" != "$1" ]] || continue
         new_pid=$pid
@@ -1351,7 +1368,7 @@ case_midi_flood() {
     mkdir -p "$home/.config/pulse"
     echo "autospawn = no" >"$home/.config/pulse/client.conf"
     e2e_start_jack "$E2E_WORK"
-    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    SYNTH_AUDIO_DEBUG=1 launch "$E2E_SYNTH_DIR" ./synth "$home"
     select_device_row "$home" system
     e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
     # The last values, one per slider on its default control: Osc1 Amp 127 (1), Osc2-4 Amp 0,
@@ -1396,6 +1413,10 @@ case_midi_flood() {
     e2e_log "every slider stood at the last value sent to it"
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
     close_and_expect_exit "$home"
+    # The program's count of its stream's output underflows is shown, not required: under the
+    # flood at 48000 Hz it has reported a few while the recorder saw no xrun, and which side
+    # was late is not known yet.
+    grep '^audio: the stream rendered ' "$home/synth.log"
     e2e_stop_server "$jack_pid"
     rm -f "$record" "$record.cycles"
 }
@@ -1509,7 +1530,7 @@ case_wayland_window() {
 jack_capture_at() {
     local home=$1 device=$2 rate=$3 client=$4
     local record="$E2E_WORK/jack-capture.raw" render="$E2E_WORK/jack-render.raw" row
-    launch "$E2E_SYNTH_DIR" "$client" "$home" ./synth
+    SYNTH_AUDIO_DEBUG=1 launch "$E2E_SYNTH_DIR" "$client" "$home" ./synth
     row=$(HOME="$home" "$client" "$E2E_HELPERS/pa-probe" rows 2>/dev/null |
         grep -n -x -F -- "$device" | head -n 1 | cut -d: -f1)
     [[ -n "$row" ]] || {
@@ -1528,6 +1549,7 @@ jack_capture_at() {
     only_main_window_visible
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
     close_and_expect_exit "$home"
+    played_without_underflow "$home"
     # The recorder joins after the start: the render runs on far past the recording.
     local frames=$(($(e2e_size "$record") / 8 + 30 * rate))
     "$E2E_RENDER" -q --rate "$rate" -n "$frames" -o - oscAmp1=1 >"$render"
@@ -1605,21 +1627,49 @@ case_midi_flood_48000() {
     case_midi_flood
 }
 
-# The LV2 plugin in a real host: cmake --install puts the bundle under lib/lv2 of the prefix;
-# jalv, without a window, loads it from there on a private JACK server (dummy driver, 44100 Hz)
-# with the settings of examples/fm-bell.synth as control values and plays; what a JACK recorder
-# captures of its outputs equals synth-render's samples of that file, from wherever in the
-# stream the recording began, but for whole cycles the recorder missed under load.
-# lv2bench runs the installed plugin.
-case_lv2_jalv() {
-    local prefix="$E2E_WORK/lv2-prefix" home="$E2E_WORK/jalv-home" record="$E2E_WORK/jalv.raw"
-    local uri=http://brenlow.example/lv2/brenlow-synth
+# cmake --install puts the plugin's bundle under lib/lv2 of $1; sets lv2_path to the LV2_PATH
+# that finds it there first.
+install_lv2_bundle() {
+    local prefix=$1
     cmake --install "$E2E_BUILD" --component lv2 --prefix "$prefix" >/dev/null
     [[ -f "$prefix/lib/lv2/brenlow-synth.lv2/manifest.ttl" ]] || {
         e2e_fail "cmake --install put no bundle under $prefix/lib/lv2"
         return 1
     }
-    local lv2_path="$prefix/lib/lv2:/usr/lib/lv2"
+    lv2_path="$prefix/lib/lv2:/usr/lib/lv2"
+}
+
+# Starts jalv, without a window, as the JACK client "brenlow" on the private JACK server, with
+# home $1, the plugin from lv2_path and the control arguments that follow; sets jalv_pid. jalv
+# reads commands from its standard input: a FIFO held open (descriptor 7) keeps it playing.
+start_jalv() {
+    local home=$1
+    shift
+    mkdir -p "$home"
+    mkfifo "$E2E_WORK/jalv.in"
+    HOME=$home LV2_PATH=$lv2_path jalv -x -n brenlow "$@" http://brenlow.example/lv2/brenlow-synth \
+        <"$E2E_WORK/jalv.in" >"$E2E_WORK/jalv.log" 2>&1 &
+    jalv_pid=$!
+    e2e_pids+=("$jalv_pid")
+    exec 7>"$E2E_WORK/jalv.in"
+}
+
+stop_jalv() {
+    kill "$jalv_pid"
+    wait "$jalv_pid" 2>/dev/null || true
+    exec 7>&-
+    rm -f "$E2E_WORK/jalv.in"
+}
+
+# The LV2 plugin in a real host: cmake --install puts the bundle under lib/lv2 of the prefix;
+# jalv loads it from there on a private JACK server (dummy driver, 44100 Hz) with the settings
+# of examples/fm-bell.synth as control values and plays the drone; what a JACK recorder
+# captures of its outputs equals synth-render's samples of that file, from wherever in the
+# stream the recording began, but for whole cycles the recorder missed under load.
+# lv2bench runs the installed plugin.
+case_lv2_jalv() {
+    local record="$E2E_WORK/jalv.raw" uri=http://brenlow.example/lv2/brenlow-synth lv2_path
+    install_lv2_bundle "$E2E_WORK/lv2-prefix"
     local bench
     bench=$(LV2_PATH=$lv2_path lv2bench "$uri" 2>&1) || {
         e2e_fail "lv2bench failed on the installed plugin: $bench"
@@ -1639,21 +1689,14 @@ case_lv2_jalv() {
         e2e_fail "read only ${#controls[@]} words of settings from examples/fm-bell.synth"
         return 1
     }
-    mkdir -p "$home"
+    # As the drone: its default, notes, is silent until a note.
+    controls+=(-c mode=0)
     e2e_start_jack "$E2E_WORK"
-    # jalv reads commands from its standard input: a FIFO held open keeps it playing.
-    mkfifo "$E2E_WORK/jalv.in"
-    local started
+    local started jalv_pid
     started=$(e2e_now_ms)
-    HOME=$home LV2_PATH=$lv2_path jalv -x -n brenlow "${controls[@]}" "$uri" \
-        <"$E2E_WORK/jalv.in" >"$E2E_WORK/jalv.log" 2>&1 &
-    local jalv_pid=$!
-    e2e_pids+=("$jalv_pid")
-    exec 7>"$E2E_WORK/jalv.in"
+    start_jalv "$E2E_WORK/jalv-home" "${controls[@]}"
     midi_send "record-from brenlow:" "sleep 2000" "save $record"
-    kill "$jalv_pid"
-    wait "$jalv_pid" 2>/dev/null || true
-    exec 7>&-
+    stop_jalv
     e2e_stop_server "$jack_pid"
     # Every frame jalv can have played since it started, and ten seconds more.
     local frames=$((($(e2e_now_ms) - started + 10000) * 44100 / 1000))
@@ -1662,6 +1705,33 @@ case_lv2_jalv() {
     # change them.
     e2e_check_capture stretch "$record" "$E2E_WORK/jalv-render.raw" "$record.cycles"
     rm -f "$record" "$record.cycles" "$E2E_WORK/jalv-render.raw"
+}
+
+# The installed plugin played by notes in a real host: jalv at the plugin's defaults (notes,
+# silent until a note) with one voice at 440 Hz, on the private JACK server; a JACK MIDI sender
+# connected to jalv's MIDI input plays A5 (note 81, an octave up) at full velocity, then all
+# sound off (CC 120). What a JACK recorder captures is silence, then synth-render's drone with
+# the voice set to 880 Hz from its very first frame (a note starts its voice afresh, exactly as
+# the drone starts), then silence. Every frame of the note is compared, bit for bit.
+case_lv2_jalv_notes() {
+    local record="$E2E_WORK/jalv-notes.raw" render="$E2E_WORK/jalv-notes-render.raw" lv2_path
+    install_lv2_bundle "$E2E_WORK/lv2-prefix"
+    e2e_start_jack "$E2E_WORK"
+    local jalv_pid
+    start_jalv "$E2E_WORK/jalv-home" -c oscAmp1=0.5 -c oscFreq1=440
+    midi_send "record-from brenlow:" "connect brenlow:midi_in" "sleep 500" "bytes 90 51 7F" \
+        "sleep 1000" "bytes B0 78 00" "sleep 500" "save $record"
+    stop_jalv
+    e2e_stop_server "$jack_pid"
+    "$E2E_RENDER" -q -n $((4 * 44100)) -o - oscAmp1=0.5 oscFreq1=880 >"$render"
+    local check="$E2E_WORK/jalv-notes.check"
+    e2e_check_capture late-gated "$record" "$render" 880 "$record.cycles" | tee "$check"
+    # The render's frame 0 is the sine's 0, silent to the check: the sound starts at frame 1.
+    grep -qx "render-start=1" "$check" || {
+        e2e_fail "the note did not start as the voice starts (the render's first frames)"
+        return 1
+    }
+    rm -f "$record" "$record.cycles" "$render" "$check"
 }
 
 # Every case, in the order they run: the installed program's cases use what case_install puts
@@ -1705,4 +1775,5 @@ E2E_CASES=(
     case_jack_restarted_before_close_48000
     case_midi_flood_48000
     case_lv2_jalv
+    case_lv2_jalv_notes
 )

@@ -32,8 +32,8 @@ box_fits() {
 
 # A MIDI map of 20000 lines that are not understood, one of them 4000 characters long and one
 # not UTF-8: the window shows, and one box that fits the screen. A sound file with a line of
-# 4000 characters: a box that fits. A sound file named with bytes that are not UTF-8: the box
-# says as much as for a plain name, not an empty box with only OK.
+# 4000 characters, a name with 300 line breaks: boxes that fit. A sound file named with bytes
+# that are not UTF-8: the box says as much as for a plain name, not an empty box with only OK.
 case_boxes_fit_and_show_words() {
     local home="$E2E_WORK/boxes-home" folder="$E2E_WORK/boxes"
     local map="$home/.config/brenlow-synth/midi-map"
@@ -60,6 +60,15 @@ case_boxes_fit_and_show_words() {
     # shellcheck disable=SC2086
     box_fits $size
     e2e_log "a line of 4000 characters: a box of $size"
+    close_and_expect_exit "$home"
+
+    local broken
+    printf -v broken 'line\n%.0s' {1..300}
+    launch "$E2E_SYNTH_DIR" ./synth "$home" "$folder/${broken}missing.synth"
+    size=$(box_size "Cannot Open Sound")
+    # shellcheck disable=SC2086
+    box_fits $size
+    e2e_log "a name with 300 line breaks: a box of $size"
     close_and_expect_exit "$home"
 
     local plain strange
@@ -183,7 +192,7 @@ END
         return 1
     }
     local id new_pid=""
-    id=$(e2e_wait_window "^${E2E_TITLE}\$" 30) && new_pid=$(xdotool getwindowpid "$id")
+    id=$(e2e_wait_window "$E2E_WINDOW_PATTERN" 30) && new_pid=$(xdotool getwindowpid "$id")
     [[ -n "$new_pid" ]] || {
         e2e_fail "no new window after the restart"
         return 1

@@ -137,6 +137,13 @@ TEST(MidiFileReader, ReadsTheWellFormedOddities) {
         std::uint64_t endFrame;
     } cases[] = {
         {"plain", oneTrackFile(noteTrack()), note, 24000},
+        // Typed byte by byte, not built: the builder and the reader cannot share a mistake.
+        {"literal bytes",
+         std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xE0"
+                     "MTrk\0\0\0\x0C\0\x90\x3C\x40\x83\x60\x3C\0\0\xFF\x2F\0",
+                     34),
+         {{0, 0x90, 60, 64}, {24000, 0x90, 60, 0}},
+         24000},
         {"running status",
          oneTrackFile(track(event(0, {0x90, 69, 100}) + event(480, {69, 0}))),
          {{0, 0x90, 69, 100}, {24000, 0x90, 69, 0}},

@@ -1,13 +1,17 @@
 #include "LilvHost.h"
 
+#include "BenchSettings.h"
 #include "PluginPorts.h"
 
 #include <lv2/atom/atom.h>
+#include <lv2/atom/util.h>
+#include <lv2/midi/midi.h>
 #include <lv2/presets/presets.h>
 
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -74,7 +78,8 @@ std::vector<std::string> LilvHost::presetUris() const {
     return found;
 }
 
-HostedInstance::HostedInstance(LilvHost& host, double rate, std::uint32_t maxBlock)
+HostedInstance::HostedInstance(LilvHost& host, double rate, std::optional<PlayMode> mode,
+                               std::uint32_t maxBlock)
     : host(host), left(maxBlock), right(maxBlock) {
     const LilvPlugin* plugin = host.plugin();
     if (plugin == nullptr) return;
@@ -82,12 +87,16 @@ HostedInstance::HostedInstance(LilvHost& host, double rate, std::uint32_t maxBlo
     lilv_plugin_get_port_ranges_float(plugin, nullptr, nullptr, defaults.data());
     for (std::size_t i = 0; i < parameterCount; ++i)
         controlValues[i] = defaults[i];
+    modeValue = defaults[playModePort];
+    if (mode) modeValue = *mode == PlayMode::drone ? droneModeValue : notesModeValue;
     lilvInstance = lilv_plugin_instantiate(plugin, rate, host.features());
     if (lilvInstance == nullptr) return;
     for (std::uint32_t i = 0; i < parameterCount; ++i)
         lilv_instance_connect_port(lilvInstance, i, &controlValues[i]);
     lilv_instance_connect_port(lilvInstance, leftOutputPort, left.data());
     lilv_instance_connect_port(lilvInstance, rightOutputPort, right.data());
+    lilv_instance_connect_port(lilvInstance, playModePort, &modeValue);
+    lilv_instance_connect_port(lilvInstance, midiInputPort, midiBuffer.data());
     lilv_instance_activate(lilvInstance);
 }
 
@@ -99,14 +108,40 @@ HostedInstance::~HostedInstance() {
 }
 
 bool HostedInstance::set(const std::string& symbol, float value) {
+    if (symbol == playModeSymbol) {
+        modeValue = value;
+        return true;
+    }
     const auto index = parameterIndex(symbol);
     if (!index) return false;
     controlValues[*index] = value;
     return true;
 }
 
-void HostedInstance::run(std::uint32_t frames, std::vector<float>& out) {
+void HostedInstance::run(std::uint32_t frames, std::vector<float>& out,
+                         const std::vector<TimedMidiMessage>& events) {
     if (frames > left.size()) throw std::logic_error("block longer than the host's buffers");
+    // The block's events as a host writes them: a sequence in frames, each event padded to
+    // 64 bits.
+    auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(midiBuffer.data());
+    sequence->atom.type = host.urid(LV2_ATOM__Sequence);
+    sequence->atom.size = sizeof(LV2_Atom_Sequence_Body);
+    sequence->body.unit = 0;
+    sequence->body.pad = 0;
+    const LV2_URID midiEvent = host.urid(LV2_MIDI__MidiEvent);
+    for (const TimedMidiMessage& message : events) {
+        const std::uint32_t used = sizeof(LV2_Atom) + sequence->atom.size;
+        const std::uint32_t size = sizeof(LV2_Atom_Event) + lv2_atom_pad_size(message.size);
+        if (used + size > midiBuffer.size() * sizeof(std::uint64_t)) {
+            throw std::logic_error("more events than the host's MIDI buffer holds");
+        }
+        auto* event = reinterpret_cast<LV2_Atom_Event*>(reinterpret_cast<char*>(sequence) + used);
+        event->time.frames = message.frame;
+        event->body.type = midiEvent;
+        event->body.size = message.size;
+        std::memcpy(event + 1, message.bytes, message.size);
+        sequence->atom.size += size;
+    }
     lilv_instance_run(lilvInstance, frames);
     for (std::uint32_t i = 0; i < frames; ++i) {
         out.push_back(left[i]);
@@ -126,6 +161,11 @@ void HostedInstance::setPortValue(const char* symbol, void* self, const void* va
 const void* HostedInstance::portValue(const char* symbol, void* self, std::uint32_t* size,
                                       std::uint32_t* type) {
     auto* instance = static_cast<HostedInstance*>(self);
+    if (symbol == playModeSymbol) {
+        *size = sizeof(float);
+        *type = instance->host.urid(LV2_ATOM__Float);
+        return &instance->modeValue;
+    }
     const auto index = parameterIndex(symbol);
     if (!index) {
         *size = 0;
@@ -152,6 +192,15 @@ std::string shortestDecimal(float value) {
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
+}
+
+std::array<float, parameterCount> richControlValues() {
+    SynthParams params;
+    applyBenchSetting(params, BenchSetting::rich);
+    std::array<float, parameterCount> values{};
+    for (std::size_t i = 0; i < parameterCount; ++i)
+        values[i] = parameterField(params, i).load();
+    return values;
 }
 
 std::vector<std::string> settingArguments(const std::array<float, parameterCount>& values) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NotePlayer.h"
 #include "ParameterTable.h"
 
 #include <lilv/lilv.h>
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,12 +57,14 @@ class LilvHost {
     std::array<const LV2_Feature*, 3> featureList{&mapFeature, &unmapFeature, nullptr};
 };
 
-// One running instance with its control values and output buffers, as a host keeps them.
+// One running instance with its control values, its MIDI input and output buffers, as a host
+// keeps them.
 class HostedInstance {
   public:
-    // Instantiates at rate with the host's features and activates; instance() is null when the
-    // plugin refused.
-    HostedInstance(LilvHost& host, double rate, std::uint32_t maxBlock = 8192);
+    // Instantiates at rate with the host's features, the mode input at mode (else at its
+    // default), and activates; instance() is null when the plugin refused.
+    HostedInstance(LilvHost& host, double rate, std::optional<PlayMode> mode = std::nullopt,
+                   std::uint32_t maxBlock = 8192);
     ~HostedInstance();
     HostedInstance(const HostedInstance&) = delete;
     HostedInstance& operator=(const HostedInstance&) = delete;
@@ -68,11 +72,15 @@ class HostedInstance {
     LilvInstance* instance() const { return lilvInstance; }
     // The value of every control input, by table index; starts at the ports' defaults.
     std::array<float, parameterCount>& controls() { return controlValues; }
-    // Sets the control input with this symbol; false for an unknown one.
+    // Sets the control input with this symbol (a setting's or the mode's); false for an
+    // unknown one.
     bool set(const std::string& symbol, float value);
+    float mode() const { return modeValue; }
 
-    // Runs one block of frames and appends both outputs, interleaved, to out.
-    void run(std::uint32_t frames, std::vector<float>& out);
+    // Runs one block of frames, with the MIDI events given (frames within the block), and
+    // appends both outputs, interleaved, to out.
+    void run(std::uint32_t frames, std::vector<float>& out,
+             const std::vector<TimedMidiMessage>& events = {});
 
     // Restores a preset or state through lilv_state_restore; false when a port value came in a
     // type other than a 32-bit float or for a port that is not ours.
@@ -89,6 +97,9 @@ class HostedInstance {
     LilvHost& host;
     LilvInstance* lilvInstance = nullptr;
     std::array<float, parameterCount> controlValues{};
+    float modeValue = 0.0f;
+    // The MIDI input's atom sequence, in 64-bit words as atoms are aligned.
+    std::vector<std::uint64_t> midiBuffer = std::vector<std::uint64_t>(8192);
     std::vector<float> left;
     std::vector<float> right;
     bool restoreFaultless = true;
@@ -97,6 +108,9 @@ class HostedInstance {
 // The raw float32 frames synth-render writes for these arguments (-o - is added), or an empty
 // vector when it failed.
 std::vector<float> synthRender(const std::vector<std::string>& args);
+
+// The benchmark's rich setting as the control inputs' values.
+std::array<float, parameterCount> richControlValues();
 
 // NAME=VALUE arguments that set every control value of the array as synth-render takes them.
 std::vector<std::string> settingArguments(const std::array<float, parameterCount>& values);

@@ -1,14 +1,20 @@
 // The bundle's metadata and the README describe the ports the parameter table has.
+#include "LilvHost.h"
 #include "PluginMetadata.h"
 #include "PluginPorts.h"
+#include "SynthVersion.h"
 #include "VoiceRules.h"
 
 #include <gtest/gtest.h>
+#include <lv2/atom/atom.h>
+#include <lv2/core/lv2.h>
+#include <lv2/midi/midi.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 // The README's table is the generated one: regenerate it with
 // make-lv2-metadata --ports-markdown after changing the parameter table or the port ranges.
@@ -75,4 +81,84 @@ TEST(PluginMetadata, VoiceFrequencyRangeIsTheSoundingOneAndOneStep) {
     }
     EXPECT_EQ(fmScale(atTheTop), 10.0f);
     EXPECT_EQ(fmScale(atStart), 10.0f);
+}
+
+namespace {
+std::vector<std::string> versionParts() {
+    std::vector<std::string> parts;
+    std::string part;
+    for (const char* c = synthVersion;; ++c) {
+        if (*c == '.' || *c == '\0') {
+            parts.push_back(part);
+            part.clear();
+            if (*c == '\0') break;
+        } else {
+            part += *c;
+        }
+    }
+    return parts;
+}
+
+// A node's integer, or -1 where there is none.
+int integerValue(const LilvPlugin* plugin, LilvWorld* world, const char* predicate) {
+    LilvNode* uri = lilv_new_uri(world, predicate);
+    LilvNodes* values = lilv_plugin_get_value(plugin, uri);
+    lilv_node_free(uri);
+    int value = -1;
+    if (values != nullptr && lilv_nodes_size(values) == 1) {
+        value = lilv_node_as_int(lilv_nodes_get(values, lilv_nodes_begin(values)));
+    }
+    lilv_nodes_free(values);
+    return value;
+}
+} // namespace
+
+// As a host reads the bundle: a MIDI input of MIDI events (so that hosts list it as an
+// instrument whatever class vocabulary they have), the mode input, the version after the
+// URI's major one (hosts prefer the newer of two bundles by it) and a maintainer with an
+// e-mail address.
+TEST(PluginMetadata, HostsSeeAMidiInputTheVersionAndTheMaintainer) {
+    LilvHost host;
+    const LilvPlugin* plugin = host.plugin();
+    ASSERT_NE(plugin, nullptr);
+    LilvWorld* world = host.world();
+
+    const LilvPort* midiPort = lilv_plugin_get_port_by_index(plugin, midiInputPort);
+    ASSERT_NE(midiPort, nullptr);
+    LilvNode* atomPort = lilv_new_uri(world, LV2_ATOM__AtomPort);
+    LilvNode* inputPort = lilv_new_uri(world, LV2_CORE__InputPort);
+    LilvNode* midiEvent = lilv_new_uri(world, LV2_MIDI__MidiEvent);
+    EXPECT_TRUE(lilv_port_is_a(plugin, midiPort, atomPort));
+    EXPECT_TRUE(lilv_port_is_a(plugin, midiPort, inputPort));
+    EXPECT_TRUE(lilv_port_supports_event(plugin, midiPort, midiEvent));
+    EXPECT_EQ(lilv_plugin_get_num_ports_of_class(plugin, atomPort, nullptr), 1u);
+    EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, midiPort)),
+                 std::string(midiInputSymbol).c_str());
+    lilv_node_free(atomPort);
+    lilv_node_free(inputPort);
+    lilv_node_free(midiEvent);
+
+    const LilvPort* modePort = lilv_plugin_get_port_by_index(plugin, playModePort);
+    ASSERT_NE(modePort, nullptr);
+    EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, modePort)),
+                 std::string(playModeSymbol).c_str());
+    std::vector<float> defaults(lilv_plugin_get_num_ports(plugin));
+    lilv_plugin_get_port_ranges_float(plugin, nullptr, nullptr, defaults.data());
+    EXPECT_EQ(defaults[playModePort], notesModeValue);
+    EXPECT_EQ(lilv_plugin_get_num_ports(plugin), pluginPortCount);
+
+    const auto parts = versionParts();
+    ASSERT_GE(parts.size(), 2u);
+    EXPECT_EQ(std::to_string(integerValue(plugin, world, LV2_CORE__minorVersion)), parts[1]);
+    EXPECT_EQ(std::to_string(integerValue(plugin, world, LV2_CORE__microVersion)),
+              parts.size() > 2 ? parts[2] : "0");
+
+    LilvNode* name = lilv_plugin_get_author_name(plugin);
+    LilvNode* email = lilv_plugin_get_author_email(plugin);
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(email, nullptr);
+    EXPECT_STREQ(lilv_node_as_string(name), synthMaintainerName);
+    EXPECT_EQ(std::string(lilv_node_as_uri(email)), std::string("mailto:") + synthMaintainerEmail);
+    lilv_node_free(name);
+    lilv_node_free(email);
 }

@@ -1,7 +1,6 @@
 // The plugin renders, through a host on liblilv, exactly the samples synth-render renders:
 // at its defaults, at the benchmark's rich setting in every block length a host uses, with
 // changes at block boundaries; and at other rates its pitches are right.
-#include "BenchSettings.h"
 #include "LilvHost.h"
 #include "PluginPorts.h"
 
@@ -42,15 +41,6 @@ bool anyNonZero(const std::vector<float>& samples) {
     return false;
 }
 
-std::array<float, parameterCount> richValues() {
-    SynthParams params;
-    applyBenchSetting(params, BenchSetting::rich);
-    std::array<float, parameterCount> values{};
-    for (std::size_t i = 0; i < parameterCount; ++i)
-        values[i] = parameterField(params, i).load();
-    return values;
-}
-
 // Renders total frames in blocks whose lengths next() gives, calling before(frame) at the start
 // of each block.
 std::vector<float> renderBlocks(HostedInstance& instance, std::uint32_t total,
@@ -83,7 +73,8 @@ TEST(PluginHost, FindsThePluginInTheBundleUnderTest) {
               std::filesystem::canonical(LilvHost::bundleUnderTest()));
 }
 
-// A new instance at its defaults is the window at start-up: silent, every voice's amplitude 0.
+// A new instance at its defaults is silent, as the window at start-up is (every voice's
+// amplitude 0) and as an instrument is until a note.
 TEST(PluginSound, DefaultsRenderTheStartUpSound) {
     LilvHost host;
     HostedInstance instance(host, 44100);
@@ -96,7 +87,7 @@ TEST(PluginSound, DefaultsRenderTheStartUpSound) {
 // and nothing else moved, the plugin sounds as synth-render does with its 50000.
 TEST(PluginSound, DefaultFrequenciesSoundAsTheStartValue) {
     LilvHost host;
-    HostedInstance instance(host, 44100);
+    HostedInstance instance(host, 44100, PlayMode::drone);
     ASSERT_NE(instance.instance(), nullptr);
     const std::vector<std::string> amps = {"oscAmp1=0.25", "oscAmp2=0.5", "oscAmp3=0.125",
                                            "oscAmp4=1",    "fmOscAmp1=1", "oscFmDepth2=1"};
@@ -124,9 +115,9 @@ class PluginBlockLength : public ::testing::TestWithParam<BlockPattern> {};
 // any way of cutting the frames gives the same samples.
 TEST_P(PluginBlockLength, RichSettingEqualsSynthRender) {
     LilvHost host;
-    HostedInstance instance(host, 44100);
+    HostedInstance instance(host, 44100, PlayMode::drone);
     ASSERT_NE(instance.instance(), nullptr);
-    instance.controls() = richValues();
+    instance.controls() = richControlValues();
     const BlockPattern& pattern = GetParam();
     std::size_t turn = 0;
     std::mt19937 random(25);
@@ -137,7 +128,7 @@ TEST_P(PluginBlockLength, RichSettingEqualsSynthRender) {
     });
     EXPECT_TRUE(anyNonZero(plugin));
     EXPECT_TRUE(
-        sameSamples(plugin, synthRender(withFrames(renderFrames, settingArguments(richValues())))));
+        sameSamples(plugin, synthRender(withFrames(renderFrames, settingArguments(richControlValues())))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, PluginBlockLength,
@@ -163,10 +154,10 @@ TEST(PluginSound, ChangesAtBlockBoundariesEqualSynthRenderAtTheirFrames) {
         {"amOscFreq1", 9.5f, 70000},
     };
     LilvHost host;
-    HostedInstance instance(host, 44100);
+    HostedInstance instance(host, 44100, PlayMode::drone);
     ASSERT_NE(instance.instance(), nullptr);
-    instance.controls() = richValues();
-    std::vector<std::string> args = settingArguments(richValues());
+    instance.controls() = richControlValues();
+    std::vector<std::string> args = settingArguments(richControlValues());
     for (const Change& change : changes) {
         args.push_back(std::string(change.symbol) + "=" + shortestDecimal(change.value) + "@" +
                        std::to_string(change.frame));
@@ -213,7 +204,7 @@ class PluginRate : public ::testing::TestWithParam<double> {};
 TEST_P(PluginRate, A440SettingMeasures440Hz) {
     const double rate = GetParam();
     LilvHost host;
-    HostedInstance instance(host, rate);
+    HostedInstance instance(host, rate, PlayMode::drone);
     ASSERT_NE(instance.instance(), nullptr);
     ASSERT_TRUE(instance.set("oscAmp1", 1.0f));
     ASSERT_TRUE(instance.set("oscFreq1", 440.0f));

@@ -4,6 +4,7 @@
 #include "BenchSettings.h"
 #include "LilvHost.h"
 #include "PluginMetadata.h"
+#include "PluginPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,8 @@ TEST(PluginPresets, EachSoundsAsSynthRenderPlaysItsFile) {
         lilv_node_free(preset);
         ASSERT_NE(state, nullptr);
         EXPECT_EQ(lilv_state_get_num_properties(state), 0u);
-        HostedInstance instance(host, 44100);
+        // A preset is a sound: it leaves the mode as it was.
+        HostedInstance instance(host, 44100, PlayMode::drone);
         ASSERT_NE(instance.instance(), nullptr);
         // Loaded over other values, so that a control the preset left out would show.
         SynthParams params;
@@ -80,12 +82,12 @@ TEST(PluginPresets, EachSoundsAsSynthRenderPlaysItsFile) {
     }
 }
 
-// A session: the host saves the state (the control inputs, nothing hidden) to text, reopens it
-// into a new instance, and hears the same samples as the instance it saved.
+// A session: the host saves the state (the control inputs and the mode, nothing hidden) to
+// text, reopens it into a new instance, and hears the same samples as the instance it saved.
 TEST(PluginSession, StateSavedAndRestoredSoundsTheSame) {
     LilvHost host;
     ASSERT_NE(host.plugin(), nullptr);
-    HostedInstance saved(host, 44100);
+    HostedInstance saved(host, 44100, PlayMode::drone);
     ASSERT_NE(saved.instance(), nullptr);
     SynthParams params;
     applyBenchSetting(params, BenchSetting::rich);
@@ -108,6 +110,8 @@ TEST(PluginSession, StateSavedAndRestoredSoundsTheSame) {
     EXPECT_EQ(std::memcmp(restored.controls().data(), saved.controls().data(),
                           sizeof(float) * parameterCount),
               0);
+    // The mode too: restored starts at the default, notes.
+    EXPECT_EQ(restored.mode(), droneModeValue);
     const auto before = render(saved, renderFrames);
     const auto after = render(restored, renderFrames);
     EXPECT_TRUE(bitEqual(before, after));

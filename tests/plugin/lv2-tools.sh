@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The LV2 tools' view of the bundle: lv2_validate finds no error in its metadata; lv2ls lists the
-# plugin; lv2info shows an instrument with 34 control inputs, two audio outputs and a preset per
-# example sound; lv2bench runs it.
+# plugin; lv2info shows an instrument with 35 control inputs (the 34 settings and the mode), two
+# audio outputs, a MIDI input and a preset per example sound; lv2bench runs it.
 #
 #   tests/plugin/lv2-tools.sh BUNDLE_FOLDER EXAMPLES_FOLDER
 set -euo pipefail
@@ -33,16 +33,19 @@ count_ports() {
     awk -v kind="$1" -v direction="$2" '
         function flush() { if (index(types, kind "Port") && index(types, direction)) n++ }
         /^\tPort [0-9]+:/ { flush(); types = ""; next }
-        /lv2core#(Input|Output|Control|Audio)Port/ { types = types " " $NF }
+        /(lv2core#(Input|Output|Control|Audio)|atom#Atom)Port/ { types = types " " $NF }
         END { flush(); print n + 0 }' <<<"$info"
 }
 controls=$(count_ports Control InputPort)
 audio=$(count_ports Audio OutputPort)
-[[ $controls == 34 ]] || fail "lv2info lists $controls control inputs, not 34"
+midi=$(count_ports Atom InputPort)
+# The 34 settings and the mode; the MIDI input.
+[[ $controls == 35 ]] || fail "lv2info lists $controls control inputs, not 35"
 [[ $audio == 2 ]] || fail "lv2info lists $audio audio outputs, not 2"
+[[ $midi == 1 ]] || fail "lv2info lists $midi atom inputs, not 1"
 total=$(grep -c $'^\tPort [0-9]*:' <<<"$info")
-[[ $total == 36 ]] || fail "lv2info lists $total ports, not 36"
-echo "lv2info: $controls control inputs, $audio audio outputs"
+[[ $total == 38 ]] || fail "lv2info lists $total ports, not 38"
+echo "lv2info: $controls control inputs, $audio audio outputs, $midi MIDI input"
 
 presets=$(sed -n '/^\tPresets:/,/^$/p' <<<"$info")
 for sound in "$examples"/*.synth; do

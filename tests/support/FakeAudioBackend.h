@@ -46,6 +46,8 @@ class FakeAudioBackend final : public AudioBackend {
     std::map<PaDeviceIndex, double> onlyRate;
     // What streamActive answers, for every stream; it is not recorded.
     bool active = true;
+    // What jackServerGone answers; it is not recorded.
+    bool jackGone = false;
     // Runs after a call has been recorded, with its record.
     std::function<void(const std::string&)> onCall;
 
@@ -83,6 +85,8 @@ class FakeAudioBackend final : public AudioBackend {
     PaError abortStream(PaStream* stream) override;
     // Records "close #n".
     PaError closeStream(PaStream* stream) override;
+    // `jackGone`; not recorded.
+    bool jackServerGone() override { return jackGone; }
     // textFor(code); not recorded.
     std::string errorText(PaError code) override;
 

@@ -54,6 +54,39 @@ TEST(BoxText, ALongLineKeepsItsStartAndEndWithinTheLimit) {
     EXPECT_EQ(wxString::FromUTF8(cut).length(), BoxText::longestLine);
 }
 
+// A file name with 300 line breaks made a box 5215 pixels tall, its OK off the screen.
+TEST(BoxText, ManyLinesKeepTheirStartAndEndWithinTheLimit) {
+    std::string path = "/home/user/";
+    for (int i = 1; i <= 300; ++i)
+        path += "part" + std::to_string(i) + "\n";
+    path += "end.synth";
+    const std::string text = "Cannot open " + path + ": no such file";
+    const wxString shown = BoxText::of(text);
+    std::vector<std::string> lines;
+    std::string line;
+    for (const char c : shown.ToStdString(wxConvUTF8)) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    lines.push_back(line);
+    ASSERT_EQ(lines.size(), BoxText::mostLines);
+    EXPECT_EQ(lines.front(), "Cannot open /home/user/part1");
+    EXPECT_EQ(lines[12], "part13");
+    EXPECT_EQ(lines[13], "\u2026 282 more lines \u2026");
+    EXPECT_EQ(lines[14], "part296");
+    EXPECT_EQ(lines.back(), "end.synth: no such file");
+    // A text of the most lines a box shows, or of fewer, shows whole.
+    std::string most = "line";
+    for (std::size_t i = 1; i < BoxText::mostLines; ++i)
+        most += "\nline";
+    EXPECT_EQ(BoxText::fewerLines(most), most);
+    EXPECT_EQ(BoxText::fewerLines("one\n"), "one\n");
+}
+
 // 2000 bad lines of a MIDI map went into one box 34166 pixels tall.
 TEST(BoxText, OfManyLinesAFewAreQuotedAndTheRestCounted) {
     std::vector<std::string> lines;

@@ -62,6 +62,9 @@ TEST(LaunchOptions, TheToolkitsOptionsGoOnAndHelpAndVersionAnswer) {
     const Launch help = launch({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage:"), std::string::npos) << help.out;
+    // The argument is named as the usage line names it, not "FILE TEXT".
+    EXPECT_NE(help.out.find("\n  FILE "), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("FILE TEXT"), std::string::npos) << help.out;
     const Launch version = launch({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("synth ", 0), 0u) << version.out;

@@ -8,8 +8,11 @@
 #include "LaunchFolder.h"
 #include "LaunchOptions.h"
 #include "RenderAudio.h"
+#include "SaveInPlace.h"
 
 #include <wx/accel.h>
+#include <wx/modalhook.h>
+#include <wx/statusbr.h>
 #include <wx/utils.h>
 
 #include <array>
@@ -19,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <unistd.h>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -298,6 +302,111 @@ TEST_F(FrameTest, AFailedSaveSaysWhyAndKeepsTheCurrentFile) {
     moveSlider(*frame, 0, 55);
     frame->soundFiles()->save();
     EXPECT_EQ(savedValues(good).at("oscAmp1"), "0.55");
+}
+
+// Whoever opened a file sees its name in the title and whether the sound has changed since it
+// was loaded or saved; a save says so. Guards against a save that no one can tell happened.
+TEST_F(FrameTest, TheTitleNamesTheFileAndMarksUnsavedChanges) {
+    makeFrame();
+    // As the program's main window has.
+    frame->CreateStatusBar(1);
+    SoundFileActions& files = *frame->soundFiles();
+    const wxString title = frame->GetTitle();
+    files.showTitle();
+    EXPECT_EQ(frame->GetTitle(), title) << "nothing changed yet";
+    moveSlider(*frame, 0, 30);
+    files.showTitle();
+    EXPECT_EQ(frame->GetTitle(), "*" + title);
+
+    const fs::path good = fs::current_path() / "good.synth";
+    ASSERT_TRUE(files.saveTo(good.string()));
+    const wxString named = wxString::FromUTF8("good.synth \u2014 ") + title;
+    EXPECT_EQ(frame->GetTitle(), named);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Saved good.synth");
+
+    moveSlider(*frame, 0, 31);
+    files.showTitle();
+    EXPECT_EQ(frame->GetTitle(), "*" + named);
+    // Back where it was saved: no change left.
+    moveSlider(*frame, 0, 30);
+    files.showTitle();
+    EXPECT_EQ(frame->GetTitle(), named);
+
+    write(fs::current_path() / "other.synth", "oscAmp1=0.9\n");
+    moveSlider(*frame, 1, 10);
+    ASSERT_TRUE(files.load((fs::current_path() / "other.synth").string()));
+    EXPECT_EQ(frame->GetTitle(), wxString::FromUTF8("other.synth \u2014 ") + title);
+}
+
+namespace {
+// Answers every modal box and chooser with Cancel, without showing it, and counts them.
+class CancelEveryDialog : public wxModalDialogHook {
+  public:
+    CancelEveryDialog() { Register(); }
+    ~CancelEveryDialog() override { Unregister(); }
+    int shown = 0;
+
+  protected:
+    int Enter(wxDialog*) override {
+        ++shown;
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+} // namespace
+
+// Ctrl+S after opening an example asks for a new name instead of writing over the example and
+// its header comments.
+TEST_F(FrameTest, SaveOnAnExampleAsksForANewNameAndLeavesTheExample) {
+    makeFrame();
+    const fs::path examples = fs::current_path() / "examples";
+    fs::create_directory(examples);
+    const fs::path example = examples / "bell.synth";
+    const std::string text = "# A bell: render it with synth-render\noscAmp1=0.5\n";
+    write(example, text);
+    frame->soundFiles()->setExampleFolders({examples.string()});
+    ASSERT_TRUE(frame->soundFiles()->load(example.string()));
+    moveSlider(*frame, 0, 80);
+    CancelEveryDialog cancel;
+    frame->soundFiles()->save();
+    EXPECT_EQ(cancel.shown, 1) << "the Save Sound chooser was not asked for";
+    EXPECT_EQ(contentOf(example), text);
+}
+
+// Which files Ctrl+S writes back to: the user's own, never the program's examples nor a folder
+// of someone else's.
+TEST(SaveInPlace, OnlyTheUsersOwnFilesAreWrittenBack) {
+    const fs::path base = fs::temp_directory_path() / ("save-in-place-" + std::to_string(getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "mine");
+    fs::create_directories(base / "examples");
+    write(base / "mine" / "a.synth", "oscAmp1=0.5\n");
+    // Someone else's folder: as root one made over to another user, otherwise root's own.
+    fs::path theirs = "/usr/share";
+    if (geteuid() == 0) {
+        theirs = base / "theirs";
+        fs::create_directories(theirs);
+        ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+    }
+    const std::vector<std::string> examples{(base / "examples").string()};
+    const struct {
+        fs::path path;
+        bool inPlace;
+    } cases[] = {
+        {base / "mine" / "a.synth", true},
+        {base / "mine" / "gone.synth", true},
+        {base / "examples" / "bell.synth", false},
+        {base / "mine" / ".." / "examples" / "bell.synth", false},
+        {theirs / "x.synth", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(savesInPlace(c.path.string(), examples), c.inPlace) << c.path;
+    // Not writable by a user who is not root (root writes any file).
+    if (geteuid() != 0) {
+        fs::permissions(base / "mine" / "a.synth", fs::perms::owner_read);
+        EXPECT_FALSE(savesInPlace((base / "mine" / "a.synth").string(), examples));
+    }
+    fs::remove_all(base);
 }
 
 // Ctrl+O, Ctrl+S and Ctrl+Shift+S reach the three actions, which the background menu shares.

@@ -47,4 +47,27 @@ TEST_F(FrameTest, AStopThatNeverReturnsEndsInOneBoxAndTheWindowStaysUsable) {
     EXPECT_EQ(backend.recordedCalls(), before);
 }
 
+// Guards against the crash at Start on a JACK row once the JACK server the library joined has
+// ended or restarted (the library's open crashed in libjack): nothing reaches the library, and
+// the one box says why and offers the restart.
+TEST_F(FrameTest, StartOnAJackRowWhoseServerWentOffersTheRestartAndOpensNothing) {
+    MessageBoxRecorder boxes(wxID_NO); // "Not Now"
+    backend.devices[3]->hostApiType = paJACK;
+    makeFrame();
+    frame->outputDeviceList()->SetSelection(1);
+    backend.jackGone = true;
+    backend.calls.clear();
+
+    click(frame->startAudioButton());
+
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].caption, "PortAudio Error");
+    EXPECT_EQ(boxes.shown[0].message, std::string(AudioStreamControl::jackServerGoneText) +
+                                          "\n\n" + StreamLossMonitor::restartQuestion);
+    EXPECT_TRUE(boxes.shown[0].style & wxYES_NO);
+    EXPECT_EQ(backend.recordedCalls(), (Calls{"deviceInfo 3"}));
+    EXPECT_FALSE(frame->audioControl().audioRunning());
+    EXPECT_TRUE(sink.messages.empty());
+}
+
 } // namespace

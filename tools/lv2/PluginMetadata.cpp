@@ -9,29 +9,42 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <tuple>
+#include <utility>
 
 namespace {
 constexpr std::string_view prefixes =
+    "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+    "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
     "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n"
+    "@prefix urid: <http://lv2plug.in/ns/ext/urid#> .\n"
     "\n";
 
 constexpr std::string_view licence = "https://spdx.org/licenses/GPL-3.0-or-later";
 
 constexpr std::string_view description =
-    "One voice that sounds continuously, without notes, as the synthesizer's window does: four "
-    "sine oscillators with their own amplitude, frequency, amplitude-modulation, "
-    "frequency-modulation and envelope depths, shaped by a shared AM signal, a shared FM signal "
-    "and a looping six-segment envelope. Raise Osc1 Amp to hear it. It renders sample for "
-    "sample what the window and synth-render render with the same settings; a change takes "
-    "effect at the start of the host's next block.";
+    "The synthesizer's voice, played by MIDI notes or as a drone: four sine oscillators with "
+    "their own amplitude, frequency, amplitude-modulation, frequency-modulation and envelope "
+    "depths, shaped by a shared AM signal, a shared FM signal and a looping six-segment "
+    "envelope. Raise Osc1 Amp to hear it. In notes mode (the default) each note plays the voice "
+    "transposed from A4, up to 16 at once (a 17th takes the oldest), with velocity, the sustain "
+    "pedal and pitch bend of 2 semitones, each event at its frame; at note-off a note fades over "
+    "the release time Env Time6 gives. In drone mode the voice sounds continuously, sample for "
+    "sample as the window and synth-render render it with the same settings. A control change "
+    "takes effect at the start of the host's next block.";
+
+constexpr std::string_view modeComment =
+    "Drone: the voice sounds continuously, as in the window; Notes: MIDI notes play it, silent "
+    "between notes";
 
 std::string uriRef(std::string_view uri) {
     // Appended piece by piece: GCC 12 reports a false -Wrestrict overlap for "<" + a string.
@@ -96,6 +109,48 @@ std::string controlPort(std::size_t index) {
     return port;
 }
 
+// The version's numbers after the major one, which the plugin's URI carries: LV2's minor and
+// micro versions.
+std::pair<int, int> minorAndMicroVersion() {
+    int parts[3] = {0, 0, 0};
+    const char* at = synthVersion;
+    const char* const end = at + std::char_traits<char>::length(synthVersion);
+    for (int& part : parts) {
+        const auto result = std::from_chars(at, end, part);
+        if (result.ec != std::errc() || (result.ptr != end && *result.ptr != '.')) {
+            throw std::logic_error(std::string("a version that is not numbers: ") + synthVersion);
+        }
+        if (result.ptr == end) break;
+        at = result.ptr + 1;
+    }
+    return {parts[1], parts[2]};
+}
+
+std::string midiInputPortTurtle() {
+    std::string port = "        a lv2:InputPort, atom:AtomPort ;\n"
+                       "        atom:bufferType atom:Sequence ;\n"
+                       "        atom:supports midi:MidiEvent ;\n"
+                       "        lv2:designation lv2:control ;\n        lv2:index ";
+    port += std::to_string(midiInputPort) + " ;\n        lv2:symbol " +
+            turtleString(midiInputSymbol) + " ;\n        lv2:name \"MIDI In\" ;\n";
+    return port;
+}
+
+std::string playModePortTurtle() {
+    std::string port = "        a lv2:InputPort, lv2:ControlPort ;\n        lv2:index ";
+    port += std::to_string(playModePort) + " ;\n        lv2:symbol " +
+            turtleString(playModeSymbol) + " ;\n        lv2:name \"Play Mode\" ;\n";
+    port += "        lv2:default " + decimal(notesModeValue) + " ;\n";
+    port += "        lv2:minimum " + decimal(droneModeValue) + " ;\n";
+    port += "        lv2:maximum " + decimal(notesModeValue) + " ;\n";
+    port += "        lv2:portProperty lv2:integer, lv2:enumeration ;\n";
+    port += "        lv2:scalePoint [ rdfs:label \"Drone\" ; rdf:value " +
+            decimal(droneModeValue) + " ] , [ rdfs:label \"Notes\" ; rdf:value " +
+            decimal(notesModeValue) + " ] ;\n";
+    port += "        rdfs:comment " + turtleString(modeComment) + " ;\n";
+    return port;
+}
+
 std::string audioPort(std::uint32_t index, std::string_view symbol, std::string_view name) {
     std::string port = "        a lv2:OutputPort, lv2:AudioPort ;\n        lv2:index ";
     port += std::to_string(index) + " ;\n        lv2:symbol " + turtleString(symbol) +
@@ -148,17 +203,27 @@ std::string manifestTurtle(const std::vector<PluginPreset>& presets) {
 
 std::string pluginTurtle() {
     std::string text(prefixes);
-    text += uriRef(pluginUri) + "\n    a lv2:Plugin, lv2:InstrumentPlugin ;\n";
+    // A project as DOAP describes one, so that its maintainer is one.
+    text += uriRef(pluginUri) + "\n    a lv2:Plugin, lv2:InstrumentPlugin, doap:Project ;\n";
     text += "    doap:name " + turtleString(synthWindowTitle) + " ;\n";
     text += "    doap:license " + uriRef(licence) + " ;\n";
+    text += "    doap:maintainer [\n        a foaf:Person ;\n        foaf:name " +
+            turtleString(synthMaintainerName) + " ;\n        foaf:mbox " +
+            uriRef(std::string("mailto:") + synthMaintainerEmail) + "\n    ] ;\n";
+    const auto [minor, micro] = minorAndMicroVersion();
+    text += "    lv2:minorVersion " + std::to_string(minor) + " ;\n";
+    text += "    lv2:microVersion " + std::to_string(micro) + " ;\n";
     text += "    rdfs:comment " + turtleString(description) + " ;\n";
+    text += "    lv2:requiredFeature urid:map ;\n";
     text += "    lv2:optionalFeature lv2:hardRTCapable ;\n";
     text += "    lv2:port [\n";
     for (std::size_t i = 0; i < parameterCount; ++i) {
         text += controlPort(i) + "    ] , [\n";
     }
     text += audioPort(leftOutputPort, "left", "Left") + "    ] , [\n";
-    text += audioPort(rightOutputPort, "right", "Right") + "    ] .\n";
+    text += audioPort(rightOutputPort, "right", "Right") + "    ] , [\n";
+    text += midiInputPortTurtle() + "    ] , [\n";
+    text += playModePortTurtle() + "    ] .\n";
     return text;
 }
 
@@ -196,5 +261,10 @@ std::string portTableMarkdown() {
         text +=
             std::to_string(port) + " | `" + symbol + "` | " + name + " | audio output | | | |\n";
     }
+    text += "| " + std::to_string(midiInputPort) + " | `" + std::string(midiInputSymbol) +
+            "` | MIDI In | MIDI events (atom sequence) | | | |\n";
+    text += "| " + std::to_string(playModePort) + " | `" + std::string(playModeSymbol) +
+            "` | Play Mode | " + plain(droneModeValue) + " (drone) | " + plain(notesModeValue) +
+            " (notes) | " + plain(notesModeValue) + " | - |\n";
     return text;
 }

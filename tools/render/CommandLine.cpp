@@ -299,7 +299,8 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
     // Seconds, in --frames and after @, count frames at the rate the render runs at.
     const std::uint64_t rate = request.rate;
     // With --midi and no --frames, the notes set the length once the settings are known.
-    const bool lengthByNotes = !midiPath.empty() && app.count("--frames") == 0;
+    const bool playsNotes = app.count("--midi") > 0;
+    const bool lengthByNotes = playsNotes && app.count("--frames") == 0;
     std::optional<RenderLength> length;
     const auto checkWavLimit = [&] {
         if (request.format != OutputFormat::Wav || length->frames <= maxWavFrames) return;
@@ -320,7 +321,7 @@ std::optional<RenderRequest> RenderRequest::parse(int argc, const char* const* a
         throw UsageError("--settings -: standard input can be read only once; give - to one "
                          "--settings only");
     }
-    if (!midiPath.empty()) request.notes = midiFileNotes(midiPath, request.rate);
+    if (playsNotes) request.notes = midiFileNotes(midiPath, request.rate);
     // Where each setting was given, for a refusal once the notes have set the length.
     std::vector<GivenText> given;
     for (const std::string& path : settingsFiles) {

@@ -40,7 +40,9 @@ std::optional<int> answerLaunchOptions(int argc, const char* const* argv, std::o
     app.set_version_flag("--version", std::string("synth ") + synthVersion);
     app.add_option("FILE", request.soundFile,
                    "a sound file to open, as the window saves it (Ctrl+S) and synth-render\n"
-                   "reads it (--settings FILE)");
+                   "reads it (--settings FILE)")
+        // The name says what it is; CLI11 would add the type, "FILE TEXT".
+        ->type_name("");
     // The toolkit's options that take a value, so that the value is not taken for FILE.
     std::string toolkitValue;
     for (const char* name : {"--display", "--class", "--name", "--gtk-module", "--gdk-debug",
@@ -61,7 +63,8 @@ std::optional<int> answerLaunchOptions(int argc, const char* const* argv, std::o
     app.footer(
         "Keys and menus:\n"
         "  Ctrl+O        open a sound file\n"
-        "  Ctrl+S        save the sound (the first time under a name you choose)\n"
+        "  Ctrl+S        save the sound (the first time, and an example, under a name you\n"
+        "                choose)\n"
         "  Ctrl+Shift+S  save the sound under a new name\n"
         "A right-click on the window's background opens a menu of the same three; one on a\n"
         "slider shows its MIDI control, with \"Learn MIDI control\" and \"Forget MIDI control\".\n"

@@ -148,13 +148,22 @@ TEST_F(MidiRender, LastsUntilTheLastReleaseHasEnded) {
 }
 
 // A setting at a frame takes effect there among the notes: before it the frames are those of
-// the render without it, from it on they differ. One past the notes' end is refused, as one
-// past --frames is.
+// the render without it, from it on they differ, and so in any callback length (a note event
+// or setting applied at a callback's start instead of its frame would differ). One past the
+// notes' end is refused, as one past --frames is.
 TEST_F(MidiRender, AppliesSettingsAtTheirFramesAmongTheNotes) {
-    const std::string file = heldNote(69, ticksPerSecond);
-    const std::vector<float> plain = render(file, {"oscAmp1=0.5", "oscFreq1=440"});
+    // A chord struck at frame 0 and a note at 1/3 s, inside callbacks of every length below.
+    const std::string file =
+        midiFile(event(0, {0x90, 69, 127}) + event(0, {0x90, 76, 90}) + event(320, {0x90, 72, 60}) +
+                 event(640, {0x80, 69, 0}) + event(0, {0x80, 76, 0}) + event(0, {0x80, 72, 0}));
+    const std::vector<float> plain = render(file, {"oscAmp1=0.3", "oscFreq1=440"});
     const std::vector<float> changed =
-        render(file, {"oscAmp1=0.5", "oscFreq1=440", "oscAmp1=0.25@1000"});
+        render(file, {"oscAmp1=0.3", "oscFreq1=440", "oscAmp1=0.15@1000"});
+    for (const char* block : {"1", "64", "1000", "4096"}) {
+        SCOPED_TRACE(block);
+        EXPECT_EQ(render(file, {"-b", block, "oscAmp1=0.3", "oscFreq1=440", "oscAmp1=0.15@1000"}),
+                  changed);
+    }
     ASSERT_EQ(plain.size(), changed.size());
     EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 2000, changed.begin()));
     EXPECT_NE(plain[2 * 1100], changed[2 * 1100]);
@@ -162,9 +171,9 @@ TEST_F(MidiRender, AppliesSettingsAtTheirFramesAmongTheNotes) {
 
     const fs::path path = scratch.write("notes.mid", file);
     const ProcessResult late =
-        run({"--midi", path.string(), "-o", "-", "oscAmp1=0.5", "oscFreq1=440", "oscAmp1=0.25@2s"});
+        run({"--midi", path.string(), "-o", "-", "oscAmp1=0.3", "oscFreq1=440", "oscAmp1=0.15@2s"});
     EXPECT_EQ(late.status, 2);
-    EXPECT_NE(late.err.find("setting 'oscAmp1=0.25@2s': frame 88200 is not below frame "),
+    EXPECT_NE(late.err.find("setting 'oscAmp1=0.15@2s': frame 88200 is not below frame "),
               std::string::npos)
         << late.err;
     EXPECT_NE(late.err.find(", where the notes of --midi end, so it would never take effect"),
@@ -193,6 +202,7 @@ TEST_F(MidiRender, RefusesFilesItCannotPlay) {
         {"no MIDI file", scratch.write("sound.mid", "oscAmp1=1\n"),
          "': is not a Standard MIDI File: it does not start with MThd"},
         {"missing", scratch.path() / "missing.mid", "--midi: cannot read '"},
+        {"no name", "", "--midi: cannot read '': No such file or directory"},
         {"a folder", scratch.path(), "' is a folder"},
     };
     for (const auto& file : cases) {

@@ -72,7 +72,8 @@ ParsedArguments parseArguments(std::vector<std::string> args) {
 
 std::vector<float> floatsOf(const std::string& bytes) {
     std::vector<float> values(bytes.size() / sizeof(float));
-    std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
+    // An empty vector's data() may be null, which memcpy must not be given even for 0 bytes.
+    if (!values.empty()) std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
     return values;
 }
 

@@ -184,8 +184,13 @@ TEST_P(ExampleSound, RendersANonSilentWavFileOfTheAskedLength) {
     const std::string text = contentOf(example);
     ASSERT_FALSE(text.empty()) << example;
     EXPECT_EQ(text.rfind("# ", 0), 0u) << "a comment header comes first";
-    EXPECT_NE(text.find("synth-render -n "), std::string::npos);
+    // Commands that work where they say: the build's own program in a source tree after
+    // scripts/run, the installed one with the installed file.
+    EXPECT_NE(text.find("#   build/release/tools/render/synth-render -n "), std::string::npos);
     EXPECT_NE(text.find("--settings examples/" + std::string(GetParam())), std::string::npos);
+    EXPECT_NE(text.find("--settings /usr/share/doc/brenlow-synth/examples/" +
+                        std::string(GetParam())),
+              std::string::npos);
 
     const ScratchFolder scratch;
     const fs::path wav = scratch.path() / "example.wav";
