@@ -177,12 +177,7 @@ END
         return 1
     }
     e2e_activate "$synth_window"
-    local before after
-    before=$(xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | wc -l)
-    xdotool mousemove --window "$synth_window" "${E2E_BACKGROUND[@]}" click 3
-    sleep 0.5
-    after=$(xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | wc -l)
-    ((after > before)) || {
+    open_menu_at "${E2E_BACKGROUND[@]}" 10 || {
         e2e_fail "while the new program starts, the old window shows no menu on a right-click"
         return 1
     }
