@@ -396,15 +396,11 @@ case_quit_signals_close_what_is_open() {
     done
 
     launch_signalable "$home"
-    xdotool mousemove --window "$synth_window" "${E2E_BACKGROUND[@]}" click 3
-    wait_more_program_windows || {
-        e2e_fail "a right-click on the background shows no menu"
-        return 1
-    }
+    open_menu_at "${E2E_BACKGROUND[@]}" 10 || return 1
     quit_with_open INT "the background menu" "$home" || return 1
 
     launch_signalable "$home"
-    open_slider_menu "${E2E_OSC1_AMP[@]}" 10
+    open_menu_at "${E2E_OSC1_AMP[@]}" 10 || return 1
     quit_with_open HUP "a slider's menu" "$home" || return 1
 
     cmp -s "$folder/kept.synth" "$folder/kept-as-it-was" || {
