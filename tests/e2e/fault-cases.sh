@@ -318,27 +318,26 @@ launch_signalable() {
 
 # Waits up to 10 s until the program shows more than $1 windows.
 wait_program_windows_above() {
-    local deadline=$(($(e2e_now_ms) + 10000))
-    until (($(program_windows) > $1)); do
-        (($(e2e_now_ms) < deadline)) || return 1
-        sleep 0.05
-    done
+    e2e_poll 10 0.05 program_windows_above "$1"
+}
+
+# The program shows more than $1 windows.
+program_windows_above() {
+    (($(program_windows) > $1))
 }
 
 # Waits for the box titled $1 that follows the chooser $2 of the same title.
 wait_next_window() {
-    local title=$1 before=$2 id
-    local deadline=$(($(e2e_now_ms) + 10000))
-    while :; do
-        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null |
-            grep -v -x -- "$before" | head -n 1)
-        [[ -n "$id" ]] && return 0
-        (($(e2e_now_ms) < deadline)) || {
-            e2e_fail "no \"$title\" box after the chooser"
-            return 1
-        }
-        sleep 0.01
-    done
+    local title=$1 before=$2
+    e2e_poll 10 0.01 window_besides "$title" "$before" || {
+        e2e_fail "no \"$title\" box after the chooser"
+        return 1
+    }
+}
+
+# A window titled $1 is visible besides window $2.
+window_besides() {
+    xdotool search --onlyvisible --name "^${1}\$" 2>/dev/null | grep -q -v -x -- "$2"
 }
 
 # SIGTERM, SIGINT or SIGHUP while a box, a chooser or a menu is open: the window went and the box
