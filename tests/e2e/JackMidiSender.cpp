@@ -9,8 +9,8 @@
 //                              PREFIX and connects them to our inputs (left, right)
 //   cc CHANNEL CONTROLLER VALUE  sends a control change (channel 1-16) and waits until it left
 //   bytes HEX...               sends one event of up to 7 bytes as they are (for example a
-//                              system-exclusive message cut off: F0 01 02 03) and waits until
-//                              it left
+//                              system-exclusive message cut off: F0 01 02 03), waits until it
+//                              left and prints "sent" and the bytes as given
 //   sleep MILLISECONDS
 //   flood RATE SECONDS         sends RATE control changes a second for SECONDS, cycling over
 //                              the 34 default controllers, channels and values
@@ -498,6 +498,7 @@ int main(int argc, char** argv) {
             }
             queueEvent(bytes);
             waitSent();
+            std::printf("sent %s\n", rest.c_str());
         } else if (command == "sleep") {
             int ms = 0;
             args >> ms;

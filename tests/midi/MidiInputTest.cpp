@@ -24,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -55,23 +56,36 @@ template <typename Body> std::string stderrOf(Body body) {
 // small pool, the same on every run: a server whose registry slot in /dev/shm was never given
 // back (after eight such slots no server starts on the machine) then costs nothing once its
 // name comes round again, since jackd takes back the slot of a dead server of its own name. A
-// name whose server runs belongs to a test beside this one.
+// name whose server runs belongs to a test beside this one: then the next is tried, and while
+// every name is taken, again a moment later. A run that names its own server
+// (JACK_DEFAULT_SERVER) gets a pool under that name, apart from other runs on the machine.
+// jackd is waited for until it takes clients or ends, however slowly a loaded machine starts
+// it; what kept it from starting is in failure().
 class PrivateJackServer {
   public:
     PrivateJackServer() {
         setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        for (int slot = 0; slot < 4 && pid <= 0; ++slot) {
-            const std::string name = "synth-midi-test-" + std::to_string(slot);
-            setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
-            if (!jackServerRunning()) start();
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        while (true) {
+            for (int slot = 0; slot < 4 && pid <= 0 && !hopeless; ++slot) {
+                const std::string name = poolPrefix() + std::to_string(slot);
+                setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
+                if (!jackServerRunning()) start(name, deadline);
+            }
+            if (pid > 0 || hopeless || std::chrono::steady_clock::now() >= deadline) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
+        if (pid <= 0 && why.empty())
+            why = "every server name from " + poolPrefix() + "0 to 3 stayed taken for " +
+                  std::to_string(patience.count()) + " s";
     }
     ~PrivateJackServer() {
         stop();
         unsetenv("JACK_DEFAULT_SERVER");
         unsetenv("JACK_NO_AUDIO_RESERVATION");
     }
-    bool running() const { return pid > 0 && jackServerRunning(); }
+    // Empty once the server takes clients; else why it does not.
+    std::string failure() const { return pid > 0 ? "" : why; }
     // Ends the server and waits until its process has gone.
     void stop() {
         if (pid <= 0) return;
@@ -81,29 +95,65 @@ class PrivateJackServer {
     }
 
   private:
-    // Starts jackd under the current name and waits until it takes clients; on failure leaves
-    // nothing running.
-    void start() {
+    // A bound only against a jackd that hangs: a loaded machine may take many seconds.
+    static constexpr std::chrono::seconds patience{120};
+
+    // The pool's names, before the slot's number, from the variable as the run set it: the
+    // tests set it themselves.
+    static const std::string& poolPrefix() { return prefixAtStart; }
+    static inline const std::string prefixAtStart = [] {
+        const char* own = std::getenv("JACK_DEFAULT_SERVER");
+        return std::string(own != nullptr && *own != '\0' ? own : "synth") + "-midi-test-";
+    }();
+
+    // Starts jackd under the current name and waits until it takes clients or ends; on failure
+    // leaves nothing running and says why, unless another run took the name meanwhile.
+    void start(const std::string& name, std::chrono::steady_clock::time_point deadline) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         const char* argv[] = {"jackd", "--no-realtime", "-d",   "dummy", "-r", "44100",
                               "-p",    "256",           nullptr};
-        if (posix_spawnp(&pid, "jackd", &actions, nullptr, const_cast<char* const*>(argv),
-                         environ) != 0) {
-            pid = -1;
-        }
+        const int spawned = posix_spawnp(&pid, "jackd", &actions, nullptr,
+                                         const_cast<char* const*>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
-        // A poll with a generous bound: a loaded machine starts a server slowly.
-        for (int tries = 0; pid > 0 && tries < 400 && !jackServerRunning(); ++tries) {
-            if (waitpid(pid, nullptr, WNOHANG) == pid) pid = -1;
+        if (spawned != 0) {
+            pid = -1;
+            hopeless = true;
+            why = std::string("jackd cannot be started: ") + std::strerror(spawned);
+            return;
+        }
+        int status = 0;
+        while (!jackServerRunning()) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                // A server of the same name from a run beside this one makes jackd exit.
+                if (!jackServerRunning())
+                    why = "jackd for " + name + " exited with status " +
+                          std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
+                          " before it took clients";
+                return;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                stop();
+                hopeless = true;
+                why = "jackd for " + name + " took no client within " +
+                      std::to_string(patience.count()) + " s";
+                return;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        if (pid > 0 && !jackServerRunning()) stop();
+        // The server that answered must be this one: a run beside this one may have started
+        // one of the same name a moment ago, and then this jackd ends.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (waitpid(pid, &status, WNOHANG) == pid) pid = -1;
     }
 
     pid_t pid = -1;
+    std::string why;
+    // No other name or later try can help.
+    bool hopeless = false;
 };
 
 // Polls condition every 10 ms until it holds, for at most ten seconds; whether it held.
@@ -130,7 +180,7 @@ TEST(MidiInput, EveryOtherClientHearsOfTheServersEndBeforeTheInputLooksForAnothe
     static std::atomic<bool> told[rounds];
     for (int round = 0; round < rounds; ++round) {
         PrivateJackServer server;
-        if (!server.running()) GTEST_SKIP() << "no jackd to start a server with";
+        ASSERT_EQ(server.failure(), "") << "round " << round;
         {
             MidiInput input([](const ControlChange&) { return false; });
             input.open();
@@ -163,7 +213,7 @@ TEST(MidiInput, EveryOtherClientHearsOfTheServersEndBeforeTheInputLooksForAnothe
 TEST(MidiInput, EachInputKnowsItsOwnJackPortBesideAnother) {
     AudioLibraryChatter::quietUnlessDebugging();
     const PrivateJackServer server;
-    if (!server.running()) GTEST_SKIP() << "no jackd to start a server with";
+    ASSERT_EQ(server.failure(), "");
     // The helper thread joins the server; each input is polled until it has, with a generous
     // bound, before the next one opens.
     const auto joined = [](const MidiInput& input) {
