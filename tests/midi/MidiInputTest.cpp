@@ -379,7 +379,7 @@ Routed routeThroughJack(const std::vector<OneCycleSender::Event>& events,
 TEST(MidiInput, RoutesNotesToTheAudioSideWithTheirFramesAndControlsToTheSliders) {
     AudioLibraryChatter::quietUnlessDebugging();
     const PrivateJackServer server;
-    if (!server.running()) GTEST_SKIP() << "no jackd to start a server with";
+    ASSERT_EQ(server.failure(), "");
     const std::vector<OneCycleSender::Event> events = {
         {0, {0xB0, 14, 99}},  {3, {0x91, 60, 100}}, {40, {0xE1, 0, 80}},
         {41, {0xB2, 64, 127}}, {90, {0x81, 60, 0}}, {200, {0xC0, 5}},
