@@ -1567,6 +1567,55 @@ jack_capture_at() {
     e2e_log "played through $client on \"$device\" at $rate Hz as synth-render --rate $rate"
 }
 
+# Notes and chords at chosen frames of the sender's cycles, in file $1: a note alone, a chord of
+# three struck at one frame over it, a note-off, pitch bend, the pedal holding two notes past
+# their note-offs, a note on another channel.
+notes_to_play() {
+    printf '%s\n' "37 90 3C 64" "4410 90 40 5A" "4410 90 43 50" "8900 80 3C 00" \
+        "9000 E0 00 50" "13000 B0 40 7F" "13100 80 40 00" "13101 80 43 00" "17777 B0 40 00" \
+        "18000 91 45 7F" "22050 81 45 00" >"$1"
+}
+
+# Played from a JACK MIDI sender into the window, which plays into the same private JACK server
+# (Osc1 Amp up by CC 14 first, the start-up sound being silent): the first note-on switches the
+# window from the drone to notes, and from a whole number of cycles after the cycle that carried
+# the first note, every recorded frame is what synth-render --midi renders of the same events
+# at the same frames. Guards against notes placed where they arrived instead of at their frames,
+# notes lost or doubled between the MIDI thread and the audio thread, and a mode switch that
+# leaves the drone sounding under the notes.
+case_midi_notes() {
+    local home="$E2E_WORK/notes-home" record="$E2E_WORK/notes.raw" render="$E2E_WORK/notes-render.raw"
+    local events="$E2E_WORK/notes.events" midi="$E2E_WORK/notes.mid" row from
+    jack_home "$home"
+    e2e_start_jack "$E2E_WORK"
+    launch "$E2E_SYNTH_DIR" env "$home" ./synth
+    row=$(HOME="$home" "$E2E_HELPERS/pa-probe" rows 2>/dev/null | grep -n -x -F -- system |
+        head -n 1 | cut -d: -f1)
+    [[ -n "$row" ]] || {
+        e2e_fail "PortAudio does not list \"system\" through JACK"
+        return 1
+    }
+    e2e_select_row "$synth_window" $((row - 1))
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    notes_to_play "$events"
+    printf '%s\n' "record-from PortAudio" "connect $midi_port" "sleep 300" "cc 1 14 127" \
+        "sleep 500" "play $events" "sleep 1000" "save-midi $midi" "save $record" |
+        HOME="$home" "$E2E_HELPERS/jack-midi-sender" >>"$E2E_WORK/midi-sender.log" || {
+        e2e_fail "the MIDI sender failed: $(tail -n 3 "$E2E_WORK/midi-sender.log")"
+        return 1
+    }
+    from=$(sed -n 's/^played [0-9]* events from recorded frame //p' "$E2E_WORK/midi-sender.log" |
+        tail -n 1)
+    only_main_window_visible
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    close_and_expect_exit "$home"
+    e2e_stop_server "$jack_pid"
+    "$E2E_RENDER" -q -n $(($(e2e_size "$record") / 8 - from)) --midi "$midi" -o - oscAmp1=1 \
+        >"$render"
+    e2e_check_capture notes "$record" "$render" "$record.cycles" "$from"
+    rm -f "$record" "$record.cycles" "$render"
+}
+
 # A home for JACK clients: no sound server is started behind the test's back.
 jack_home() {
     mkdir -p "$1/.config/pulse"
@@ -1776,6 +1825,7 @@ E2E_CASES=(
     case_jack_gone_before_start_48000
     case_jack_restarted_before_close_48000
     case_midi_flood_48000
+    case_midi_notes
     case_lv2_jalv
     case_lv2_jalv_notes
 )
