@@ -45,7 +45,8 @@ std::vector<OutputDevice> AudioStreamControl::outputDevices() {
     return devices;
 }
 
-void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params, SignalObjects& voice) {
+void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params, SignalObjects& voice,
+                               NoteStream* notes) {
     // A lost stream runs no more, though it counts as running until Stop.
     if (streamLost()) {
         tellLoss();
@@ -76,6 +77,7 @@ void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params, Signal
     }
 
     heartbeat->params = &params;
+    heartbeat->notes = notes;
     PaStream* opened = nullptr;
     double rate = sampleRate;
     const PaError openCode = openAtDeviceRate(&opened, output, info, rate);
@@ -96,6 +98,7 @@ void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params, Signal
     // No callback comes before the start, so the objects can still be replaced. Pitches and
     // envelope times hold only at the rate the objects were built for.
     if (voice.rate() != static_cast<float>(rate)) voice.create(params, static_cast<float>(rate));
+    if (notes != nullptr) notes->prepare(static_cast<float>(rate));
     failed = false;
     if (failedWith(backend.startStream(currentStream))) {
         failed = true;

@@ -3,6 +3,7 @@
 #include "AudioBackend.h"
 #include "AudioFormat.h"
 #include "MessageSink.h"
+#include "NoteStream.h"
 #include "OutputDevice.h"
 #include "SignalObjects.h"
 #include "StreamHeartbeat.h"
@@ -93,8 +94,10 @@ class AudioStreamControl {
     // before the stream starts, and keeps its state otherwise. A stream that opened but failed
     // to start is closed again at once. Once a stream is lost it calls nothing and tells the
     // loss handler again, even before the lost stream is stopped: the library cannot play any
-    // more.
-    void start(PaDeviceIndex device, SynthParams& params, SignalObjects& voice);
+    // more. With notes, the stream plays what its play mode says (the drone, or notes through a
+    // player made, like the voice, for the stream's rate before it starts); without, the drone.
+    void start(PaDeviceIndex device, SynthParams& params, SignalObjects& voice,
+               NoteStream* notes = nullptr);
     // Ends the library's session and begins a new one, so that outputDevices() lists the devices
     // and sound servers there are now; the library is simply initialised when it is not up.
     // Changes nothing and returns false while a stream plays or after one was lost. A session

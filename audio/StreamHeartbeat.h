@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Nonblocking.h"
+#include "NoteStream.h"
 #include "SynthParams.h"
 
 #include <portaudio.h>
@@ -21,6 +22,9 @@ struct StreamTally {
 struct StreamHeartbeat {
     // The block the callback renders; set before the stream starts.
     SynthParams* params = nullptr;
+    // What plays the drone or the notes; without it the callback renders the drone alone. Set
+    // before the stream starts.
+    NoteStream* notes = nullptr;
     // Callback runs so far; wraps around, only changes matter.
     std::atomic<std::uint32_t> runs{0};
     // Set once the stream is given up: a callback that still comes writes silence and leaves
@@ -36,9 +40,9 @@ struct StreamHeartbeat {
     StreamTally tally() const;
 };
 
-// The stream callback: renderAudio on the heartbeat's block, then relaxed increments of its
-// run count, its frames and, when the library flags an output underflow, its underflows.
-// userData is a StreamHeartbeat.
+// The stream callback: the heartbeat's note stream on its block (renderAudio without one), then
+// relaxed increments of its run count, its frames and, when the library flags an output
+// underflow, its underflows. userData is a StreamHeartbeat.
 int renderAndCount(const void* input, void* output, unsigned long frameCount,
                    const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags statusFlags,
                    void* userData) SYNTH_NONBLOCKING;

@@ -77,7 +77,17 @@ void MidiSliderControl::openInput() {
                 if (midiInput) showJackState(midiInput->jackState());
             });
         });
+    if (notes != nullptr) {
+        midiInput->playNotes(
+            *notes, [this](const ControlChange& change) { return inbox.claims(change); },
+            notesBegan);
+    }
     midiInput->open();
+}
+
+void MidiSliderControl::playNotes(NoteInbox& noteInbox, std::function<void()> began) {
+    notes = &noteInbox;
+    notesBegan = std::move(began);
 }
 
 void MidiSliderControl::wake() {
@@ -123,6 +133,10 @@ void MidiSliderControl::showMenu(std::size_t row) {
     menu.AppendSeparator();
     menu.AppendCheckItem(learnId, learnText)->Check(learningRow == row);
     menu.Append(forgetId, forgetText)->Enable(controls.binding(row).has_value());
+    if (moreItems) {
+        menu.AppendSeparator();
+        moreItems(menu);
+    }
     wxSlider* slider = sliders[row];
     // A tooltip left showing, or one that appears while the pointer rests on the slider, would
     // cover the menu's first lines, "Learn MIDI control" among them; it comes back afterwards.
@@ -136,8 +150,15 @@ void MidiSliderControl::showMenu(std::size_t row) {
     case forgetId:
         forget(row);
         break;
-    default:
+    case wxID_NONE:
         break;
+    default: {
+        // Another's item: the frame handles it as it handles the background menu's.
+        wxCommandEvent chosenItem(wxEVT_MENU, chosen);
+        chosenItem.SetEventObject(&frame);
+        frame.ProcessWindowEvent(chosenItem);
+        break;
+    }
     }
 }
 

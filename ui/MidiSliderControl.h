@@ -9,11 +9,12 @@
 
 #include <wx/event.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/slider.h>
 
 #include <array>
-#include <functional>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,12 @@ class MidiSliderControl : public wxEvtHandler {
     void cancelLearn();
     // Slider `row` listens to no control from now on; saved.
     void forget(std::size_t row);
+    // Before the inputs open: notes go to `inbox`, except the note controls a slider is bound
+    // to; `notesBegan` runs on the input's helper thread when a note-on switched to notes.
+    void playNotes(NoteInbox& noteInbox, std::function<void()> began);
+    // Items that others add below the slider menu's own; their choice reaches the frame as a
+    // menu event.
+    void addMenuItems(std::function<void(wxMenu&)> items) { moreItems = std::move(items); }
     // Moves the sliders to the positions the handoff holds and completes a learn; the work of
     // a wake-up, public for tests.
     void deliverPending();
@@ -109,4 +116,7 @@ class MidiSliderControl : public wxEvtHandler {
     std::function<void()> jackJoined;
     // Whether the inputs were to be opened at all.
     bool inputWanted = false;
+    NoteInbox* notes = nullptr;
+    std::function<void()> notesBegan;
+    std::function<void(wxMenu&)> moreItems;
 };

@@ -109,8 +109,14 @@ SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int heigh
         return StreamLossMonitor::Handover{soundFileText(params), selectedDeviceName()};
     });
     // Only the program's own frame (no services passed in) listens to the machine's MIDI.
+    playMode = std::make_unique<PlayModeControl>(*this, noteInbox);
+    const auto playModeItems = [this](wxMenu& menu) { playMode->appendItems(menu); };
+    soundFileActions->addMenuItems(playModeItems);
     midi = std::make_unique<MidiSliderControl>(*this, sliders, messageSink,
                                                MidiMapFile::defaultPath(), audioBackend == nullptr);
+    // Before the inputs open, which the event loop's first turn does.
+    midi->playNotes(noteInbox, [this] { playMode->notesBegan(); });
+    midi->addMenuItems(playModeItems);
     midi->onJackJoined([this] { jackServerArrived(); });
     // The new program's MIDI ports take the same names only once this one's are closed.
     lossMonitor->aroundRestart([this](bool starting) {
@@ -314,7 +320,7 @@ void SynthFrame::OnStartAudio(wxCommandEvent&) {
     PaDeviceIndex device = paNoDevice;
     const int row = deviceList != nullptr ? deviceList->GetSelection() : wxNOT_FOUND;
     if (row != wxNOT_FOUND) device = rowData(*deviceList, row).id;
-    audio.start(device, params, signals);
+    audio.start(device, params, signals, &noteStream);
     showPlayingRate(row);
     if (lossMonitor) lossMonitor->follow();
 }

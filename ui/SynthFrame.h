@@ -5,7 +5,10 @@
 #include "LayoutScale.h"
 #include "MessageSink.h"
 #include "MidiSliderControl.h"
+#include "NoteInbox.h"
+#include "NoteStream.h"
 #include "ParameterTable.h"
+#include "PlayModeControl.h"
 #include "SignalObjects.h"
 #include "SoundFileActions.h"
 #include "SynthParams.h"
@@ -167,6 +170,10 @@ class SynthFrame : public wxFrame {
     SoundFileActions* soundFiles() const { return soundFileActions.get(); }
     // MIDI control of the sliders, or null when the window has no sliders.
     MidiSliderControl* midiControl() const { return midi.get(); }
+    // How the window plays (drone or notes), or null when the window has no sliders.
+    PlayModeControl* playModeControl() const { return playMode.get(); }
+    // Where the MIDI inputs leave notes for the stream.
+    NoteInbox& notes() { return noteInbox; }
 
   private:
     void createSliders();
@@ -199,6 +206,10 @@ class SynthFrame : public wxFrame {
     SynthParams params;
     AudioStreamControl audio;
     SignalObjects signals;
+    // The notes on their way from the MIDI inputs to the stream, and what the stream plays them
+    // with; both outlive the stream and the inputs.
+    NoteInbox noteInbox;
+    NoteStream noteStream{noteInbox};
     // Watches the stream while it plays; goes before the stream control does.
     std::unique_ptr<StreamLossMonitor> lossMonitor;
     std::unique_ptr<wxImage> logoImage;
@@ -214,6 +225,7 @@ class SynthFrame : public wxFrame {
     std::array<wxSlider*, parameterCount> sliders{};
     std::array<wxStaticText*, parameterCount> labels{};
     std::unique_ptr<SoundFileActions> soundFileActions;
+    std::unique_ptr<PlayModeControl> playMode;
     // Destroyed before the sliders: it closes the MIDI inputs that move them.
     std::unique_ptr<MidiSliderControl> midi;
 

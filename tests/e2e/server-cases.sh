@@ -14,14 +14,15 @@ server_home() {
 
 # Waits up to 10 s until a port of a PortAudio client is on the JACK server.
 wait_portaudio_port() {
-    local deadline=$(($(e2e_now_ms) + 10000))
-    until jack_lsp 2>/dev/null | grep -q '^PortAudio'; do
-        (($(e2e_now_ms) < deadline)) || {
-            e2e_fail "no PortAudio port on the JACK server: $(jack_lsp 2>&1 | tr '\n' ' ')"
-            return 1
-        }
-        sleep 0.05
-    done
+    e2e_poll 10 0.05 portaudio_port || {
+        e2e_fail "no PortAudio port on the JACK server: $(jack_lsp 2>&1 | tr '\n' ' ')"
+        return 1
+    }
+}
+
+# A port of a PortAudio client is on the JACK server.
+portaudio_port() {
+    jack_lsp 2>/dev/null | grep -q '^PortAudio'
 }
 
 # Played on "system", stopped; the JACK server ends and starts again under the same name; Start
@@ -75,14 +76,10 @@ case_start_after_the_jack_server_restarted() {
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
     # Not a child of this shell: its status cannot be had, only its end.
     e2e_close_window "$synth_window"
-    local deadline=$(($(e2e_now_ms) + 10000))
-    while kill -0 "$synth_pid" 2>/dev/null; do
-        (($(e2e_now_ms) < deadline)) || {
-            e2e_fail "the restarted program still runs 10 s after its window was closed"
-            return 1
-        }
-        sleep 0.02
-    done
+    e2e_poll 10 0.02 e2e_gone "$synth_pid" || {
+        e2e_fail "the restarted program still runs 10 s after its window was closed"
+        return 1
+    }
     e2e_stop_server "$jack_pid"
     e2e_log "Start after the JACK server's restart offered the restart; the new program played"
 }
