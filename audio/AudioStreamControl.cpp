@@ -45,7 +45,8 @@ std::vector<OutputDevice> AudioStreamControl::outputDevices() {
     return devices;
 }
 
-void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params, SignalObjects& voice) {
+void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params, SignalObjects& voice,
+                               NoteStream* notes) {
     // A lost stream runs no more, though it counts as running until Stop.
     if (streamLost()) {
         tellLoss();
@@ -76,6 +77,7 @@ void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params, Signal
     }
 
     heartbeat->params = &params;
+    heartbeat->notes = notes;
     PaStream* opened = nullptr;
     double rate = sampleRate;
     const PaError openCode = openAtDeviceRate(&opened, output, info, rate);
@@ -92,9 +94,11 @@ void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params, Signal
     }
     currentStream = opened;
     currentRate = rate;
+    heartbeat->resetTally();
     // No callback comes before the start, so the objects can still be replaced. Pitches and
     // envelope times hold only at the rate the objects were built for.
     if (voice.rate() != static_cast<float>(rate)) voice.create(params, static_cast<float>(rate));
+    if (notes != nullptr) notes->prepare(static_cast<float>(rate));
     failed = false;
     if (failedWith(backend.startStream(currentStream))) {
         failed = true;
@@ -197,6 +201,7 @@ bool AudioStreamControl::endStream(Clock::time_point deadline) {
         closed = callBefore(deadline, [&library, ending] { return library.closeStream(ending); });
     }
     if (!closed) giveUp();
+    if (closed) tellEnd();
     if (aborted) failedWith(*aborted);
     if (closed) failedWith(*closed);
     return closed.has_value();
@@ -213,6 +218,7 @@ void AudioStreamControl::giveUp() {
     state = state == State::Running ? State::LostRunning : State::Lost;
     watchdog.release();
     heartbeat->abandoned.store(true, std::memory_order_relaxed);
+    tellEnd();
     // Never freed, since the lost stream's callback may still come; kept where the process can
     // still reach it, so that leak checkers see a deliberate keep, not a leak.
     static auto* abandoned = new std::vector<StreamHeartbeat*>;
@@ -222,6 +228,10 @@ void AudioStreamControl::giveUp() {
 StreamWatchdog::Reading AudioStreamControl::reading() {
     return {heartbeat->runs.load(std::memory_order_relaxed), backend.streamActive(currentStream),
             processCpu()};
+}
+
+void AudioStreamControl::tellEnd() {
+    if (endHandler) endHandler(heartbeat->tally());
 }
 
 void AudioStreamControl::tellLoss(LossCause why, std::string libraryText) {

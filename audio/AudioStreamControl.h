@@ -3,6 +3,7 @@
 #include "AudioBackend.h"
 #include "AudioFormat.h"
 #include "MessageSink.h"
+#include "NoteStream.h"
 #include "OutputDevice.h"
 #include "SignalObjects.h"
 #include "StreamHeartbeat.h"
@@ -93,8 +94,10 @@ class AudioStreamControl {
     // before the stream starts, and keeps its state otherwise. A stream that opened but failed
     // to start is closed again at once. Once a stream is lost it calls nothing and tells the
     // loss handler again, even before the lost stream is stopped: the library cannot play any
-    // more.
-    void start(PaDeviceIndex device, SynthParams& params, SignalObjects& voice);
+    // more. With notes, the stream plays what its play mode says (the drone, or notes through a
+    // player made, like the voice, for the stream's rate before it starts); without, the drone.
+    void start(PaDeviceIndex device, SynthParams& params, SignalObjects& voice,
+               NoteStream* notes = nullptr);
     // Ends the library's session and begins a new one, so that outputDevices() lists the devices
     // and sound servers there are now; the library is simply initialised when it is not up.
     // Changes nothing and returns false while a stream plays or after one was lost. A session
@@ -117,6 +120,10 @@ class AudioStreamControl {
     // also at a Start or refresh that a JACK server which went or refused makes impossible
     // (lossCause() says which). Without a handler those two are reported as messages.
     void onStreamLost(std::function<void()> handler) { lossHandler = std::move(handler); }
+    // Called on the caller's thread with what a stream played, once it is closed or given up.
+    void onStreamEnded(std::function<void(const StreamTally&)> handler) {
+        endHandler = std::move(handler);
+    }
     // Why the loss handler was last told.
     LossCause lossCause() const { return cause; }
     // The library's text for the last JackRefused.
@@ -169,6 +176,7 @@ class AudioStreamControl {
     // Gives the stream and the library up.
     void giveUp();
     void tellLoss(LossCause why = LossCause::StreamStopped, std::string libraryText = {});
+    void tellEnd();
     // How the current stream stands, for the watchdog.
     StreamWatchdog::Reading reading();
 
@@ -183,6 +191,7 @@ class AudioStreamControl {
     std::unique_ptr<StreamHeartbeat> heartbeat = std::make_unique<StreamHeartbeat>();
     StreamWatchdog watchdog;
     std::function<void()> lossHandler;
+    std::function<void(const StreamTally&)> endHandler;
     LossCause cause = LossCause::StreamStopped;
     std::string refusalText;
     State state = State::Unusable;

@@ -14,8 +14,24 @@ int renderAndCount(const void* input, void* output, unsigned long frameCount,
         std::fill(out, out + frameCount * AudioFormat::channelCount, 0.0f);
         return paAbort;
     }
-    const int result =
-        renderAudio(input, output, frameCount, timeInfo, statusFlags, heartbeat->params);
+    int result = paContinue;
+    if (heartbeat->notes != nullptr) {
+        heartbeat->notes->render(*heartbeat->params, static_cast<float*>(output), frameCount);
+    } else {
+        result = renderAudio(input, output, frameCount, timeInfo, statusFlags, heartbeat->params);
+    }
     heartbeat->runs.fetch_add(1, std::memory_order_relaxed);
+    heartbeat->frames.fetch_add(frameCount, std::memory_order_relaxed);
+    if ((statusFlags & paOutputUnderflow) != 0)
+        heartbeat->underflows.fetch_add(1, std::memory_order_relaxed);
     return result;
+}
+
+void StreamHeartbeat::resetTally() {
+    frames.store(0, std::memory_order_relaxed);
+    underflows.store(0, std::memory_order_relaxed);
+}
+
+StreamTally StreamHeartbeat::tally() const {
+    return {frames.load(std::memory_order_relaxed), underflows.load(std::memory_order_relaxed)};
 }

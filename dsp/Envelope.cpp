@@ -18,20 +18,22 @@ void Envelope::restart() SYNTH_NONBLOCKING {
     segmentStep[3] = Envelope::computeStep(segmentTime[5], 1.0f, 0.0f);
 }
 
-void Envelope::nextLevelsBound(float time1, float time2, float time3, float time4, float time5,
-                               float mid, float* out, std::size_t count) SYNTH_NONBLOCKING {
+void Envelope::nextLevelsBound(float attackTime, float firstHoldTime, float decayTime,
+                               float secondHoldTime, float releaseTime, float mid, float* out,
+                               std::size_t count) SYNTH_NONBLOCKING {
     if (count == 0) return;
     // The first call compares the elapsed time with a length stored under earlier arguments and
     // may end a one-shot rest; it takes the full step.
-    out[0] = nextLevelBound(time1, time2, time3, time4, time5, mid, true, true);
+    out[0] = nextLevelBound(attackTime, firstHoldTime, decayTime, secondHoldTime, releaseTime, mid,
+                            true, true);
     // From here on each segment's stored length and step are the ones the arguments give, as the
     // sample-by-sample step computes them.
-    const std::array<float, segmentCount> length{lengthOf(time1, longSegmentFactor),
-                                                 lengthOf(time2, longSegmentFactor),
-                                                 lengthOf(time3, 1.0),
-                                                 lengthOf(time3, 1.0),
-                                                 lengthOf(time4, longSegmentFactor),
-                                                 lengthOf(time5, longSegmentFactor)};
+    const std::array<float, segmentCount> length{lengthOf(attackTime, longSegmentFactor),
+                                                 lengthOf(firstHoldTime, longSegmentFactor),
+                                                 lengthOf(decayTime, 1.0),
+                                                 lengthOf(decayTime, 1.0),
+                                                 lengthOf(secondHoldTime, longSegmentFactor),
+                                                 lengthOf(releaseTime, longSegmentFactor)};
     const std::array<float, 4> ramp{
         Envelope::computeStep(length[0], 0.0f, 1.0f), Envelope::computeStep(length[2], 1.0f, mid),
         Envelope::computeStep(length[3], mid, 1.0f), Envelope::computeStep(length[5], 1.0f, 0.0f)};

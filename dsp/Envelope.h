@@ -29,23 +29,28 @@ class Envelope {
     // place, without making an object on the audio thread.
     void restart() SYNTH_NONBLOCKING;
 
-    // Advances one sample and returns the new level, 0 to 1. running false freezes the envelope
-    // and returns 0; with loop false the envelope stops at 0 after its release.
-    virtual float nextLevel(float time1, float time2, float time3, float time4, float time5,
-                            float midLevel, bool running, bool loop) SYNTH_NONBLOCKING;
+    // Advances one sample and returns the new level, 0 to 1. The time values are those of the
+    // segments in their order; decayTime serves both the decay and the climb back. running
+    // false freezes the envelope and returns 0; with loop false the envelope stops at 0 after
+    // its release.
+    virtual float nextLevel(float attackTime, float firstHoldTime, float decayTime,
+                            float secondHoldTime, float releaseTime, float midLevel, bool running,
+                            bool loop) SYNTH_NONBLOCKING;
     // Non-negative per-sample change that takes a level from `from` to `to` in `time` seconds.
     virtual float computeStep(float time, float from, float to) SYNTH_NONBLOCKING;
 
     // nextLevel with computeStep bound at compile time to this class's own: the same levels
     // without a dispatch, for a per-sample loop that has made sure the object is an Envelope
     // itself. On an object of a derived class it would bypass the replaced computeStep.
-    float nextLevelBound(float time1, float time2, float time3, float time4, float time5,
-                         float midLevel, bool running, bool loop) SYNTH_NONBLOCKING;
+    float nextLevelBound(float attackTime, float firstHoldTime, float decayTime,
+                         float secondHoldTime, float releaseTime, float midLevel, bool running,
+                         bool loop) SYNTH_NONBLOCKING;
     // The levels of count calls of nextLevelBound with the same time values and mid level,
     // running and looping, into out, with the envelope left where those calls leave it. Same
     // restriction as nextLevelBound.
-    void nextLevelsBound(float time1, float time2, float time3, float time4, float time5,
-                         float midLevel, float* out, std::size_t count) SYNTH_NONBLOCKING;
+    void nextLevelsBound(float attackTime, float firstHoldTime, float decayTime,
+                         float secondHoldTime, float releaseTime, float midLevel, float* out,
+                         std::size_t count) SYNTH_NONBLOCKING;
 
     // Current segment, 0 to 5.
     std::int32_t currentSegment() const { return segment; }
@@ -70,8 +75,8 @@ class Envelope {
     // How nextLevel reaches computeStep: through its slot, or bound to this class's own.
     enum class StepCall { throughSlot, bound };
     template <StepCall call>
-    float advance(float time1, float time2, float time3, float time4, float time5, float mid,
-                  bool running, bool loop) SYNTH_NONBLOCKING;
+    float advance(float attackTime, float firstHoldTime, float decayTime, float secondHoldTime,
+                  float releaseTime, float mid, bool running, bool loop) SYNTH_NONBLOCKING;
     template <StepCall call> float step(float time, float from, float to) SYNTH_NONBLOCKING {
         if constexpr (call == StepCall::bound) {
             return Envelope::computeStep(time, from, to);
@@ -98,20 +103,24 @@ inline float Envelope::computeStep(float time, float from, float to) SYNTH_NONBL
     return static_cast<float>(distance / (static_cast<double>(sampleRate) * time));
 }
 
-inline float Envelope::nextLevel(float time1, float time2, float time3, float time4, float time5,
-                                 float mid, bool running, bool loop) SYNTH_NONBLOCKING {
-    return advance<StepCall::throughSlot>(time1, time2, time3, time4, time5, mid, running, loop);
+inline float Envelope::nextLevel(float attackTime, float firstHoldTime, float decayTime,
+                                 float secondHoldTime, float releaseTime, float mid, bool running,
+                                 bool loop) SYNTH_NONBLOCKING {
+    return advance<StepCall::throughSlot>(attackTime, firstHoldTime, decayTime, secondHoldTime,
+                                          releaseTime, mid, running, loop);
 }
 
-inline float Envelope::nextLevelBound(float time1, float time2, float time3, float time4,
-                                      float time5, float mid, bool running,
-                                      bool loop) SYNTH_NONBLOCKING {
-    return advance<StepCall::bound>(time1, time2, time3, time4, time5, mid, running, loop);
+inline float Envelope::nextLevelBound(float attackTime, float firstHoldTime, float decayTime,
+                                      float secondHoldTime, float releaseTime, float mid,
+                                      bool running, bool loop) SYNTH_NONBLOCKING {
+    return advance<StepCall::bound>(attackTime, firstHoldTime, decayTime, secondHoldTime,
+                                    releaseTime, mid, running, loop);
 }
 
 template <Envelope::StepCall call>
-inline float Envelope::advance(float time1, float time2, float time3, float time4, float time5,
-                               float mid, bool running, bool loop) SYNTH_NONBLOCKING {
+inline float Envelope::advance(float attackTime, float firstHoldTime, float decayTime,
+                               float secondHoldTime, float releaseTime, float mid, bool running,
+                               bool loop) SYNTH_NONBLOCKING {
     if (!running) return 0.0f;
     bool segmentEnded = false;
     if (finished) {
@@ -140,30 +149,30 @@ inline float Envelope::advance(float time1, float time2, float time3, float time
     }
     switch (segment) {
     case 0:
-        segmentTime[0] = lengthOf(time1, longSegmentFactor);
+        segmentTime[0] = lengthOf(attackTime, longSegmentFactor);
         segmentStep[0] = step<call>(segmentTime[0], 0.0f, 1.0f);
         level = level + segmentStep[0];
         break;
     case 1:
         level = 1.0f;
-        segmentTime[1] = lengthOf(time2, longSegmentFactor);
+        segmentTime[1] = lengthOf(firstHoldTime, longSegmentFactor);
         break;
     case 2:
-        segmentTime[2] = lengthOf(time3, 1.0);
+        segmentTime[2] = lengthOf(decayTime, 1.0);
         segmentStep[1] = step<call>(segmentTime[2], 1.0f, mid);
         level = level - segmentStep[1];
         break;
     case 3:
-        segmentTime[3] = lengthOf(time3, 1.0);
+        segmentTime[3] = lengthOf(decayTime, 1.0);
         segmentStep[2] = step<call>(segmentTime[3], mid, 1.0f);
         level = level + segmentStep[2];
         break;
     case 4:
         level = 1.0f;
-        segmentTime[4] = lengthOf(time4, longSegmentFactor);
+        segmentTime[4] = lengthOf(secondHoldTime, longSegmentFactor);
         break;
     default:
-        segmentTime[5] = lengthOf(time5, longSegmentFactor);
+        segmentTime[5] = lengthOf(releaseTime, longSegmentFactor);
         segmentStep[3] = step<call>(segmentTime[5], 1.0f, 0.0f);
         level = level - segmentStep[3];
         break;

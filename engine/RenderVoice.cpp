@@ -235,8 +235,8 @@ void renderVoice(const SynthParams& params, float* output,
     renderInto(widestVectors(), params, InterleavedOutput{output}, frameCount);
 }
 
-void renderVoiceAt(VectorWidth width, const SynthParams& params, float* output,
-                   unsigned long frameCount) SYNTH_NONBLOCKING {
+void renderVoiceWithVectors(VectorWidth width, const SynthParams& params, float* output,
+                            unsigned long frameCount) SYNTH_NONBLOCKING {
     renderInto(width, params, InterleavedOutput{output}, frameCount);
 }
 

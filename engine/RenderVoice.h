@@ -20,8 +20,8 @@ void renderVoice(const SynthParams& params, float* output,
 // renderVoice with the frame arithmetic of its full blocks in vectors of the given width: the
 // same samples either way. VectorWidth::wide only where wideVectorsAvailable(); renderVoice
 // takes the widest.
-void renderVoiceAt(VectorWidth width, const SynthParams& params, float* output,
-                   unsigned long frameCount) SYNTH_NONBLOCKING;
+void renderVoiceWithVectors(VectorWidth width, const SynthParams& params, float* output,
+                            unsigned long frameCount) SYNTH_NONBLOCKING;
 
 // renderVoice into one array for each of two channels, left and right, the same sample in each:
 // for a host that keeps its channels apart.

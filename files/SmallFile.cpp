@@ -11,7 +11,8 @@
 namespace {
 
 [[noreturn]] void cannotRead(int error) {
-    throw SmallFileRefused(error, std::string("cannot read it: ") + std::strerror(error));
+    throw SmallFileRefused(SmallFileRefused::Kind::failedCall, error,
+                           std::string("cannot read it: ") + std::strerror(error));
 }
 
 // Why a file of this type is refused, or nothing when it may be read.
@@ -32,12 +33,13 @@ std::string sizeText(std::size_t bytes) {
 }
 
 [[noreturn]] void tooLarge(std::size_t limit) {
-    throw SmallFileRefused(0, "is larger than " + sizeText(limit));
+    throw SmallFileRefused(SmallFileRefused::Kind::tooLarge, 0,
+                           "is larger than " + sizeText(limit));
 }
 
 void checkType(const struct stat& status, const SmallFileRules& rules) {
     if (const char* why = refusedType(status.st_mode, rules.regularFilesOnly)) {
-        throw SmallFileRefused(0, why);
+        throw SmallFileRefused(SmallFileRefused::Kind::notAllowedType, 0, why);
     }
     if (S_ISREG(status.st_mode) && static_cast<std::uint64_t>(status.st_size) > rules.limit) {
         tooLarge(rules.limit);

@@ -12,15 +12,23 @@ struct SmallFileRules {
 };
 
 // Why a small file was not read. what() is the reason without the path: "is a folder",
-// "is larger than 1 MiB", "cannot read it: Permission denied".
+// "is larger than 1 MiB", "cannot read it: Permission denied"; kind() tells them apart for code.
 class SmallFileRefused : public std::runtime_error {
   public:
-    SmallFileRefused(int error, const std::string& reason)
-        : std::runtime_error(reason), number(error) {}
+    enum class Kind {
+        failedCall,     // a system call failed: error() is its errno
+        notAllowedType, // a folder, or not a regular file where only those are read
+        tooLarge,       // past the rules' limit, now or while being read
+    };
+
+    SmallFileRefused(Kind kind, int error, const std::string& reason)
+        : std::runtime_error(reason), refusal(kind), number(error) {}
+    Kind kind() const { return refusal; }
     // The errno of the call that failed, or 0 when the file is not what the rules allow.
     int error() const { return number; }
 
   private:
+    Kind refusal;
     int number;
 };
 

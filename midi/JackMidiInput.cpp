@@ -3,8 +3,8 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
-JackMidiInput::JackMidiInput(Deliver deliver, Ended ended)
-    : deliver(std::move(deliver)), onEnded(std::move(ended)) {}
+JackMidiInput::JackMidiInput(Deliver deliver, Ended ended, NoteInbox* clock)
+    : deliver(std::move(deliver)), onEnded(std::move(ended)), clock(clock) {}
 
 JackMidiInput::~JackMidiInput() {
     close();
@@ -51,17 +51,21 @@ int JackMidiInput::process(unsigned int frames, void* self) {
     auto* input = static_cast<JackMidiInput*>(self);
     jack_port_t* port = input->port.load(std::memory_order_acquire);
     if (port == nullptr) return 0;
+    // The frame time this cycle began at, the same for every client of the server: the audio
+    // thread places each message as far into its own cycle as it came into this one.
+    const jack_nframes_t cycleStart = jack_last_frame_time(input->client);
     void* buffer = jack_port_get_buffer(port, frames);
     const std::uint32_t count = jack_midi_get_event_count(buffer);
     for (std::uint32_t i = 0; i < count; ++i) {
         jack_midi_event_t event{};
         if (jack_midi_event_get(&event, buffer, i) != 0) continue;
         for (std::size_t b = 0; b < event.size; ++b) {
-            if (const std::optional<ControlChange> change = input->parser.feed(event.buffer[b])) {
-                input->deliver(*change);
+            if (const std::optional<ChannelMessage> message = input->parser.next(event.buffer[b])) {
+                input->deliver(*message, cycleStart + event.time);
             }
         }
     }
+    if (input->clock != nullptr) input->clock->publishCycle({cycleStart, frames});
     return 0;
 }
 

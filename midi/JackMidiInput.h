@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ControlChange.h"
 #include "MidiByteParser.h"
+#include "NoteInbox.h"
 
 #include <atomic>
 #include <functional>
@@ -17,12 +17,14 @@ struct _jack_port;
 // JACK says so on a thread of its own; the port is then dead and only closing is left.
 class JackMidiInput {
   public:
-    // Called on JACK's process thread for each control change; must not block.
-    using Deliver = std::function<void(const ControlChange&)>;
+    // Called on JACK's process thread for each channel message, with the server's frame time it
+    // came at; must not block.
+    using Deliver = std::function<void(const ChannelMessage&, std::uint32_t frame)>;
     // Called on a JACK thread when the server has gone; must not block.
     using Ended = std::function<void()>;
 
-    JackMidiInput(Deliver deliver, Ended ended);
+    // With `clock`, every cycle tells it when the cycle began, after the cycle's messages.
+    JackMidiInput(Deliver deliver, Ended ended, NoteInbox* clock = nullptr);
     // Closes the client.
     ~JackMidiInput();
     JackMidiInput(const JackMidiInput&) = delete;
@@ -44,6 +46,7 @@ class JackMidiInput {
 
     Deliver deliver;
     Ended onEnded;
+    NoteInbox* clock = nullptr;
     _jack_client* client = nullptr;
     // Registered after the client is active, so that the port shows only once messages sent
     // to it are read; the process callback reads nothing before.

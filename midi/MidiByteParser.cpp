@@ -16,6 +16,13 @@ int dataBytesOf(std::uint8_t status) SYNTH_NONBLOCKING {
 } // namespace
 
 std::optional<ControlChange> MidiByteParser::feed(std::uint8_t byte) SYNTH_NONBLOCKING {
+    const std::optional<ChannelMessage> message = next(byte);
+    if (!message || message->kind() != controlChange) return std::nullopt;
+    return ControlChange{static_cast<std::uint8_t>(message->bytes[0] & 0x0F), message->bytes[1],
+                         message->bytes[2]};
+}
+
+std::optional<ChannelMessage> MidiByteParser::next(std::uint8_t byte) SYNTH_NONBLOCKING {
     if (byte >= firstRealTime) {
         // Real-time bytes may come anywhere, even inside another message, and change nothing.
         return std::nullopt;
@@ -40,6 +47,10 @@ std::optional<ControlChange> MidiByteParser::feed(std::uint8_t byte) SYNTH_NONBL
     if (collected < needed) return std::nullopt;
     // Complete; the next data bytes start another message of the same status.
     collected = 0;
-    if ((runningStatus & 0xF0) != controlChange) return std::nullopt;
-    return ControlChange{static_cast<std::uint8_t>(runningStatus & 0x0F), data[0], data[1]};
+    ChannelMessage message;
+    message.bytes[0] = runningStatus;
+    message.bytes[1] = data[0];
+    message.bytes[2] = needed == 2 ? data[1] : 0;
+    message.size = static_cast<std::uint8_t>(1 + needed);
+    return message;
 }

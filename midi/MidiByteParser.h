@@ -6,14 +6,24 @@
 #include <cstdint>
 #include <optional>
 
-// Turns a stream of MIDI bytes into the control-change messages it carries and passes over
-// everything else. A controller, a cable or a driver may hand over running status (data bytes
+// A complete MIDI channel message: its status byte, then one or two data bytes.
+struct ChannelMessage {
+    std::uint8_t bytes[3] = {};
+    std::uint8_t size = 0;
+
+    std::uint8_t kind() const SYNTH_NONBLOCKING { return bytes[0] & 0xF0; }
+};
+
+// Turns a stream of MIDI bytes into the channel messages it carries (control changes for the
+// sliders, notes for the player) and passes over everything else. A controller, a cable or a driver may hand over running status (data bytes
 // that reuse the last status), real-time bytes (clock, start, stop, sensing) in the middle of a
 // message, system-exclusive dumps of any length, messages cut short by the next status byte,
 // notes, pitch bends and status bytes no message uses: none of them may be taken for a control
 // change or stop the ones that follow from being read.
 class MidiByteParser {
   public:
+    // Takes the next byte; returns the channel message that this byte completes, if any.
+    std::optional<ChannelMessage> next(std::uint8_t byte) SYNTH_NONBLOCKING;
     // Takes the next byte; returns the control change that this byte completes, if any.
     std::optional<ControlChange> feed(std::uint8_t byte) SYNTH_NONBLOCKING;
 

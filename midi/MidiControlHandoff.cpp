@@ -50,6 +50,19 @@ bool MidiControlHandoff::receive(const ControlChange& change) SYNTH_NONBLOCKING 
     return !pending.exchange(true, std::memory_order_acq_rel);
 }
 
+bool MidiControlHandoff::claims(const ControlChange& change) const SYNTH_NONBLOCKING {
+    if (change.channel >= midiChannelCount || change.controller >= midiControllerCount) {
+        return false;
+    }
+    const std::uint32_t state = learn.load(std::memory_order_acquire);
+    if (state == learnWaiting) return true;
+    const std::int8_t setting =
+        (state & caughtFlag) != 0
+            ? routeWhileCaught(state, change)
+            : routes[change.channel][change.controller].load(std::memory_order_relaxed);
+    return setting != noSetting;
+}
+
 void MidiControlHandoff::beginTaking() {
     pending.exchange(false, std::memory_order_acq_rel);
 }

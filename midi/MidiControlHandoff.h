@@ -28,6 +28,10 @@ class MidiControlHandoff {
     // is the first since the GUI began taking: the GUI must then be woken, once.
     bool receive(const ControlChange& change) SYNTH_NONBLOCKING;
 
+    // Input thread: whether receive() would give this control change to a slider (or to a
+    // learn waiting for its control). Reads only.
+    bool claims(const ControlChange& change) const SYNTH_NONBLOCKING;
+
     // GUI thread: about to take every slot and the catch; a message arriving from now on
     // begins a new burst.
     void beginTaking();

@@ -1,6 +1,7 @@
 #include "MidiInput.h"
 
 #include "JackMidiInput.h"
+#include "MidiRoute.h"
 
 #include <alsa/asoundlib.h>
 #include <jack/jack.h>
@@ -36,8 +37,8 @@ struct MidiInput::Port {
         auto* port = static_cast<Port*>(user);
         if (bytes == nullptr) return;
         for (unsigned char byte : *bytes) {
-            if (const std::optional<ControlChange> change = port->parser.feed(byte)) {
-                port->owner->received(*change);
+            if (const std::optional<ChannelMessage> message = port->parser.next(byte)) {
+                port->owner->received(*message, std::nullopt);
             }
         }
     }
@@ -163,7 +164,36 @@ void MidiInput::open() {
     helper = std::thread([this] { watch(); });
 }
 
-void MidiInput::received(const ControlChange& change) {
+void MidiInput::playNotes(NoteInbox& inbox, Claims claimed, Notify began) {
+    notes = &inbox;
+    claims = std::move(claimed);
+    notesBegan = std::move(began);
+}
+
+void MidiInput::received(const ChannelMessage& message, std::optional<std::uint32_t> frame) {
+    const MidiRoute route = routeOf(
+        message, [this](const ControlChange& change) { return claims && claims(change); });
+    if (route == MidiRoute::sliders) {
+        receivedControl({static_cast<std::uint8_t>(message.bytes[0] & 0x0F), message.bytes[1],
+                         message.bytes[2]});
+        return;
+    }
+    if (route != MidiRoute::notes || notes == nullptr) return;
+    // Switched before the note is queued: the audio thread, having taken the note, reads the
+    // mode it switched to.
+    const bool began = startsNote(message) && notes->playMode().noteOn();
+    if (frame) {
+        notes->pushTimed(message.bytes, message.size, *frame);
+    } else {
+        notes->pushUntimed(message.bytes, message.size);
+    }
+    if (began) {
+        notesBeganWanted.store(true, std::memory_order_release);
+        sem_post(&signal);
+    }
+}
+
+void MidiInput::receivedControl(const ControlChange& change) {
     if (!deliver(change)) return;
     // The first value of a burst: the helper thread passes it on. sem_post neither blocks,
     // locks nor allocates (it is even async-signal-safe), so it suits JACK's process thread.
@@ -173,8 +203,8 @@ void MidiInput::received(const ControlChange& change) {
 
 bool MidiInput::connectJack() {
     auto input = std::make_unique<JackMidiInput>(
-        [this](const ControlChange& change) { received(change); },
-        [this] { sem_post(&signal); });
+        [this](const ChannelMessage& message, std::uint32_t frame) { received(message, frame); },
+        [this] { sem_post(&signal); }, notes);
     if (!input->open(clientName, jackPortName)) return false;
     {
         const std::lock_guard<std::mutex> lock(jackPortLock);
@@ -234,6 +264,7 @@ void MidiInput::watch() {
         while (sem_trywait(&signal) == 0) {
         }
         if (stopping.load(std::memory_order_acquire)) break;
+        if (notesBeganWanted.exchange(false, std::memory_order_acq_rel) && notesBegan) notesBegan();
         if (wakeWanted.exchange(false, std::memory_order_acq_rel)) {
             const Clock::time_point earliest =
                 lastWake + std::chrono::milliseconds(shortestWakeMilliseconds);

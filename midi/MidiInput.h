@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MidiByteParser.h"
+#include "NoteInbox.h"
 
 #include <semaphore.h>
 
@@ -8,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -28,8 +30,10 @@ class RtMidiIn;
 // Without a sequencer device and without a JACK server there is nothing to open, and nothing
 // is printed or shown: every RtMidi failure is caught and its messages go to an error callback.
 //
-// Messages arrive on the back ends' own threads; each input parses its bytes and hands every
-// control change to `deliver`, which must not block (see MidiControlHandoff) and says whether a
+// Messages arrive on the back ends' own threads; each input parses its bytes. Notes, the pedal
+// and pitch bend go, once playNotes() named an inbox, to the audio thread's inbox (routeOf):
+// from JACK with the frame they came at, from the sequencer untimed. Every other control change
+// goes to `deliver`, which must not block (see MidiControlHandoff) and says whether a
 // burst begins. Only then is the helper thread woken (a semaphore post, which neither blocks,
 // locks nor allocates), which calls `wake` for the GUI: at most once per
 // shortestWakeMilliseconds, and never while nothing arrives.
@@ -37,6 +41,8 @@ class MidiInput {
   public:
     // Returns true when the GUI must be woken to take what waits.
     using Deliver = std::function<bool(const ControlChange&)>;
+    // Whether a slider takes a control change (its binding, or a learn waiting); must not block.
+    using Claims = std::function<bool(const ControlChange&)>;
     // Called on the helper thread; must not touch a window (queue an event instead).
     using Notify = std::function<void()>;
 
@@ -65,6 +71,10 @@ class MidiInput {
     // Whether a port as RtMidi names it ("Client:Port 20:0") has one of these addresses.
     static bool isAmong(std::string_view rtMidiName, const std::vector<std::string>& addresses);
 
+    // Before open(): notes go to `inbox` (which must outlive this), except the note controls
+    // that `claims` gives a slider; `notesBegan` is called on the helper thread when a note-on
+    // switched the inbox's play mode to notes.
+    void playNotes(NoteInbox& inbox, Claims claims, Notify notesBegan);
     // Opens what the machine offers (the JACK port on the helper thread, which it starts);
     // safe to call once.
     void open();
@@ -85,8 +95,11 @@ class MidiInput {
     void openAlsa();
     // Makes an RtMidiIn for one port with its own parser; null when RtMidi refuses.
     Port* addPort(int api);
-    // Any input thread: a control change has arrived.
-    void received(const ControlChange& change);
+    // Any input thread: a channel message has arrived, at `frame` of the JACK server's time when
+    // it came through JACK.
+    void received(const ChannelMessage& message, std::optional<std::uint32_t> frame);
+    // Any input thread: a control change for the sliders has arrived.
+    void receivedControl(const ControlChange& change);
     // The helper thread's loop.
     void watch();
     // Helper thread: joins a running JACK server; true when connected.
@@ -95,6 +108,9 @@ class MidiInput {
     Deliver deliver;
     Notify wake;
     Notify jackChanged;
+    NoteInbox* notes = nullptr;
+    Claims claims;
+    Notify notesBegan;
     std::vector<std::unique_ptr<Port>> ports;
     bool alsaOpen = false;
     std::atomic<JackState> jack{JackState::NoServer};
@@ -107,6 +123,7 @@ class MidiInput {
     // (stopping).
     sem_t signal{};
     std::atomic<bool> wakeWanted{false};
+    std::atomic<bool> notesBeganWanted{false};
     std::atomic<bool> stopping{false};
     std::thread helper;
     std::vector<std::string> messages;

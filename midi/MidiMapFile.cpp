@@ -42,7 +42,7 @@ std::optional<std::string> readWhole(const std::string& path, std::string& text)
         text = readSmallFile(path, {largestMap, true});
     } catch (const SmallFileRefused& refused) {
         if (refused.error() != 0) return errorText(refused.error());
-        if (std::string_view(refused.what()).starts_with("is larger")) {
+        if (refused.kind() == SmallFileRefused::Kind::tooLarge) {
             return "larger than a MIDI map can be";
         }
         return "not a regular file";

@@ -98,7 +98,8 @@ const std::string& ProgramRestart::programPath() {
     return rememberedPath();
 }
 
-std::string ProgramRestart::start(const std::string& soundText, const std::string& deviceName) {
+std::optional<std::string> ProgramRestart::start(const std::string& soundText,
+                                                 const std::string& deviceName) {
     // Not /proc/self/exe: after an upgrade that names the replaced file, " (deleted)".
     const std::string& program = programPath();
     if (program.empty()) return "cannot find the program: it was started without a path";
@@ -135,7 +136,7 @@ std::string ProgramRestart::start(const std::string& soundText, const std::strin
         return failure("cannot start " + program, spawned);
     }
     state = State::Waiting;
-    return {};
+    return std::nullopt;
 }
 
 ProgramRestart::State ProgramRestart::check() {

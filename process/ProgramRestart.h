@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <sys/types.h>
 
@@ -32,8 +33,8 @@ class ProgramRestart {
     ~ProgramRestart() = default;
 
     // Writes soundText (a sound file's text) to the temporary file and starts the new program.
-    // Returns an empty text when it runs, else what went wrong (and nothing is left behind).
-    std::string start(const std::string& soundText, const std::string& deviceName);
+    // Returns nothing when it runs, else what went wrong (and nothing is left behind).
+    std::optional<std::string> start(const std::string& soundText, const std::string& deviceName);
     // Looks, without waiting, at where the new program is. Once it has ended unread, the file
     // is removed: the sound is still in this program.
     State check();

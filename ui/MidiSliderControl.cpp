@@ -50,7 +50,12 @@ MidiSliderControl::MidiSliderControl(wxFrame& frame,
         });
     }
     // After start-up, so that looking for a JACK server never delays the window.
+    inputWanted = openInput;
     if (openInput) CallAfter([this] { this->openInput(); });
+}
+
+void MidiSliderControl::reopenInputs() {
+    if (inputWanted && !midiInput) openInput();
 }
 
 MidiSliderControl::~MidiSliderControl() {
@@ -72,7 +77,17 @@ void MidiSliderControl::openInput() {
                 if (midiInput) showJackState(midiInput->jackState());
             });
         });
+    if (notes != nullptr) {
+        midiInput->playNotes(
+            *notes, [this](const ControlChange& change) { return inbox.claims(change); },
+            notesBegan);
+    }
     midiInput->open();
+}
+
+void MidiSliderControl::playNotes(NoteInbox& noteInbox, std::function<void()> began) {
+    notes = &noteInbox;
+    notesBegan = std::move(began);
 }
 
 void MidiSliderControl::wake() {
@@ -82,6 +97,7 @@ void MidiSliderControl::wake() {
 void MidiSliderControl::showJackState(MidiInput::JackState state) {
     if (state == jackState) return;
     jackState = state;
+    if (state == MidiInput::JackState::Joined && jackJoined) jackJoined();
     const char* text = state == MidiInput::JackState::ServerStopped ? jackStoppedText
                        : state == MidiInput::JackState::Joined      ? jackJoinedText
                                                                     : nullptr;
@@ -117,6 +133,10 @@ void MidiSliderControl::showMenu(std::size_t row) {
     menu.AppendSeparator();
     menu.AppendCheckItem(learnId, learnText)->Check(learningRow == row);
     menu.Append(forgetId, forgetText)->Enable(controls.binding(row).has_value());
+    if (moreItems) {
+        menu.AppendSeparator();
+        moreItems(menu);
+    }
     wxSlider* slider = sliders[row];
     // A tooltip left showing, or one that appears while the pointer rests on the slider, would
     // cover the menu's first lines, "Learn MIDI control" among them; it comes back afterwards.
@@ -130,8 +150,15 @@ void MidiSliderControl::showMenu(std::size_t row) {
     case forgetId:
         forget(row);
         break;
-    default:
+    case wxID_NONE:
         break;
+    default: {
+        // Another's item: the frame handles it as it handles the background menu's.
+        wxCommandEvent chosenItem(wxEVT_MENU, chosen);
+        chosenItem.SetEventObject(&frame);
+        frame.ProcessWindowEvent(chosenItem);
+        break;
+    }
     }
 }
 

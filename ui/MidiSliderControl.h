@@ -9,10 +9,12 @@
 
 #include <wx/event.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/slider.h>
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +56,12 @@ class MidiSliderControl : public wxEvtHandler {
     void cancelLearn();
     // Slider `row` listens to no control from now on; saved.
     void forget(std::size_t row);
+    // Before the inputs open: notes go to `inbox`, except the note controls a slider is bound
+    // to; `notesBegan` runs on the input's helper thread when a note-on switched to notes.
+    void playNotes(NoteInbox& noteInbox, std::function<void()> began);
+    // Items that others add below the slider menu's own; their choice reaches the frame as a
+    // menu event.
+    void addMenuItems(std::function<void(wxMenu&)> items) { moreItems = std::move(items); }
     // Moves the sliders to the positions the handoff holds and completes a learn; the work of
     // a wake-up, public for tests.
     void deliverPending();
@@ -62,6 +70,12 @@ class MidiSliderControl : public wxEvtHandler {
     // Tells the user what the JACK port does now: the status bar when it stopped or came back,
     // the sliders' menus from now on.
     void showJackState(MidiInput::JackState state);
+    // Called on the GUI thread each time the JACK port is opened on a server.
+    void onJackJoined(std::function<void()> handler) { jackJoined = std::move(handler); }
+    // Closes the MIDI inputs, so that their port names are free for another program (a restart
+    // of this one); reopenInputs opens them again if this window stays.
+    void closeInputs() { midiInput.reset(); }
+    void reopenInputs();
     // Status bar texts.
     static constexpr const char* jackStoppedText =
         "MIDI: the JACK server has stopped; MIDI through JACK comes back when a server starts";
@@ -99,4 +113,10 @@ class MidiSliderControl : public wxEvtHandler {
     // The status text a learn replaced, put back when it ends.
     std::optional<wxString> statusBeforeLearn;
     bool toldSaveFailure = false;
+    std::function<void()> jackJoined;
+    // Whether the inputs were to be opened at all.
+    bool inputWanted = false;
+    NoteInbox* notes = nullptr;
+    std::function<void()> notesBegan;
+    std::function<void(wxMenu&)> moreItems;
 };

@@ -1,7 +1,9 @@
 #include "QuitSignals.h"
 
-#include <wx/dialog.h>
-#include <wx/toplevel.h>
+#include "OpenBoxes.h"
+
+#include <glib.h>
+#include <wx/window.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +15,12 @@
 namespace {
 
 int wakeUp[2] = {-1, -1};
+wxApp* quitting = nullptr;
+// Whether a quit waits for the boxes in front of the window to go.
+bool waiting = false;
+
+// How often a quit looks again whether what was open has gone.
+constexpr guint recheckMs = 20;
 
 void onSignal(int) {
     const int saved = errno;
@@ -24,18 +32,27 @@ void onSignal(int) {
     errno = saved;
 }
 
-// On the event loop.
-void closeWindows(wxApp& app) {
-    // A chooser open in front of the window would hold the close up behind it.
-    for (wxWindow* window : wxTopLevelWindows) {
-        auto* dialog = dynamic_cast<wxDialog*>(window);
-        if (dialog != nullptr && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+// On the GUI thread, in whatever loop runs: a box's, a menu's, or the main one. The window is
+// closed only from the main loop once nothing is open in front of it: closed under a box, it
+// would be deleted while the code that opened the box still uses it.
+gboolean quitStep(gpointer) {
+    if (OpenBoxes::closeAll() || OpenBoxes::nested()) {
+        waiting = true;
+        g_timeout_add(recheckMs, quitStep, nullptr);
+        return G_SOURCE_REMOVE;
     }
-    if (wxWindow* top = app.GetTopWindow()) {
-        top->Close(true);
-    } else {
-        app.ExitMainLoop();
-    }
+    waiting = false;
+    if (wxWindow* top = quitting->GetTopWindow()) top->Close(true);
+    // The closed window is deleted in the toolkit's idle time, which after a box's or a menu's
+    // loop may not come again; the loop's end deletes it too.
+    quitting->ExitMainLoop();
+    return G_SOURCE_REMOVE;
+}
+
+// On the GUI thread: a signal while a quit already waits adds nothing to it.
+gboolean quitAsked(gpointer) {
+    if (!waiting) quitStep(nullptr);
+    return G_SOURCE_REMOVE;
 }
 
 bool ignored(int signal) {
@@ -49,12 +66,16 @@ void QuitSignals::install(wxApp& app) {
     if (wakeUp[0] >= 0) return;
     if (::pipe2(wakeUp, O_CLOEXEC) != 0) return;
     ::fcntl(wakeUp[1], F_SETFL, O_NONBLOCK);
-    std::thread([&app] {
+    quitting = &app;
+    std::thread([] {
         char byte = 0;
         for (;;) {
             const ssize_t got = ::read(wakeUp[0], &byte, 1);
             if (got == 1) {
-                app.CallAfter([&app] { closeWindows(app); });
+                // GLib's default context, not the toolkit's queue: a box before the main loop
+                // starts (a sound file at start-up) runs GLib's loop, and the toolkit's queued
+                // calls wait for its own.
+                g_idle_add_full(G_PRIORITY_DEFAULT, quitAsked, nullptr, nullptr);
             } else if (got == 0 || errno != EINTR) {
                 return;
             }

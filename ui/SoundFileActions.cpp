@@ -247,5 +247,9 @@ void SoundFileActions::onContextMenu(wxContextMenuEvent& event) {
     menu.Append(wxID_OPEN, "&Open Sound...\tCtrl+O");
     menu.Append(wxID_SAVE, "&Save Sound\tCtrl+S");
     menu.Append(wxID_SAVEAS, "Save Sound &As...\tCtrl+Shift+S");
+    if (moreItems) {
+        menu.AppendSeparator();
+        moreItems(menu);
+    }
     frame.PopupMenu(&menu);
 }

@@ -6,9 +6,11 @@
 
 #include <wx/event.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/slider.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +63,10 @@ class SoundFileActions : public wxEvtHandler {
     // Text of the status bar after a save to a file named name.
     static wxString savedText(const std::string& name) { return "Saved " + wxString::FromUTF8(name); }
 
+    // Items that others add below the three of the background menu; their choice reaches the
+    // frame as a menu event.
+    void addMenuItems(std::function<void(wxMenu&)> items) { moreItems = std::move(items); }
+
     // A file chooser for *.synth, then load.
     void open();
     // To the current file, or as saveAs() when there is none or it is not to be overwritten
@@ -88,6 +94,7 @@ class SoundFileActions : public wxEvtHandler {
     const std::array<wxSlider*, parameterCount>& sliders;
     MessageSink& messages;
     std::string current;
+    std::function<void(wxMenu&)> moreItems;
     const wxString baseTitle;
     std::array<float, parameterCount> remembered{};
     std::vector<std::string> examples;

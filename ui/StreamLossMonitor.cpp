@@ -63,9 +63,11 @@ void StreamLossMonitor::offerRestart() {
 
     restart = std::make_unique<ProgramRestart>();
     const Handover sound = handover();
-    const std::string failure = restart->start(sound.soundText, sound.deviceName);
+    if (restarting) restarting(true);
+    const std::string failure = restart->start(sound.soundText, sound.deviceName).value_or("");
     if (!failure.empty()) {
         restart.reset();
+        if (restarting) restarting(false);
         tellRestartFailure(failure);
         return;
     }
@@ -89,6 +91,7 @@ void StreamLossMonitor::onRestartTick(wxTimerEvent&) {
         restartTimer.Stop();
         const std::string why = restart->why();
         restart.reset();
+        if (restarting) restarting(false);
         if (wxStatusBar* bar = window.GetStatusBar()) bar->SetStatusText(statusBeforeRestart, 0);
         tellRestartFailure(why);
         return;

@@ -51,6 +51,9 @@ class StreamLossMonitor {
 
     // Watches while a stream plays and rests otherwise; call after every Start and Stop.
     void follow();
+    // Called with true just before the new program starts, so that what it opens by name (the
+    // MIDI ports) is free for it, and with false when it failed and this window stays.
+    void aroundRestart(std::function<void(bool starting)> handler) { restarting = std::move(handler); }
 
   private:
     void onTick(wxTimerEvent& event);
@@ -66,6 +69,7 @@ class StreamLossMonitor {
     wxTimer timer;
     bool offering = false;
     std::unique_ptr<ProgramRestart> restart;
+    std::function<void(bool)> restarting;
     wxTimer restartTimer;
     wxString statusBeforeRestart;
 };

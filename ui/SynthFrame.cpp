@@ -1,5 +1,7 @@
 #include "SynthFrame.h"
 
+#include "AudioLibraryChatter.h"
+#include "DeviceRoute.h"
 #include "DialogMessageSink.h"
 #include "PortAudioBackend.h"
 #include "ReadingOrderFocus.h"
@@ -14,6 +16,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -30,10 +33,16 @@ AudioStreamControl::CpuTime programCpuTime() {
 // shows, whatever the text says while the device plays.
 class DeviceRow final : public wxClientData {
   public:
-    explicit DeviceRow(const OutputDevice& device) : id(device.id), name(device.name) {}
+    explicit DeviceRow(const OutputDevice& device)
+        : id(device.id), name(device.name), route(DeviceRoute::describe(device)),
+          throughJack(device.hostApiType == paJACK) {}
     const PaDeviceIndex id;
     // The row's text while the device does not play.
     const std::string name;
+    // The audio system the device goes through, in words.
+    const std::string route;
+    // The device is one of the library's own JACK client.
+    const bool throughJack;
 };
 
 const DeviceRow& rowData(const wxListBox& list, int row) {
@@ -79,6 +88,14 @@ SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int heigh
         labels.fill(nullptr);
         return;
     }
+    // With the audio library's chatter asked for, what each stream played too: a stream whose
+    // callbacks came too late shows its underflows.
+    if (AudioLibraryChatter::debugging()) {
+        audio.onStreamEnded([](const StreamTally& tally) {
+            std::fprintf(stderr, "audio: the stream rendered %llu frames; %u output underflows\n",
+                         static_cast<unsigned long long>(tally.frames), tally.underflows);
+        });
+    }
     const std::vector<OutputDevice> devices = audio.outputDevices();
 
     createLogo();
@@ -92,8 +109,23 @@ SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int heigh
         return StreamLossMonitor::Handover{soundFileText(params), selectedDeviceName()};
     });
     // Only the program's own frame (no services passed in) listens to the machine's MIDI.
+    playMode = std::make_unique<PlayModeControl>(*this, noteInbox);
+    const auto playModeItems = [this](wxMenu& menu) { playMode->appendItems(menu); };
+    soundFileActions->addMenuItems(playModeItems);
     midi = std::make_unique<MidiSliderControl>(*this, sliders, messageSink,
                                                MidiMapFile::defaultPath(), audioBackend == nullptr);
+    // Before the inputs open, which the event loop's first turn does.
+    midi->playNotes(noteInbox, [this] { playMode->notesBegan(); });
+    midi->addMenuItems(playModeItems);
+    midi->onJackJoined([this] { jackServerArrived(); });
+    // The new program's MIDI ports take the same names only once this one's are closed.
+    lossMonitor->aroundRestart([this](bool starting) {
+        if (starting) {
+            midi->closeInputs();
+        } else {
+            midi->reopenInputs();
+        }
+    });
 }
 
 SynthFrame::~SynthFrame() {
@@ -177,6 +209,79 @@ void SynthFrame::createDeviceList(const std::vector<OutputDevice>& devices) {
     for (unsigned int row = 0; row < devices.size(); ++row) {
         deviceList->SetClientObject(row, new DeviceRow(devices[row]));
     }
+    // A row longer than the list is cut; its tooltip gives it whole.
+    deviceList->Bind(wxEVT_MOTION, &SynthFrame::onDeviceListMotion, this);
+    deviceList->Bind(wxEVT_CONTEXT_MENU, &SynthFrame::onDeviceListMenu, this);
+    // The status bar comes once the frame is built.
+    if (devices.empty()) CallAfter([this] { SetStatusText(noDeviceText, 0); });
+}
+
+void SynthFrame::fillDeviceList(const std::vector<OutputDevice>& devices) {
+    const std::string selected = selectedDeviceName();
+    deviceList->Clear();
+    playingRow = wxNOT_FOUND;
+    for (const OutputDevice& device : devices) {
+        const int row = deviceList->Append(wxString::FromUTF8(device.name), new DeviceRow(device));
+        if (!selected.empty() && device.name == selected) deviceList->SetSelection(row);
+    }
+    deviceList->UnsetToolTip();
+    if (GetStatusBar() == nullptr) return;
+    if (devices.empty()) {
+        SetStatusText(noDeviceText, 0);
+    } else if (GetStatusBar()->GetStatusText(0) == noDeviceText) {
+        SetStatusText("", 0);
+    }
+}
+
+void SynthFrame::refreshDevices() {
+    if (deviceList == nullptr) return;
+    if (audio.audioRunning()) {
+        refreshAfterStop = true;
+        return;
+    }
+    refreshAfterStop = false;
+    // A session that cannot be ended has told the loss monitor, which offers the restart.
+    if (audio.refresh()) fillDeviceList(audio.outputDevices());
+}
+
+void SynthFrame::jackServerArrived() {
+    if (deviceList == nullptr) return;
+    for (unsigned int row = 0; row < deviceList->GetCount(); ++row) {
+        // The session has a JACK client already: of this server, or of one that went, which
+        // only a restart replaces (Start offers it).
+        if (rowData(*deviceList, static_cast<int>(row)).throughJack) return;
+    }
+    refreshDevices();
+}
+
+std::unique_ptr<wxMenu> SynthFrame::deviceMenu() {
+    auto menu = std::make_unique<wxMenu>();
+    const wxMenuItem* item = menu->Append(wxID_ANY, refreshDevicesText);
+    menu->Bind(wxEVT_MENU, [this](wxCommandEvent&) { refreshDevices(); }, item->GetId());
+    return menu;
+}
+
+void SynthFrame::onDeviceListMenu(wxContextMenuEvent&) {
+    const std::unique_ptr<wxMenu> menu = deviceMenu();
+    deviceList->PopupMenu(menu.get());
+}
+
+wxString SynthFrame::deviceRowTooltip(int row) const {
+    if (deviceList == nullptr || row < 0 || row >= static_cast<int>(deviceList->GetCount())) {
+        return {};
+    }
+    return deviceList->GetString(static_cast<unsigned int>(row)) + "\n" +
+           wxString::FromUTF8(rowData(*deviceList, row).route);
+}
+
+void SynthFrame::onDeviceListMotion(wxMouseEvent& event) {
+    event.Skip();
+    const wxString tip = deviceRowTooltip(deviceList->HitTest(event.GetPosition()));
+    if (tip.empty()) {
+        deviceList->UnsetToolTip();
+    } else if (deviceList->GetToolTipText() != tip) {
+        deviceList->SetToolTip(tip);
+    }
 }
 
 wxSize SynthFrame::neededClientSize() const {
@@ -215,7 +320,7 @@ void SynthFrame::OnStartAudio(wxCommandEvent&) {
     PaDeviceIndex device = paNoDevice;
     const int row = deviceList != nullptr ? deviceList->GetSelection() : wxNOT_FOUND;
     if (row != wxNOT_FOUND) device = rowData(*deviceList, row).id;
-    audio.start(device, params, signals);
+    audio.start(device, params, signals, &noteStream);
     showPlayingRate(row);
     if (lossMonitor) lossMonitor->follow();
 }
@@ -224,6 +329,7 @@ void SynthFrame::OnStopAudio(wxCommandEvent&) {
     audio.stop();
     showPlayingRate(wxNOT_FOUND);
     if (lossMonitor) lossMonitor->follow();
+    if (refreshAfterStop) refreshDevices();
 }
 
 std::string SynthFrame::selectedDeviceName() const {

@@ -5,7 +5,10 @@
 #include "LayoutScale.h"
 #include "MessageSink.h"
 #include "MidiSliderControl.h"
+#include "NoteInbox.h"
+#include "NoteStream.h"
 #include "ParameterTable.h"
+#include "PlayModeControl.h"
 #include "SignalObjects.h"
 #include "SoundFileActions.h"
 #include "SynthParams.h"
@@ -15,6 +18,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
 #include <wx/slider.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -43,8 +47,23 @@ class SynthFrame : public wxFrame {
 
     // "Start Audio": opens and starts a stream on the selected device.
     virtual void OnStartAudio(wxCommandEvent& event);
-    // "Stop Audio": stops and closes the stream.
+    // "Stop Audio": stops and closes the stream, then makes a refresh asked for meanwhile.
     virtual void OnStopAudio(wxCommandEvent& event);
+    // "Refresh devices": lists the devices and sound servers there are now, through a new
+    // session of the audio library, keeping the selected row's device by name. While audio
+    // plays the refresh waits for the Stop, so that nothing is interrupted. A session that
+    // cannot be ended (its JACK server has gone) offers the restart instead.
+    void refreshDevices();
+    // The device list's right-click menu: "Refresh devices".
+    std::unique_ptr<wxMenu> deviceMenu();
+    // What the device list's menu says.
+    static constexpr const char* refreshDevicesText = "Refresh devices";
+    // The status bar when no device can play.
+    static constexpr const char* noDeviceText =
+        "No output device found: \"Listening without a sound card\" in the README tells how to "
+        "play without one";
+    // The tooltip of row `row`: the row's whole text and the audio system it goes through.
+    wxString deviceRowTooltip(int row) const;
     // Osc1 Amp: oscAmp[0] = position * 0.01.
     virtual void OnOsc1Amp(wxScrollEvent& event);
     // Osc2 Amp: oscAmp[1] = position * 0.01.
@@ -151,12 +170,22 @@ class SynthFrame : public wxFrame {
     SoundFileActions* soundFiles() const { return soundFileActions.get(); }
     // MIDI control of the sliders, or null when the window has no sliders.
     MidiSliderControl* midiControl() const { return midi.get(); }
+    // How the window plays (drone or notes), or null when the window has no sliders.
+    PlayModeControl* playModeControl() const { return playMode.get(); }
+    // Where the MIDI inputs leave notes for the stream.
+    NoteInbox& notes() { return noteInbox; }
 
   private:
     void createSliders();
     void createLogo();
     void createButtons();
     void createDeviceList(const std::vector<OutputDevice>& devices);
+    // Puts one row a device in the list, selecting again the device selected before by name.
+    void fillDeviceList(const std::vector<OutputDevice>& devices);
+    // A JACK server arrived: a list without JACK rows is refreshed when it can be, quietly.
+    void jackServerArrived();
+    void onDeviceListMotion(wxMouseEvent& event);
+    void onDeviceListMenu(wxContextMenuEvent& event);
     void setParametersFromSliders();
     // Names the rate on the row of the device that plays, and only there.
     void showPlayingRate(int startedRow);
@@ -177,6 +206,10 @@ class SynthFrame : public wxFrame {
     SynthParams params;
     AudioStreamControl audio;
     SignalObjects signals;
+    // The notes on their way from the MIDI inputs to the stream, and what the stream plays them
+    // with; both outlive the stream and the inputs.
+    NoteInbox noteInbox;
+    NoteStream noteStream{noteInbox};
     // Watches the stream while it plays; goes before the stream control does.
     std::unique_ptr<StreamLossMonitor> lossMonitor;
     std::unique_ptr<wxImage> logoImage;
@@ -187,9 +220,12 @@ class SynthFrame : public wxFrame {
     wxListBox* deviceList = nullptr;
     // The row whose text names the rate of the stream playing on its device, or wxNOT_FOUND.
     int playingRow = wxNOT_FOUND;
+    // A refresh asked for while audio played, made at the Stop.
+    bool refreshAfterStop = false;
     std::array<wxSlider*, parameterCount> sliders{};
     std::array<wxStaticText*, parameterCount> labels{};
     std::unique_ptr<SoundFileActions> soundFileActions;
+    std::unique_ptr<PlayModeControl> playMode;
     // Destroyed before the sliders: it closes the MIDI inputs that move them.
     std::unique_ptr<MidiSliderControl> midi;
 

@@ -653,9 +653,11 @@ e2e_start_jack() {
 e2e_try_jack() {
     local work=$1 name=$2
     export JACK_DEFAULT_SERVER=$name
-    # A client that is slow under the machine's load is waited for 5 s (500 ms by default)
-    # before the server gives up on it.
-    jackd --no-realtime -t 5000 -d dummy -r "${e2e_jack_rate:-44100}" -p 256 \
+    # Real-time threads for the server and its clients, so that the machine's other work seldom
+    # makes a cycle late: a late cycle is an xrun, which PortAudio passes on to the program as
+    # an output underflow, and after which the recorder may miss cycles. A client still late is
+    # waited for 5 s (500 ms by default) before the graph goes on without it.
+    jackd -R -t 5000 -d dummy -r "${e2e_jack_rate:-44100}" -p 256 \
         >"$work/jackd.log" 2>&1 &
     jack_pid=$!
     # e2e_cleanup gives it longer to end.

@@ -127,9 +127,9 @@ class StreamLossTest : public testing::Test {
     }
 
     // One callback run, as the library's thread makes it; returns what the callback returned.
-    int runCallback() {
+    int runCallback(PaStreamCallbackFlags flags = 0) {
         const FakeAudioBackend::OpenCall& open = backend.opens.back();
-        return open.callback(nullptr, buffer.data(), framesPerRun, nullptr, 0, open.userData);
+        return open.callback(nullptr, buffer.data(), framesPerRun, nullptr, flags, open.userData);
     }
 
     static constexpr unsigned long framesPerRun = 256;
@@ -319,6 +319,27 @@ TEST_F(StreamLossTest, TheCallbackRendersTheBlockAndCountsItsRuns) {
     for (float sample : buffer)
         sounds = sounds || sample != 0.0f;
     EXPECT_TRUE(sounds);
+}
+
+// A stream that renders more or fewer frames than it is asked for, or whose library filled gaps
+// it was late for, shows in what it reports when it ends; a new stream counts from zero.
+TEST_F(StreamLossTest, AnEndedStreamReportsItsFramesAndUnderflows) {
+    std::vector<StreamTally> ended;
+    control.onStreamEnded([&ended](const StreamTally& tally) { ended.push_back(tally); });
+    control.start(0, params, signals);
+    runCallback();
+    runCallback(paOutputUnderflow);
+    runCallback(paPrimingOutput);
+    control.stop();
+    control.start(0, params, signals);
+    runCallback();
+    control.stop();
+
+    ASSERT_EQ(ended.size(), 2u);
+    EXPECT_EQ(ended[0].frames, 3 * framesPerRun);
+    EXPECT_EQ(ended[0].underflows, 1u);
+    EXPECT_EQ(ended[1].frames, framesPerRun);
+    EXPECT_EQ(ended[1].underflows, 0u);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 //   capture-check [--rate N] late-gated CAPTURE RENDER HZ CYCLES
 //   capture-check [--rate N] tone   CAPTURE HZ PEAK SECONDS CYCLES
 //   capture-check [--rate N] stretch CAPTURE RENDER CYCLES
+//   capture-check [--rate N] notes  CAPTURE RENDER CYCLES FROM
 //
 // Both files are raw interleaved little-endian float32 stereo. "match": every captured frame
 // equals the render. "change": the capture equals the render up to some frame and from there on
@@ -19,6 +20,11 @@
 // across a place where the recorder's frame time jumped are left out of the pitch. "stretch":
 // after the silence of a recorder not yet connected, every captured frame is the render's, from
 // wherever in the render the capture began (a host that played before the recording started).
+// "notes": notes sent through JACK MIDI from recorded frame FROM on (the start of the cycle that
+// carried the first) sound in the capture as the render of the same events at the same frames
+// (synth-render --midi) from FROM plus a whole number of cycles on, every frame of the render to
+// the bit: the notes keep their frames in their cycles; it prints how many cycles later. A cycle
+// the recorder missed in the compared stretch fails it: notes leave no second chance to look.
 // CYCLES is the JACK recorder's log of every cycle it recorded (jack-midi-sender's FILE.cycles:
 // its buffer size and rate, and per cycle the recorded frame it began at, the server's frame
 // time, the frames and the xruns so far). Where the recorder missed cycles under load, the
@@ -629,6 +635,55 @@ int runStretch(const Stereo& capture, const Stereo& render, const char* logPath)
     return failures == 0 ? 0 : 1;
 }
 
+int runNotes(const Stereo& capture, const Stereo& render, const char* logPath, std::size_t from) {
+    const CycleLog log = readCycles(logPath, capture.frames());
+    checkChannelsEqual(capture);
+    if (from > capture.frames() || render.frames() < capture.frames() - from) {
+        badInput("the render must cover the capture from recorded frame " + std::to_string(from));
+    }
+    // The cycles after FROM at which the capture may take up the render: at most four, with the
+    // render's notes sounding for at least minimumFrames in what is compared.
+    std::optional<std::size_t> late;
+    std::size_t at = from;
+    for (std::size_t cycles = 0; cycles <= 4 && !late; ++cycles) {
+        at = from + cycles * log.bufferFrames;
+        const std::size_t compared = capture.frames() - std::min(at, capture.frames());
+        Stereo part;
+        part.samples.assign(render.samples.begin(),
+                            render.samples.begin() + static_cast<std::ptrdiff_t>(2 * compared));
+        const std::size_t sounding = firstSounding(part);
+        if (sounding == part.frames() || part.frames() - sounding < minimumFrames) break;
+        if (firstDifference(capture, render, at) == capture.frames()) late = cycles;
+    }
+    if (!late) {
+        // Where one cycle late, the likeliest, first differs, for the reader.
+        at = from + log.bufferFrames;
+        if (at < capture.frames()) {
+            const std::size_t differs = firstDifference(capture, render, at);
+            if (differs < capture.frames()) {
+                std::printf("one cycle late, the capture first differs at its frame %zu: %s, the "
+                            "render %s\n",
+                            differs, describeFrame(capture, differs).c_str(),
+                            describeFrame(render, differs - at).c_str());
+            }
+        }
+        for (const CycleLog::Cycle& cycle : log.cycles) {
+            if (cycle.frame >= from && cycle.jump != 0)
+                std::printf("the recorder's frame time jumped by %lld at recorded frame %zu\n",
+                            cycle.jump, cycle.frame);
+        }
+        check(false, "the capture from a whole number of cycles (0 to 4) after recorded frame " +
+                         std::to_string(from) + " on is the render, every frame, with at least " +
+                         std::to_string(minimumFrames) + " sounding");
+        return 1;
+    }
+    std::printf("the notes sound %zu cycle(s) (%zu frames) after the cycle that carried them\n",
+                *late, *late * log.bufferFrames);
+    check(true, "the capture from recorded frame " + std::to_string(at) + " to its end (" +
+                    std::to_string(capture.frames() - at) + " frames) is the render, every frame");
+    return failures == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     if (argc > 2 && std::strcmp(argv[1], "--rate") == 0) {
         sampleRate = std::atof(argv[2]);
@@ -656,6 +711,10 @@ int main(int argc, char** argv) {
     }
     if (mode == "stretch" && argc == 5) {
         return runStretch(readStereo(argv[2]), readStereo(argv[3]), argv[4]);
+    }
+    if (mode == "notes" && argc == 6) {
+        return runNotes(readStereo(argv[2]), readStereo(argv[3]), argv[4],
+                        static_cast<std::size_t>(std::strtoull(argv[5], nullptr, 10)));
     }
     if (mode == "sound" && argc == 3) {
         return runSound(readStereo(argv[2]));

@@ -9,8 +9,8 @@
 //                              PREFIX and connects them to our inputs (left, right)
 //   cc CHANNEL CONTROLLER VALUE  sends a control change (channel 1-16) and waits until it left
 //   bytes HEX...               sends one event of up to 7 bytes as they are (for example a
-//                              system-exclusive message cut off: F0 01 02 03) and waits until
-//                              it left
+//                              system-exclusive message cut off: F0 01 02 03), waits until it
+//                              left and prints "sent" and the bytes as given
 //   sleep MILLISECONDS
 //   flood RATE SECONDS         sends RATE control changes a second for SECONDS, cycling over
 //                              the 34 default controllers, channels and values
@@ -19,6 +19,16 @@
 //                              carried it to the first recorded frame that answers it (sound
 //                              for 127, lasting silence for 0); prints each and the median and
 //                              the worst
+//   play FILE                  sends the events of FILE, one a line "FRAME HEX...", FRAME counted
+//                              from the first frame of the next cycle (the play's start), each in
+//                              the cycle and at the frame in it that FRAME falls on; prints the
+//                              recorded frame the play started at
+//   save-midi FILE             writes the events of the last play as a Standard MIDI File
+//                              (format 0) whose ticks are frames at the server's rate, for
+//                              synth-render --midi: the same events at the same frames
+//   notes-latency COUNT MILLISECONDS  as latency, with note 69 on (velocity 127) and off by turns
+//                              on channel 1: the answer to a note-on is its first sounding frame
+//                              (a note starts at phase 0: its very first frame is silent)
 //   save FILE                  writes what was recorded, float32 stereo interleaved, and
 //                              FILE.cycles, the recorder's log of every cycle it recorded: a
 //                              header "buffer-size N rate R", then per cycle one line
@@ -91,6 +101,40 @@ int countXrun(void*) {
     return 0;
 }
 
+// A play: its events in order of frame, handed to the process thread whole before it starts.
+struct PlayEvent {
+    std::size_t frame;
+    std::vector<unsigned char> bytes;
+};
+std::vector<PlayEvent> playEvents;
+std::atomic<bool> playWanted{false};
+std::atomic<bool> playDone{false};
+// Process thread only while a play runs; read by the main thread once playDone is set.
+bool playing = false;
+std::size_t playStart = 0;
+std::size_t playNext = 0;
+
+// Writes the play's events that fall into the cycle beginning at recorded frame cycleStart.
+void playCycle(void* out, std::size_t cycleStart, jack_nframes_t frames) {
+    if (!playing && playWanted.exchange(false, std::memory_order_acquire)) {
+        playing = true;
+        playStart = cycleStart;
+        playNext = 0;
+    }
+    if (!playing) return;
+    const std::size_t end = cycleStart - playStart + frames;
+    while (playNext < playEvents.size() && playEvents[playNext].frame < end) {
+        const PlayEvent& event = playEvents[playNext];
+        const auto at = static_cast<jack_nframes_t>(event.frame - (cycleStart - playStart));
+        if (jack_midi_event_write(out, at, event.bytes.data(), event.bytes.size()) != 0) break;
+        ++playNext;
+    }
+    if (playNext == playEvents.size()) {
+        playing = false;
+        playDone.store(true, std::memory_order_release);
+    }
+}
+
 int process(jack_nframes_t frames, void*) {
     void* out = jack_port_get_buffer(midiOut, frames);
     jack_midi_clear_buffer(out);
@@ -107,6 +151,7 @@ int process(jack_nframes_t frames, void*) {
         lastSentFrame.store(cycleStart, std::memory_order_relaxed);
         sentCount.fetch_add(sent, std::memory_order_release);
     }
+    playCycle(out, cycleStart, frames);
     const std::size_t room = recording.size() / 2 - cycleStart;
     const std::size_t kept = std::min<std::size_t>(frames, room);
     if (kept > 0) {
@@ -244,12 +289,17 @@ std::size_t answerFrame(std::size_t from, bool wantSound, std::size_t limit) {
          std::to_string(from));
 }
 
-void latency(int count, int milliseconds) {
+void latency(int count, int milliseconds, bool notes) {
     const double rate = jack_get_sample_rate(client);
     std::vector<double> delays;
     for (int i = 0; i < count; ++i) {
         const bool on = i % 2 == 0;
-        queueMessage(1, 14, on ? 127 : 0);
+        if (notes) {
+            queueEvent({static_cast<unsigned char>(on ? 0x90 : 0x80), 69,
+                        static_cast<unsigned char>(on ? 127 : 0)});
+        } else {
+            queueMessage(1, 14, on ? 127 : 0);
+        }
         waitSent();
         const std::size_t sentAt = lastSentFrame.load(std::memory_order_relaxed);
         // Five seconds: a machine busy with other work may hold the window back that long, and
@@ -257,7 +307,12 @@ void latency(int count, int milliseconds) {
         const std::size_t answer = answerFrame(sentAt, on, static_cast<std::size_t>(5 * rate));
         const double ms = 1000.0 * static_cast<double>(answer - sentAt) / rate;
         delays.push_back(ms);
-        std::printf("message %d (CC 14 = %d): %.2f ms\n", i + 1, on ? 127 : 0, ms);
+        if (notes) {
+            std::printf("message %d (note 69 %s): %.2f ms (%zu frames)\n", i + 1,
+                        on ? "on" : "off", ms, answer - sentAt);
+        } else {
+            std::printf("message %d (CC 14 = %d): %.2f ms\n", i + 1, on ? 127 : 0, ms);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
     std::vector<double> sorted = delays;
@@ -267,6 +322,85 @@ void latency(int count, int milliseconds) {
                               : (sorted[sorted.size() / 2 - 1] + sorted[sorted.size() / 2]) / 2;
     std::printf("latency over %d messages: median %.2f ms, worst %.2f ms, best %.2f ms\n", count,
                 median, sorted.back(), sorted.front());
+}
+
+void play(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) fail("cannot read " + path);
+    std::vector<PlayEvent> events;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        PlayEvent event{};
+        if (!(words >> event.frame)) continue;
+        unsigned int byte = 0;
+        while (words >> std::hex >> byte)
+            event.bytes.push_back(static_cast<unsigned char>(byte));
+        if (event.bytes.empty() || event.bytes.size() > 3 ||
+            (!events.empty() && event.frame < events.back().frame)) {
+            fail("bad play line: " + line, 2);
+        }
+        events.push_back(event);
+    }
+    if (events.empty()) fail("nothing to play in " + path, 2);
+    playEvents = std::move(events);
+    playDone.store(false);
+    playWanted.store(true, std::memory_order_release);
+    const double rate = jack_get_sample_rate(client);
+    const auto deadline = Clock::now() + std::chrono::duration<double>(
+                                            static_cast<double>(playEvents.back().frame) / rate + 10);
+    while (!playDone.load(std::memory_order_acquire)) {
+        if (Clock::now() > deadline) fail("the play did not end in time");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::printf("played %zu events from recorded frame %zu\n", playEvents.size(), playStart);
+}
+
+void putVariable(std::string& bytes, std::size_t value) {
+    char groups[10];
+    int count = 0;
+    do {
+        groups[count++] = static_cast<char>(value & 0x7F);
+        value >>= 7;
+    } while (value != 0);
+    while (count > 1)
+        bytes.push_back(static_cast<char>(groups[--count] | 0x80));
+    bytes.push_back(groups[0]);
+}
+
+void putBig(std::string& bytes, std::uint32_t value, int count) {
+    for (int i = count - 1; i >= 0; --i)
+        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void saveMidi(const std::string& path) {
+    const auto rate = static_cast<std::uint32_t>(jack_get_sample_rate(client));
+    // A quarter note of 10 ms in rate / 100 ticks: a tick is one frame.
+    if (rate % 100 != 0 || rate / 100 > 0x7FFF) fail("no tick of one frame at this rate");
+    std::string track;
+    putVariable(track, 0);
+    track += std::string("\xFF\x51\x03", 3);
+    putBig(track, 10000, 3);
+    std::size_t last = 0;
+    for (const PlayEvent& event : playEvents) {
+        putVariable(track, event.frame - last);
+        last = event.frame;
+        track.append(event.bytes.begin(), event.bytes.end());
+    }
+    putVariable(track, 0);
+    track += std::string("\xFF\x2F\x00", 3);
+    std::string file = "MThd";
+    putBig(file, 6, 4);
+    putBig(file, 0, 2);
+    putBig(file, 1, 2);
+    putBig(file, rate / 100, 2);
+    file += "MTrk";
+    putBig(file, static_cast<std::uint32_t>(track.size()), 4);
+    file += track;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(file.data(), static_cast<std::streamsize>(file.size()));
+    if (!out) fail("cannot write " + path);
+    std::printf("saved %zu events to %s\n", playEvents.size(), path.c_str());
 }
 
 void save(const std::string& path) {
@@ -364,6 +498,7 @@ int main(int argc, char** argv) {
             }
             queueEvent(bytes);
             waitSent();
+            std::printf("sent %s\n", rest.c_str());
         } else if (command == "sleep") {
             int ms = 0;
             args >> ms;
@@ -372,10 +507,14 @@ int main(int argc, char** argv) {
             double rate = 0, seconds = 0;
             if (!(args >> rate >> seconds)) fail("bad line: " + line, 2);
             flood(rate, seconds);
-        } else if (command == "latency") {
+        } else if (command == "latency" || command == "notes-latency") {
             int count = 0, ms = 0;
             if (!(args >> count >> ms)) fail("bad line: " + line, 2);
-            latency(count, ms);
+            latency(count, ms, command == "notes-latency");
+        } else if (command == "play") {
+            play(rest);
+        } else if (command == "save-midi") {
+            saveMidi(rest);
         } else if (command == "save") {
             save(rest);
         } else {

@@ -95,9 +95,25 @@ capture_matches_render() {
     rm -f "$E2E_WORK/render.raw"
 }
 
-# The launched window plays through the capture device of HOME $1 into file $2 with the step up
-# to "--" (see play_a_while) and closes with status 0; the device received exactly what
-# synth-render makes of the arguments after "--". Removes the capture.
+# The program of HOME $1, launched with SYNTH_AUDIO_DEBUG=1, said what each stream it ended
+# rendered, and the library flagged no output underflow in any: no callback came too late.
+played_without_underflow() {
+    local tallies
+    tallies=$(grep '^audio: the stream rendered ' "$1/synth.log") || {
+        e2e_fail "the program said nothing of what its streams rendered"
+        return 1
+    }
+    if grep -qv '; 0 output underflows$' <<<"$tallies"; then
+        e2e_fail "output underflows: $tallies"
+        return 1
+    fi
+    e2e_log "$tallies"
+}
+
+# The window, launched with SYNTH_AUDIO_DEBUG=1, plays through the capture device of HOME $1 into
+# file $2 with the step up to "--" (see play_a_while) and closes with status 0, without an
+# underflow; the device received exactly what synth-render makes of the arguments after "--".
+# Removes the capture.
 play_close_and_match() {
     local home=$1 capture=$2 step=()
     shift 2
@@ -108,33 +124,76 @@ play_close_and_match() {
     shift
     play_a_while "$home" "$capture" "${step[@]}"
     close_and_expect_exit "$home"
+    played_without_underflow "$home"
     capture_matches_render "$capture" "$@"
     rm -f "$capture"
 }
 
+# Prints the ids of the windows the program shows, less its tooltips: a tooltip shows whenever
+# the pointer rests on a control, and is no box.
+program_window_ids() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null); do
+        xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q -w _NET_WM_WINDOW_TYPE_TOOLTIP ||
+            echo "$id"
+    done
+}
+
 # Prints how many windows the program shows (a menu takes more than one).
 program_windows() {
-    xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | wc -l
+    program_window_ids | wc -l
 }
 
-# The program shows $1 windows ("more": more than its main window).
+# The program shows $1 windows.
 program_shows() {
-    local windows
-    windows=$(program_windows)
-    if [[ "$1" == more ]]; then ((windows > 1)); else ((windows == $1)); fi
+    (($(program_windows) == $1))
 }
 
-# Waits up to 10 s until the program shows more than its main window.
-wait_more_program_windows() {
-    e2e_poll 10 0.05 program_shows more
+# Prints the ids of the program's visible pop-up menus: windows of its own of the pop-up menu
+# type, which no box or chooser is.
+program_menus() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null); do
+        if xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q -w _NET_WM_WINDOW_TYPE_POPUP_MENU
+        then
+            echo "$id"
+        fi
+    done
+}
+
+# The program shows a pop-up menu ("shown") or none ("gone"), as $1 says.
+program_menu() {
+    local menus
+    menus=$(program_menus)
+    if [[ "$1" == shown ]]; then [[ -n "$menus" ]]; else [[ -z "$menus" ]]; fi
+}
+
+# Right-clicks the client point ($1, $2) of the window and waits up to $3 seconds for a menu of
+# the program to show, once any menu shown before has gone.
+open_menu_at() {
+    local x=$1 y=$2 timeout=$3
+    e2e_poll 10 0.05 program_menu gone || {
+        e2e_fail "a menu of the program stays open: $(program_menus)"
+        return 1
+    }
+    xdotool mousemove --window "$synth_window" "$x" "$y" click 3
+    e2e_poll "$timeout" 0.05 program_menu shown || {
+        e2e_fail "no menu within $timeout s of a right-click at ($x, $y); the program's windows:" \
+            "$(xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | tr '\n' ' ')"
+        return 1
+    }
 }
 
 # The program shows its main window and nothing else: no message box, no error box.
 only_main_window_visible() {
-    local windows
-    windows=$(xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | wc -l)
+    local windows id titles=()
+    windows=$(program_windows)
     ((windows == 1)) || {
-        e2e_fail "$windows windows of the program are visible, not just the main window"
+        for id in $(program_window_ids); do
+            titles+=("\"$(xdotool getwindowname "$id" 2>/dev/null)\"")
+        done
+        e2e_fail "$windows windows of the program are visible, not just the main window:" \
+            "${titles[*]}"
         return 1
     }
 }
@@ -159,7 +218,7 @@ close_and_expect_exit() {
 case_capture() {
     local home="$E2E_WORK/capture-home" capture="$E2E_WORK/capture.raw"
     e2e_make_capture_home "$home" "$capture"
-    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    SYNTH_AUDIO_DEBUG=1 launch "$E2E_SYNTH_DIR" ./synth "$home"
     logo_shown
     e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
     e2e_key End
@@ -350,7 +409,7 @@ osc1_freq_to_its_end() {
 case_rich_setting() {
     local home="$E2E_WORK/rich-home" capture="$E2E_WORK/rich.raw"
     e2e_make_capture_home "$home" "$capture"
-    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    SYNTH_AUDIO_DEBUG=1 launch "$E2E_SYNTH_DIR" ./synth "$home"
     e2e_set_rich_setting "$synth_window"
     play_close_and_match "$home" "$capture" -- "${E2E_RICH_RENDER[@]}"
 }
@@ -378,11 +437,28 @@ case_start_stop_hammer() {
     e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
     wait_picture controls differ "$E2E_WORK/hammer-before.png"
     only_main_window_visible
-    # One more pair, waited for: the window still plays and stops.
+    # One more pair, each click waited for: the window still plays (its stream runs in
+    # PulseAudio) and stops (the stream goes).
     e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    e2e_poll 10 0.05 pulse_streams_running "$home" 1 || {
+        e2e_fail "no stream of the program runs in PulseAudio after Start"
+        return 1
+    }
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    e2e_poll 10 0.05 pulse_streams_running "$home" 0 || {
+        e2e_fail "the program's stream still runs in PulseAudio after Stop"
+        return 1
+    }
     close_and_expect_exit "$home"
     e2e_log "$pairs quick Start/Stop pairs through PulseAudio: the window stayed alive and closed"
+}
+
+# The private PulseAudio server of HOME $1 (e2e_start_pulse) plays $2 streams that are not
+# paused.
+pulse_streams_running() {
+    local running
+    running=$(HOME=$1 pactl list sink-inputs 2>/dev/null | grep -c -x $'\tCorked: no' || true)
+    ((running == $2))
 }
 
 # The README's "First sound", step by step: the device row, Start Audio, "Osc1 Amp" up,
@@ -577,7 +653,7 @@ case_open_sound_file() {
         return 1
     }
     e2e_make_capture_home "$home" "$capture"
-    launch "$E2E_SOURCE" "$prefix/bin/synth" "$home" examples/tremolo.synth
+    SYNTH_AUDIO_DEBUG=1 launch "$E2E_SOURCE" "$prefix/bin/synth" "$home" examples/tremolo.synth
     logo_shown
     only_main_window_visible
     play_close_and_match "$home" "$capture" -- --settings examples/tremolo.synth
@@ -589,7 +665,7 @@ case_open_sound_file() {
 # Ctrl+Shift+S (Save As) with another name saves a changed sound there and leaves the bell as it
 # was.
 # Presses KEY (ctrl+s or ctrl+shift+s) in the window and saves to PATH through the "Save Sound"
-# chooser it opens; WHAT names the press in the failure.
+# chooser it opens, whose id it leaves in save_chooser; WHAT names the press in the failure.
 save_in_chooser() {
     local key=$1 path=$2 what=$3 chooser
     e2e_key "$key"
@@ -597,6 +673,8 @@ save_in_chooser() {
         e2e_fail "$what showed no \"Save Sound\" chooser"
         return 1
     }
+    # shellcheck disable=SC2034 # for the caller
+    save_chooser=$chooser
     e2e_activate "$chooser"
     e2e_key ctrl+a
     xdotool type --delay 5 "$path"
@@ -665,11 +743,7 @@ case_background_menu() {
     mkdir -p "$home"
     launch "$E2E_SYNTH_DIR" ./synth "$home"
     still_picture "$synth_window" status "$E2E_WORK/status-before.png"
-    xdotool mousemove --window "$synth_window" "${E2E_BACKGROUND[@]}" click 3
-    wait_more_program_windows || {
-        e2e_fail "a right-click on the background shows no menu"
-        return 1
-    }
+    open_menu_at "${E2E_BACKGROUND[@]}" 10
     local with_a_menu
     with_a_menu=$(program_windows)
     e2e_key Down Return
@@ -687,7 +761,7 @@ case_background_menu() {
     # shows beside the window; the menu is the slider's, as its second line starts a learn
     # (the background menu's would open a chooser).
     xdotool mousemove --window "$synth_window" "${E2E_START_BUTTON[@]}" click 3
-    open_slider_menu "${E2E_OSC1_AMP[@]}" 10
+    open_menu_at "${E2E_OSC1_AMP[@]}" 10
     local windows
     windows=$(program_windows)
     ((windows == with_a_menu)) || {
@@ -882,31 +956,16 @@ case_jack_lost() {
     dismiss_stop_and_close "$home"
 }
 
-# Playing through ALSA's pulse device, PulseAudio ends: Stop returns and the close exits 0,
-# whether or not the stream is reported lost. Before that the healthy stream plays long enough
-# to pass the pause of up to two seconds that the pulse device makes at a start, which must not
-# count as a lost stream.
+# Playing through ALSA's pulse device, PulseAudio ends. The healthy stream plays first long
+# enough to pass the pause of up to two seconds that the pulse device makes at a start, which
+# must not count as a lost stream.
 case_pulse_lost() {
     local home="$E2E_WORK/pulse-lost-home"
     mkdir -p "$home"
     e2e_start_pulse "$E2E_WORK" "$home"
-    local pulse_pid=${e2e_pids[-1]}
-    launch "$E2E_SYNTH_DIR" ./synth "$home"
-    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
-    e2e_key End
-    select_device_row "$home" pulse
-    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
-    sleep 3
-    only_main_window_visible
-    e2e_stop_server "$pulse_pid"
-    sleep 2
-    if xdotool search --onlyvisible --name "^${E2E_ERROR_CAPTION}\$" >/dev/null 2>&1; then
-        e2e_log "the stream was reported lost"
-        e2e_dismiss_box "$E2E_ERROR_CAPTION"
-    fi
-    stop_returns
-    close_within_two_seconds "$home"
-    stderr_small "$home"
+    local play_before_end=3
+    play_then_end_server "$home" pulse "${e2e_pids[-1]}"
+    dismiss_stop_and_close "$home"
 }
 
 # The JACK server that was there at the launch ends before any Start: Start on its row shows
@@ -1110,7 +1169,8 @@ case_jack_restarted_before_close() {
 
 # The synthesizer's JACK MIDI input, as the sender connects to it.
 midi_port="Brenlow Synth:midi_in"
-# Sender commands sent before each control change of send_control_until; none by default.
+# Sender commands sent before each control change of send_control_until, in the same
+# connection; none unless a case sets a local of this name.
 midi_prelude=()
 
 # Runs the JACK MIDI sender with one command per argument (see tests/e2e/JackMidiSender.cpp).
@@ -1119,24 +1179,6 @@ midi_send() {
         e2e_fail "the MIDI sender failed: $(tail -n 3 "$E2E_WORK/midi-sender.log")"
         return 1
     }
-}
-
-# Right-clicks the slider at client point ($1, $2) of the window and waits up to $3 seconds for
-# its menu to show (one more visible window).
-open_slider_menu() {
-    local x=$1 y=$2 timeout=$3
-    local before
-    before=$(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l)
-    xdotool mousemove --window "$synth_window" "$x" "$y" click 3
-    e2e_poll "$timeout" 0.05 more_windows_than "$before" || {
-        e2e_fail "no menu within $timeout s of a right-click on the slider at ($x, $y)"
-        return 1
-    }
-}
-
-# More than $1 windows are visible.
-more_windows_than() {
-    (($(xdotool search --onlyvisible --name '' 2>/dev/null | wc -l) > $1))
 }
 
 # A sound whose four voices sound at four pitches (300, 440, 550 and 660 Hz), all silent, into
@@ -1154,7 +1196,8 @@ four_pitches_sound() {
 send_control_until() {
     local channel=$1 controller=$2 value=$3 picture=$4 want=${5:-differ} tries
     for ((tries = 0; tries < 5; tries++)); do
-        midi_send "connect $midi_port" "sleep 50" "cc $channel $controller $value" "sleep 100"
+        midi_send "connect $midi_port" "sleep 50" "${midi_prelude[@]}" \
+            "cc $channel $controller $value" "sleep 100"
         wait_picture controls "$want" "$picture" 2 2>/dev/null && return 0
         e2e_log "CC $controller at $value not shown within 2 s; sent again"
     done
@@ -1206,17 +1249,27 @@ case_midi_control() {
 }
 
 # A system-exclusive message cut off before its end byte (F0 01 02 03, no F7) must not silence
-# MIDI control: the control change right after it moves Osc1 Amp. RtMidi's JACK input gathered
-# everything that followed into the unfinished message until some event ended in F7.
+# MIDI control: the control change right after it, in the next event, moves Osc1 Amp. RtMidi's
+# JACK input gathered everything that followed into the unfinished message until some event
+# ended in F7.
 case_midi_cut_sysex() {
     local home="$E2E_WORK/sysex-home" capture="$E2E_WORK/sysex.raw" sound="$E2E_WORK/four.synth"
+    local log="$E2E_WORK/midi-sender.log" logged
     e2e_make_capture_home "$home" "$capture"
     four_pitches_sound "$sound"
     e2e_start_jack "$E2E_WORK"
     launch "$E2E_SYNTH_DIR" ./synth "$home" "$sound"
-    # shellcheck disable=SC2034 # read by send_control_until
-    midi_prelude=("bytes F0 01 02 03")
+    logged=$(e2e_size "$log")
+    local midi_prelude=("bytes F0 01 02 03")
     play_control_and_check "$capture" "$sound" 1 14 oscAmp1
+    # Before each of the two control changes (up, then down) the cut message left the sender.
+    local sent
+    sent=$(tail -c "+$((logged + 1))" "$log" | grep -c -x -F "sent F0 01 02 03" || true)
+    ((sent >= 2)) || {
+        e2e_fail "the sender sent the cut message $sent times, not before each control change"
+        return 1
+    }
+    e2e_log "the cut message went before each control change ($sent times)"
     close_and_expect_exit "$home"
     e2e_stop_server "$jack_pid"
 }
@@ -1298,7 +1351,7 @@ case_midi_learn() {
 # chooser there), and the status bar shows the prompt (it differs from the picture
 # status-before.png).
 start_learning() {
-    open_slider_menu "$1" "$2" 10
+    open_menu_at "$1" "$2" 10
     e2e_key Down Return
     e2e_poll 10 0.05 program_shows 1 || {
         e2e_fail "a window of the program stays open after the menu's learn was chosen"
@@ -1317,7 +1370,7 @@ case_midi_flood() {
     mkdir -p "$home/.config/pulse"
     echo "autospawn = no" >"$home/.config/pulse/client.conf"
     e2e_start_jack "$E2E_WORK"
-    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    SYNTH_AUDIO_DEBUG=1 launch "$E2E_SYNTH_DIR" ./synth "$home"
     select_device_row "$home" system
     e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
     # The last values, one per slider on its default control: Osc1 Amp 127 (1), Osc2-4 Amp 0,
@@ -1339,7 +1392,7 @@ case_midi_flood() {
     local sender=$!
     sleep 5
     # Halfway through the flood the window still answers a right-click with its menu.
-    open_slider_menu "${E2E_OSC1_AMP[@]}" 3
+    open_menu_at "${E2E_OSC1_AMP[@]}" 3
     e2e_key Escape
     e2e_log "during the flood a right-click opened the menu"
     wait "$sender" || {
@@ -1362,6 +1415,10 @@ case_midi_flood() {
     e2e_log "every slider stood at the last value sent to it"
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
     close_and_expect_exit "$home"
+    # The program's count of its stream's output underflows is shown, not required: under the
+    # flood at 48000 Hz it has reported a few while the recorder saw no xrun, and which side
+    # was late is not known yet.
+    grep '^audio: the stream rendered ' "$home/synth.log"
     e2e_stop_server "$jack_pid"
     rm -f "$record" "$record.cycles"
 }
@@ -1475,7 +1532,7 @@ case_wayland_window() {
 jack_capture_at() {
     local home=$1 device=$2 rate=$3 client=$4
     local record="$E2E_WORK/jack-capture.raw" render="$E2E_WORK/jack-render.raw" row
-    launch "$E2E_SYNTH_DIR" "$client" "$home" ./synth
+    SYNTH_AUDIO_DEBUG=1 launch "$E2E_SYNTH_DIR" "$client" "$home" ./synth
     row=$(HOME="$home" "$client" "$E2E_HELPERS/pa-probe" rows 2>/dev/null |
         grep -n -x -F -- "$device" | head -n 1 | cut -d: -f1)
     [[ -n "$row" ]] || {
@@ -1494,6 +1551,7 @@ jack_capture_at() {
     only_main_window_visible
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
     close_and_expect_exit "$home"
+    played_without_underflow "$home"
     # The recorder joins after the start: the render runs on far past the recording.
     local frames=$(($(e2e_size "$record") / 8 + 30 * rate))
     "$E2E_RENDER" -q --rate "$rate" -n "$frames" -o - oscAmp1=1 >"$render"
@@ -1507,6 +1565,55 @@ jack_capture_at() {
     e2e_check_capture --rate "$rate" late-gated "$record" "$render" 220 "$record.cycles"
     rm -f "$record" "$record.cycles" "$render"
     e2e_log "played through $client on \"$device\" at $rate Hz as synth-render --rate $rate"
+}
+
+# Notes and chords at chosen frames of the sender's cycles, in file $1: a note alone, a chord of
+# three struck at one frame over it, a note-off, pitch bend, the pedal holding two notes past
+# their note-offs, a note on another channel.
+notes_to_play() {
+    printf '%s\n' "37 90 3C 64" "4410 90 40 5A" "4410 90 43 50" "8900 80 3C 00" \
+        "9000 E0 00 50" "13000 B0 40 7F" "13100 80 40 00" "13101 80 43 00" "17777 B0 40 00" \
+        "18000 91 45 7F" "22050 81 45 00" >"$1"
+}
+
+# Played from a JACK MIDI sender into the window, which plays into the same private JACK server
+# (Osc1 Amp up by CC 14 first, the start-up sound being silent): the first note-on switches the
+# window from the drone to notes, and from a whole number of cycles after the cycle that carried
+# the first note, every recorded frame is what synth-render --midi renders of the same events
+# at the same frames. Guards against notes placed where they arrived instead of at their frames,
+# notes lost or doubled between the MIDI thread and the audio thread, and a mode switch that
+# leaves the drone sounding under the notes.
+case_midi_notes() {
+    local home="$E2E_WORK/notes-home" record="$E2E_WORK/notes.raw" render="$E2E_WORK/notes-render.raw"
+    local events="$E2E_WORK/notes.events" midi="$E2E_WORK/notes.mid" row from
+    jack_home "$home"
+    e2e_start_jack "$E2E_WORK"
+    launch "$E2E_SYNTH_DIR" env "$home" ./synth
+    row=$(HOME="$home" "$E2E_HELPERS/pa-probe" rows 2>/dev/null | grep -n -x -F -- system |
+        head -n 1 | cut -d: -f1)
+    [[ -n "$row" ]] || {
+        e2e_fail "PortAudio does not list \"system\" through JACK"
+        return 1
+    }
+    e2e_select_row "$synth_window" $((row - 1))
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    notes_to_play "$events"
+    printf '%s\n' "record-from PortAudio" "connect $midi_port" "sleep 300" "cc 1 14 127" \
+        "sleep 500" "play $events" "sleep 1000" "save-midi $midi" "save $record" |
+        HOME="$home" "$E2E_HELPERS/jack-midi-sender" >>"$E2E_WORK/midi-sender.log" || {
+        e2e_fail "the MIDI sender failed: $(tail -n 3 "$E2E_WORK/midi-sender.log")"
+        return 1
+    }
+    from=$(sed -n 's/^played [0-9]* events from recorded frame //p' "$E2E_WORK/midi-sender.log" |
+        tail -n 1)
+    only_main_window_visible
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    close_and_expect_exit "$home"
+    e2e_stop_server "$jack_pid"
+    "$E2E_RENDER" -q -n $(($(e2e_size "$record") / 8 - from)) --midi "$midi" -o - oscAmp1=1 \
+        >"$render"
+    e2e_check_capture notes "$record" "$render" "$record.cycles" "$from"
+    rm -f "$record" "$record.cycles" "$render"
 }
 
 # A home for JACK clients: no sound server is started behind the test's back.
@@ -1718,6 +1825,7 @@ E2E_CASES=(
     case_jack_gone_before_start_48000
     case_jack_restarted_before_close_48000
     case_midi_flood_48000
+    case_midi_notes
     case_lv2_jalv
     case_lv2_jalv_notes
 )

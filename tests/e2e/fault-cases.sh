@@ -177,12 +177,7 @@ END
         return 1
     }
     e2e_activate "$synth_window"
-    local before after
-    before=$(xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | wc -l)
-    xdotool mousemove --window "$synth_window" "${E2E_BACKGROUND[@]}" click 3
-    sleep 0.5
-    after=$(xdotool search --onlyvisible --pid "$synth_pid" 2>/dev/null | wc -l)
-    ((after > before)) || {
+    open_menu_at "${E2E_BACKGROUND[@]}" 10 || {
         e2e_fail "while the new program starts, the old window shows no menu on a right-click"
         return 1
     }
@@ -297,3 +292,143 @@ case_quit_signals_close_the_window_cleanly() {
     done
 }
 E2E_CASES+=(case_quit_signals_close_the_window_cleanly)
+
+# Sends SIG$1 to the program while $2 is open; it must exit with status 0 within 10 s. $3 is the
+# program's HOME, where its output is.
+quit_with_open() {
+    local signal=$1 what=$2 home=$3
+    kill "-$signal" "$synth_pid"
+    e2e_wait_exit "$synth_pid" 10 || {
+        e2e_fail "the program still runs 10 s after SIG$signal with $what open"
+        return 1
+    }
+    ((E2E_STATUS == 0)) || {
+        e2e_fail "after SIG$signal with $what open the program exited with status $E2E_STATUS: $(head -c 2000 "$home/synth.log")"
+        return 1
+    }
+    e2e_log "SIG$signal with $what open: status 0"
+}
+
+# Starts the program as launch does (HOME $1, arguments $2...), with SIGINT as a terminal's
+# foreground program gets it: a background job of a script starts with SIGINT ignored, which
+# the program keeps, as it must for nohup.
+launch_signalable() {
+    launch "$E2E_SYNTH_DIR" env "$1" --default-signal=INT ./synth "${@:2}"
+}
+
+# Waits up to 10 s until the program shows more than $1 windows.
+wait_program_windows_above() {
+    e2e_poll 10 0.05 program_windows_above "$1"
+}
+
+# The program shows more than $1 windows.
+program_windows_above() {
+    (($(program_windows) > $1))
+}
+
+# Waits for the box titled $1 that follows the chooser $2 of the same title.
+wait_next_window() {
+    local title=$1 before=$2
+    e2e_poll 10 0.01 window_besides "$title" "$before" || {
+        e2e_fail "no \"$title\" box after the chooser"
+        return 1
+    }
+}
+
+# A window titled $1 is visible besides window $2.
+window_besides() {
+    xdotool search --onlyvisible --name "^${1}\$" 2>/dev/null | grep -q -v -x -- "$2"
+}
+
+# SIGTERM, SIGINT or SIGHUP while a box, a chooser or a menu is open: the window went and the box
+# stayed, answering it crashed the program, a box at start-up outlived the signal, and with a
+# menu open the program ran on without a window. Whatever is open closes, choosing nothing, and
+# the program exits 0; a save the chooser or the question would have made is not made, and the
+# file it would have replaced stays as it was.
+case_quit_signals_close_what_is_open() {
+    local home="$E2E_WORK/open-home" folder="$E2E_WORK/open"
+    mkdir -p "$home" "$folder"
+    cp examples/fm-bell.synth "$folder/kept.synth"
+    cp examples/fm-bell.synth "$folder/kept-as-it-was"
+    launch_signalable "$home" "$folder/missing.synth"
+    e2e_wait_window '^Cannot Open Sound$' 10 >/dev/null || {
+        e2e_fail "no box about the missing sound file"
+        return 1
+    }
+    quit_with_open TERM "the box at start-up" "$home" || return 1
+
+    launch_signalable "$home"
+    save_in_chooser ctrl+shift+s "$folder/$(head -c 250 /dev/zero | tr '\0' n)" "Ctrl+Shift+S" ||
+        return 1
+    e2e_wait_window '^Cannot Save Sound$' 10 >/dev/null || {
+        e2e_fail "no box about the name too long"
+        return 1
+    }
+    quit_with_open INT "a box" "$home" || return 1
+
+    launch_signalable "$home"
+    e2e_key ctrl+s
+    e2e_wait_window '^Save Sound$' 10 >/dev/null || {
+        e2e_fail "Ctrl+S showed no \"Save Sound\" chooser"
+        return 1
+    }
+    quit_with_open HUP "the Save Sound chooser" "$home" || return 1
+
+    # The chooser's own question about the name typed, and the window's about the name with
+    # ".synth" added.
+    local typed
+    for typed in kept.synth kept; do
+        launch_signalable "$home"
+        e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
+        e2e_key End
+        save_in_chooser ctrl+s "$folder/$typed" "Ctrl+S" || return 1
+        if [[ $typed == kept ]]; then
+            wait_next_window "Save Sound" "$save_chooser" || return 1
+        else
+            # GTK's question is a window of its own, untitled, in front of the chooser.
+            wait_program_windows_above 2 || {
+                e2e_fail "no question whether $typed is to be replaced"
+                return 1
+            }
+        fi
+        quit_with_open TERM "the question whether $typed is to be replaced" "$home" || return 1
+    done
+
+    launch_signalable "$home"
+    open_menu_at "${E2E_BACKGROUND[@]}" 10 || return 1
+    quit_with_open INT "the background menu" "$home" || return 1
+
+    launch_signalable "$home"
+    open_menu_at "${E2E_OSC1_AMP[@]}" 10 || return 1
+    quit_with_open HUP "a slider's menu" "$home" || return 1
+
+    cmp -s "$folder/kept.synth" "$folder/kept-as-it-was" || {
+        e2e_fail "kept.synth was replaced though the signal came before the answer"
+        return 1
+    }
+    local left
+    left=$(find "$folder" -mindepth 1 -not -name kept.synth -not -name kept-as-it-was)
+    [[ -z "$left" ]] || {
+        e2e_fail "the folder holds $left"
+        return 1
+    }
+}
+E2E_CASES+=(case_quit_signals_close_what_is_open)
+
+# SIGTERM while the lost stream's "Restart / Not Now" box is open: the program exits 0 and
+# starts no other.
+case_quit_signal_with_the_restart_box_open() {
+    local home="$E2E_WORK/restart-box-home"
+    lose_the_stream "$home" "$E2E_SYNTH_DIR" || return 1
+    quit_with_open TERM "the Restart / Not Now box" "$home" || return 1
+    sleep 1
+    if xdotool search --onlyvisible --name "$E2E_WINDOW_PATTERN" >/dev/null 2>&1; then
+        e2e_fail "a window is open after the signal: the program was restarted"
+        return 1
+    fi
+    if compgen -G "$XDG_RUNTIME_DIR/synth-restart-*" >/dev/null; then
+        e2e_fail "a restart's sound file is left: $(ls "$XDG_RUNTIME_DIR"/synth-restart-*)"
+        return 1
+    fi
+}
+E2E_CASES+=(case_quit_signal_with_the_restart_box_open)

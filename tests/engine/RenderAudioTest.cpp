@@ -56,7 +56,7 @@ TEST_P(RenderMatchesReference, InTheNarrowVectorsToo) {
     std::vector<float> out(2 * block);
     for (unsigned long done = 0; done < frames; done += block) {
         const unsigned long n = std::min(block, frames - done);
-        renderVoiceAt(VectorWidth::narrow, voice.params, out.data(), n);
+        renderVoiceWithVectors(VectorWidth::narrow, voice.params, out.data(), n);
         for (unsigned long k = 0; k < n; ++k) {
             const ReferenceFrame expected = reference.next(voice.params);
             ASSERT_EQ(out[2 * k], expected.s) << "frame " << done + k;

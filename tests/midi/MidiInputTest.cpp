@@ -5,6 +5,7 @@
 #include "AudioLibraryChatter.h"
 
 #include <jack/jack.h>
+#include <jack/midiport.h>
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -51,23 +56,36 @@ template <typename Body> std::string stderrOf(Body body) {
 // small pool, the same on every run: a server whose registry slot in /dev/shm was never given
 // back (after eight such slots no server starts on the machine) then costs nothing once its
 // name comes round again, since jackd takes back the slot of a dead server of its own name. A
-// name whose server runs belongs to a test beside this one.
+// name whose server runs belongs to a test beside this one: then the next is tried, and while
+// every name is taken, again a moment later. A run that names its own server
+// (JACK_DEFAULT_SERVER) gets a pool under that name, apart from other runs on the machine.
+// jackd is waited for until it takes clients or ends, however slowly a loaded machine starts
+// it; what kept it from starting is in failure().
 class PrivateJackServer {
   public:
     PrivateJackServer() {
         setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-        for (int slot = 0; slot < 4 && pid <= 0; ++slot) {
-            const std::string name = "synth-midi-test-" + std::to_string(slot);
-            setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
-            if (!jackServerRunning()) start();
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        while (true) {
+            for (int slot = 0; slot < 4 && pid <= 0 && !hopeless; ++slot) {
+                const std::string name = poolPrefix() + std::to_string(slot);
+                setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
+                if (!jackServerRunning()) start(name, deadline);
+            }
+            if (pid > 0 || hopeless || std::chrono::steady_clock::now() >= deadline) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
+        if (pid <= 0 && why.empty())
+            why = "every server name from " + poolPrefix() + "0 to 3 stayed taken for " +
+                  std::to_string(patience.count()) + " s";
     }
     ~PrivateJackServer() {
         stop();
         unsetenv("JACK_DEFAULT_SERVER");
         unsetenv("JACK_NO_AUDIO_RESERVATION");
     }
-    bool running() const { return pid > 0 && jackServerRunning(); }
+    // Empty once the server takes clients; else why it does not.
+    std::string failure() const { return pid > 0 ? "" : why; }
     // Ends the server and waits until its process has gone.
     void stop() {
         if (pid <= 0) return;
@@ -77,29 +95,65 @@ class PrivateJackServer {
     }
 
   private:
-    // Starts jackd under the current name and waits until it takes clients; on failure leaves
-    // nothing running.
-    void start() {
+    // A bound only against a jackd that hangs: a loaded machine may take many seconds.
+    static constexpr std::chrono::seconds patience{120};
+
+    // The pool's names, before the slot's number, from the variable as the run set it: the
+    // tests set it themselves.
+    static const std::string& poolPrefix() { return prefixAtStart; }
+    static inline const std::string prefixAtStart = [] {
+        const char* own = std::getenv("JACK_DEFAULT_SERVER");
+        return std::string(own != nullptr && *own != '\0' ? own : "synth") + "-midi-test-";
+    }();
+
+    // Starts jackd under the current name and waits until it takes clients or ends; on failure
+    // leaves nothing running and says why, unless another run took the name meanwhile.
+    void start(const std::string& name, std::chrono::steady_clock::time_point deadline) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         const char* argv[] = {"jackd", "--no-realtime", "-d",   "dummy", "-r", "44100",
                               "-p",    "256",           nullptr};
-        if (posix_spawnp(&pid, "jackd", &actions, nullptr, const_cast<char* const*>(argv),
-                         environ) != 0) {
-            pid = -1;
-        }
+        const int spawned = posix_spawnp(&pid, "jackd", &actions, nullptr,
+                                         const_cast<char* const*>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
-        // A poll with a generous bound: a loaded machine starts a server slowly.
-        for (int tries = 0; pid > 0 && tries < 400 && !jackServerRunning(); ++tries) {
-            if (waitpid(pid, nullptr, WNOHANG) == pid) pid = -1;
+        if (spawned != 0) {
+            pid = -1;
+            hopeless = true;
+            why = std::string("jackd cannot be started: ") + std::strerror(spawned);
+            return;
+        }
+        int status = 0;
+        while (!jackServerRunning()) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                // A server of the same name from a run beside this one makes jackd exit.
+                if (!jackServerRunning())
+                    why = "jackd for " + name + " exited with status " +
+                          std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
+                          " before it took clients";
+                return;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                stop();
+                hopeless = true;
+                why = "jackd for " + name + " took no client within " +
+                      std::to_string(patience.count()) + " s";
+                return;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        if (pid > 0 && !jackServerRunning()) stop();
+        // The server that answered must be this one: a run beside this one may have started
+        // one of the same name a moment ago, and then this jackd ends.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (waitpid(pid, &status, WNOHANG) == pid) pid = -1;
     }
 
     pid_t pid = -1;
+    std::string why;
+    // No other name or later try can help.
+    bool hopeless = false;
 };
 
 // Polls condition every 10 ms until it holds, for at most ten seconds; whether it held.
@@ -126,7 +180,7 @@ TEST(MidiInput, EveryOtherClientHearsOfTheServersEndBeforeTheInputLooksForAnothe
     static std::atomic<bool> told[rounds];
     for (int round = 0; round < rounds; ++round) {
         PrivateJackServer server;
-        if (!server.running()) GTEST_SKIP() << "no jackd to start a server with";
+        ASSERT_EQ(server.failure(), "") << "round " << round;
         {
             MidiInput input([](const ControlChange&) { return false; });
             input.open();
@@ -159,7 +213,7 @@ TEST(MidiInput, EveryOtherClientHearsOfTheServersEndBeforeTheInputLooksForAnothe
 TEST(MidiInput, EachInputKnowsItsOwnJackPortBesideAnother) {
     AudioLibraryChatter::quietUnlessDebugging();
     const PrivateJackServer server;
-    if (!server.running()) GTEST_SKIP() << "no jackd to start a server with";
+    ASSERT_EQ(server.failure(), "");
     // The helper thread joins the server; each input is polled until it has, with a generous
     // bound, before the next one opens.
     const auto joined = [](const MidiInput& input) {
@@ -216,4 +270,153 @@ TEST(MidiInput, FindsControllersAmongRtMidisPortsByAddress) {
         EXPECT_EQ(MidiInput::isAmong(name, controllers), found) << name;
     }
     EXPECT_FALSE(MidiInput::isAmong("nanoKONTROL2:nanoKONTROL2 MIDI 1 20:0", {}));
+}
+
+namespace {
+
+// A JACK client that sends a few events in one cycle, each at its frame in the cycle, and
+// keeps the frame time that cycle began at.
+class OneCycleSender {
+  public:
+    struct Event {
+        std::uint32_t offset;
+        std::vector<unsigned char> bytes;
+    };
+    explicit OneCycleSender(std::vector<Event> events) : events(std::move(events)) {
+        jack_status_t status{};
+        client = jack_client_open("note-test-sender", JackNoStartServer, &status);
+        if (client == nullptr) return;
+        out = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+        jack_set_process_callback(client, &OneCycleSender::process, this);
+        jack_activate(client);
+    }
+    ~OneCycleSender() {
+        if (client != nullptr) jack_client_close(client);
+    }
+    bool connect(const std::string& port) {
+        return client != nullptr && jack_connect(client, jack_port_name(out), port.c_str()) == 0;
+    }
+    void send() { wanted.store(true); }
+    // The frame time of the cycle that carried the events, once it has run.
+    std::optional<std::uint32_t> sentAt() const {
+        if (!sent.load()) return std::nullopt;
+        return cycleStart;
+    }
+
+  private:
+    static int process(jack_nframes_t frames, void* self) {
+        auto* sender = static_cast<OneCycleSender*>(self);
+        void* buffer = jack_port_get_buffer(sender->out, frames);
+        jack_midi_clear_buffer(buffer);
+        if (!sender->wanted.exchange(false)) return 0;
+        for (const Event& event : sender->events)
+            jack_midi_event_write(buffer, event.offset, event.bytes.data(), event.bytes.size());
+        sender->cycleStart = jack_last_frame_time(sender->client);
+        sender->sent.store(true);
+        return 0;
+    }
+
+    std::vector<Event> events;
+    jack_client_t* client = nullptr;
+    jack_port_t* out = nullptr;
+    std::atomic<bool> wanted{false};
+    std::atomic<bool> sent{false};
+    std::uint32_t cycleStart = 0;
+};
+
+struct Routed {
+    std::vector<QueuedMidiMessage> notes;
+    std::vector<ControlChange> controls;
+};
+
+// Sends `events` in one cycle to a fresh input whose sliders claim `claimed`, and collects what
+// reached the notes' inbox and the sliders.
+Routed routeThroughJack(const std::vector<OneCycleSender::Event>& events,
+                        std::optional<ControlChange> claimed, int& began,
+                        std::uint32_t& cycleStart) {
+    Routed routed;
+    NoteInbox inbox;
+    std::mutex lock;
+    std::atomic<int> beganCount{0};
+    {
+        MidiInput input([&](const ControlChange& change) {
+            const std::lock_guard<std::mutex> hold(lock);
+            routed.controls.push_back(change);
+            return false;
+        });
+        input.playNotes(
+            inbox, [&](const ControlChange& change) { return claimed && change == *claimed; },
+            [&] { ++beganCount; });
+        input.open();
+        EXPECT_TRUE(eventually([&] { return !input.jackPort().empty(); }));
+        OneCycleSender sender(events);
+        EXPECT_TRUE(sender.connect(input.jackPort()));
+        // A connection takes effect at a cycle's start.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        sender.send();
+        EXPECT_TRUE(eventually([&] { return sender.sentAt().has_value(); }));
+        cycleStart = sender.sentAt().value_or(0);
+        // The input's cycle after it is surely done.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        eventually([&] { return beganCount.load() > 0 || events.empty(); });
+    }
+    for (const QueuedMidiMessage* m = inbox.timed().front(); m != nullptr; m = inbox.timed().front()) {
+        routed.notes.push_back(*m);
+        inbox.timed().pop();
+    }
+    EXPECT_EQ(inbox.untimed().front(), nullptr);
+    began = beganCount.load();
+    return routed;
+}
+
+} // namespace
+
+// Through JACK: notes, pitch bend and the pedal go to the notes' inbox, each with the server's
+// frame time it came at (its cycle's start plus its frame in the cycle); control changes go to
+// the sliders; the first note-on switches the play mode, once. A user's binding of CC 64 keeps
+// it a slider's. Guards against notes that reach the sliders' side or lose their frame, and
+// control changes that reach the player.
+TEST(MidiInput, RoutesNotesToTheAudioSideWithTheirFramesAndControlsToTheSliders) {
+    AudioLibraryChatter::quietUnlessDebugging();
+    const PrivateJackServer server;
+    ASSERT_EQ(server.failure(), "");
+    const std::vector<OneCycleSender::Event> events = {
+        {0, {0xB0, 14, 99}},  {3, {0x91, 60, 100}}, {40, {0xE1, 0, 80}},
+        {41, {0xB2, 64, 127}}, {90, {0x81, 60, 0}}, {200, {0xC0, 5}},
+        {255, {0x9F, 72, 1}}};
+    const struct {
+        const char* what;
+        std::optional<ControlChange> claimed;
+        std::vector<std::pair<std::uint32_t, std::vector<unsigned char>>> notes;
+        std::vector<ControlChange> controls;
+    } table[] = {
+        {"CC 64 free",
+         std::nullopt,
+         {{3, {0x91, 60, 100}},
+          {40, {0xE1, 0, 80}},
+          {41, {0xB2, 64, 127}},
+          {90, {0x81, 60, 0}},
+          {255, {0x9F, 72, 1}}},
+         {{0, 14, 99}}},
+        {"CC 64 bound to a slider",
+         ControlChange{2, 64, 127},
+         {{3, {0x91, 60, 100}}, {40, {0xE1, 0, 80}}, {90, {0x81, 60, 0}}, {255, {0x9F, 72, 1}}},
+         {{0, 14, 99}, {2, 64, 127}}},
+    };
+    for (const auto& row : table) {
+        int began = 0;
+        std::uint32_t cycleStart = 0;
+        const Routed routed = routeThroughJack(events, row.claimed, began, cycleStart);
+        ASSERT_EQ(routed.notes.size(), row.notes.size()) << row.what;
+        for (std::size_t i = 0; i < row.notes.size(); ++i) {
+            const QueuedMidiMessage& note = routed.notes[i];
+            EXPECT_TRUE(note.timed) << row.what << ", note " << i;
+            EXPECT_EQ(note.frame, cycleStart + row.notes[i].first) << row.what << ", note " << i;
+            EXPECT_EQ(std::vector<unsigned char>(note.bytes, note.bytes + note.size),
+                      row.notes[i].second)
+                << row.what << ", note " << i;
+        }
+        EXPECT_EQ(routed.controls, row.controls) << row.what;
+        EXPECT_EQ(began, 1) << row.what;
+    }
 }

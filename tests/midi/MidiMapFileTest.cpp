@@ -280,6 +280,19 @@ TEST_F(MidiMapFileTest, FifoIsNeitherReadNorReplaced) {
     EXPECT_TRUE(fs::is_fifo(file));
 }
 
+// A map past its size limit is told apart from one of the wrong type by the refusal's kind:
+// the fault guarded against is a too large file reported as "not a regular file".
+TEST_F(MidiMapFileTest, TooLargeFileIsReportedAsTooLarge) {
+    fs::create_directories(file.parent_path());
+    { std::ofstream{file}; }
+    fs::resize_file(file, (1u << 20) + 1);
+    MidiMapFile mapFile(file.string());
+    EXPECT_TRUE(mapFile.load() == MidiControlMap::defaults());
+    ASSERT_EQ(mapFile.problems().size(), 1u);
+    EXPECT_NE(mapFile.problems()[0].find("larger than a MIDI map can be"), std::string::npos)
+        << mapFile.problems()[0];
+}
+
 // The fault guarded against: two windows each saved their whole map from memory, so the later
 // save undid the earlier one's learn or forget. A change re-reads the file and changes only its
 // own binding, and the window takes in what the other wrote.

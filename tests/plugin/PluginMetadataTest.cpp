@@ -37,35 +37,50 @@ TEST(PluginMetadata, ReadmeCarriesTheGeneratedPortTable) {
     EXPECT_EQ(text.substr(first + begin.size(), last - first - begin.size()), portTableMarkdown());
 }
 
-// Every port's default lies in its range, and sounds as the setting's start value: equal to
-// it, or, for a start value beyond the range, a value the voice's rules treat alike.
-TEST(PluginMetadata, DefaultsLieInRangeAndSoundAsTheStartValues) {
+// Every port's default lies in its range and is the setting's start value, but for the voice
+// frequencies (below).
+TEST(PluginMetadata, DefaultsLieInRangeAndAreTheStartValues) {
     for (std::size_t i = 0; i < parameterCount; ++i) {
         SCOPED_TRACE(parameterTable[i].name);
         const ControlPortRange range = controlPortRange(i);
         EXPECT_LE(range.minimum, range.defaultValue);
         EXPECT_LE(range.defaultValue, range.maximum);
-        const float start = startupValue(i);
-        EXPECT_EQ(range.defaultValue, controlPortValue(i, start));
-        if (range.defaultValue != start) {
-            EXPECT_EQ(baseFrequency(range.defaultValue), baseFrequency(start));
-            EXPECT_EQ(range.defaultValue >= fmScaleThreshold, start >= fmScaleThreshold);
-        }
+        if (parameterTable[i].name.starts_with("oscFreq")) continue;
+        EXPECT_EQ(range.minimum, parameterTable[i].minimum);
+        EXPECT_EQ(range.maximum, parameterTable[i].maximum);
+        EXPECT_EQ(range.defaultValue, startupValue(i));
     }
 }
 
 // The voice frequencies keep a host's slider usable: 0 to 1000 Hz, the sounding range, fill
-// all but one window step of it.
+// all but one window step of it, and the port starts at its top, 1010, which sounds as the
+// start value 50000 does: at 220 Hz, with the frequency-modulation scale of settings of 10 and
+// above. The expected values are written out, not computed by the functions under test.
 TEST(PluginMetadata, VoiceFrequencyRangeIsTheSoundingOneAndOneStep) {
     for (const char* name : {"oscFreq1", "oscFreq2", "oscFreq3", "oscFreq4"}) {
-        const ControlPortRange range = controlPortRange(*parameterIndex(name));
+        SCOPED_TRACE(name);
+        const std::size_t index = *parameterIndex(name);
+        const ControlPortRange range = controlPortRange(index);
         EXPECT_EQ(range.minimum, 0.0f);
-        EXPECT_EQ(range.maximum, highestVoiceSetting + voiceFrequencyScale) << name;
+        EXPECT_EQ(range.maximum, 1010.0f);
+        EXPECT_EQ(range.defaultValue, 1010.0f);
+        EXPECT_EQ(startupValue(index), 50000.0f);
         // A value from a file above the range sounds as the top does.
-        EXPECT_EQ(controlPortValue(*parameterIndex(name), 50000.0f), range.maximum);
-        EXPECT_EQ(controlPortValue(*parameterIndex(name), 440.0f), 440.0f);
+        EXPECT_EQ(controlPortValue(index, 50000.0f), 1010.0f);
+        EXPECT_EQ(controlPortValue(index, 1010.5f), 1010.0f);
+        EXPECT_EQ(controlPortValue(index, 440.0f), 440.0f);
     }
     EXPECT_EQ(controlPortValue(*parameterIndex("amOscFreq1"), 252.0f), 252.0f);
+    EXPECT_EQ(baseFrequency(1010.0f), 220.0f);
+    EXPECT_EQ(baseFrequency(50000.0f), 220.0f);
+    SynthParams atTheTop;
+    SynthParams atStart;
+    for (int i = 0; i < 4; ++i) {
+        atTheTop.oscFreq[i].store(1010.0f);
+        atStart.oscFreq[i].store(50000.0f);
+    }
+    EXPECT_EQ(fmScale(atTheTop), 10.0f);
+    EXPECT_EQ(fmScale(atStart), 10.0f);
 }
 
 namespace {

@@ -1,11 +1,16 @@
 // plugin-realtime-host: a small host without lilv that loads the plugin's shared object, takes
 // its descriptor and runs it as a host's audio thread does, for scripts/test-realtime: built
-// with RealtimeSanitizer, an allocation, lock or blocking call inside run() aborts it.
+// with RealtimeSanitizer, an allocation, lock or blocking call inside run() aborts it. Every
+// block must be written whole: as the drone, bit for bit in both outputs what renderVoicePlanar
+// renders from the same controls on a voice of the host's own; played by notes, every sample. A
+// run() that renders nothing, or less, fails too.
 //
 //   plugin-realtime-host PATH_TO_SHARED_OBJECT
 #include "BenchSettings.h"
 #include "ParameterTable.h"
 #include "PluginPorts.h"
+#include "RenderVoice.h"
+#include "SignalObjects.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>
@@ -17,13 +22,31 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 namespace {
+// NaN, which run() never leaves in an output, so that a sample it did not write shows.
+void poison(std::vector<float>& samples) {
+    std::fill(samples.begin(), samples.end(), std::numeric_limits<float>::quiet_NaN());
+}
+
+// The first `frames` samples of a and b are the same bits.
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b, std::uint32_t frames) {
+    return std::memcmp(a.data(), b.data(), frames * sizeof(float)) == 0;
+}
+
+// None of the first `frames` samples is NaN.
+bool written(const std::vector<float>& samples, std::uint32_t frames) {
+    return std::none_of(samples.begin(), samples.begin() + frames,
+                        [](float sample) { return std::isnan(sample); });
+}
+
 // The host's URID map: the URIs in the order first asked for.
 std::vector<std::string> uris;
 LV2_URID mapUri(LV2_URID_Map_Handle, const char* uri) {
@@ -78,6 +101,8 @@ int main(int argc, char** argv) {
     std::array<float, parameterCount> controls{};
     std::vector<float> left(longest);
     std::vector<float> right(longest);
+    std::vector<float> expectedLeft(longest);
+    std::vector<float> expectedRight(longest);
     // The rich setting, so that every path of the voice runs.
     SynthParams rich;
     applyBenchSetting(rich, BenchSetting::rich);
@@ -102,6 +127,11 @@ int main(int argc, char** argv) {
     descriptor->connect_port(plugin, midiInputPort, midi.data());
     descriptor->connect_port(plugin, playModePort, &mode);
     descriptor->activate(plugin);
+    // The drone the plugin must render, on a voice built as its activate() builds its own.
+    SynthParams reference;
+    applyStartupValues(reference);
+    SignalObjects referenceObjects;
+    referenceObjects.create(reference, 48000.0f);
 
     // Block lengths a host uses, from one frame to the longest, with a control
     // moving between blocks, as the drone and then played by notes (a burst of a thousand in
@@ -113,18 +143,46 @@ int main(int argc, char** argv) {
             controls[*parameterIndex("oscFreq1")] = static_cast<float>(100 + round * 10);
             writeNotes(midi, block == 4096u ? 1000u : std::min(block, 20u), block,
                        static_cast<std::uint32_t>(round));
+            poison(left);
+            poison(right);
             descriptor->run(plugin, block);
+            bool good = written(left, block) && written(right, block);
+            if (good && mode == 0.0f) {
+                for (std::size_t i = 0; i < parameterCount; ++i)
+                    parameterField(reference, i).store(controls[i]);
+                renderVoicePlanar(reference, expectedLeft.data(), expectedRight.data(), block);
+                good = sameBits(left, expectedLeft, block) && sameBits(right, expectedRight, block);
+            }
+            if (!good) {
+                std::fprintf(stderr,
+                             "plugin-realtime-host: block %d of %u frames (after %llu frames), "
+                             "%s: %s\n",
+                             round, block, static_cast<unsigned long long>(frames),
+                             mode == 0.0f ? "the drone" : "played by notes",
+                             mode == 0.0f ? "not renderVoicePlanar's samples"
+                                          : "samples left unwritten");
+                return 1;
+            }
             frames += block;
         }
     }
+    // Where run() must do nothing: the outputs keep what they held.
+    poison(left);
+    poison(right);
     descriptor->run(plugin, 0);
     descriptor->connect_port(plugin, leftOutputPort, nullptr);
     descriptor->run(plugin, 256);
+    if (!std::isnan(left[0]) || !std::isnan(right[0])) {
+        std::fputs("plugin-realtime-host: run() wrote with 0 frames or an output unconnected\n",
+                   stderr);
+        return 1;
+    }
 
     if (descriptor->deactivate != nullptr) descriptor->deactivate(plugin);
     descriptor->cleanup(plugin);
     dlclose(library);
-    std::printf("plugin-realtime-host: %llu frames through run(), no report\n",
+    std::printf("plugin-realtime-host: %llu frames through run(), the drone's as "
+                "renderVoicePlanar renders them, no report\n",
                 static_cast<unsigned long long>(frames));
     return 0;
 }

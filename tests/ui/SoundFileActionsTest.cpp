@@ -430,12 +430,16 @@ TEST_F(FrameTest, TheKeysOpenSaveAndSaveAs) {
 // background menu does not take it, though the event rises to the window.
 TEST_F(FrameTest, TheSoundMenuIsTheBackgroundsOnly) {
     makeFrame();
-    for (wxWindow* control : std::initializer_list<wxWindow*>{
-             frame->startAudioButton(), frame->labelAt(0), frame->outputDeviceList()}) {
+    for (wxWindow* control :
+         std::initializer_list<wxWindow*>{frame->startAudioButton(), frame->labelAt(0)}) {
         wxContextMenuEvent event(wxEVT_CONTEXT_MENU, control->GetId());
         event.SetEventObject(control);
         EXPECT_FALSE(control->GetEventHandler()->ProcessEvent(event)) << control->GetName();
     }
+    // The device list has a menu of its own, which holds only its refresh.
+    const std::unique_ptr<wxMenu> deviceMenu = frame->deviceMenu();
+    ASSERT_EQ(deviceMenu->GetMenuItemCount(), 1u);
+    EXPECT_EQ(deviceMenu->FindItemByPosition(0)->GetItemLabelText(), SynthFrame::refreshDevicesText);
 }
 
 // The launcher starts the program in the logo's folder and passes the user's folder along.

@@ -1,17 +1,15 @@
 #include "CommandLine.h"
 
-#include "ExitStatus.h"
-#include "FailedCall.h"
 #include "FrameTime.h"
 #include "MidiFileReader.h"
 #include "MidiFileRefused.h"
 #include "OfflineRenderer.h"
 #include "ParameterTable.h"
+#include "RenderFailure.h"
 #include "SettingsReference.h"
 #include "SmallFile.h"
 #include "SoundFileReader.h"
 #include "SynthVersion.h"
-#include "UsageError.h"
 
 #include <CLI/CLI.hpp>
 #include <unistd.h>

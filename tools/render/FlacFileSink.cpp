@@ -1,9 +1,8 @@
 #include "FlacFileSink.h"
 
 #include "AudioFormat.h"
-#include "StopRequested.h"
+#include "RenderFailure.h"
 #include "TerminationSignals.h"
-#include "UsageError.h"
 
 #include <stdexcept>
 

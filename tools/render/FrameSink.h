@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OutputTarget.h"
+
 #include <cstddef>
 
 // Where rendered frames go: interleaved float32, AudioFormat::channelCount samples a frame.
@@ -12,3 +14,9 @@ class FrameSink {
     // Makes everything written final; throws std::runtime_error when it cannot.
     virtual void commit() = 0;
 };
+
+// The sinks' write to a descriptor: all size bytes to fd, resuming after partial writes and
+// interruptions. Throws std::runtime_error naming target when the system refuses, and
+// StopRequested when SIGINT or SIGTERM arrived, so that a reader that stopped reading does not
+// keep Ctrl-C waiting.
+void writeAllTo(int fd, const void* data, std::size_t size, const OutputTarget& target);

@@ -1,6 +1,6 @@
 #include "OutputFormat.h"
 
-#include "UsageError.h"
+#include "RenderFailure.h"
 
 #include <filesystem>
 

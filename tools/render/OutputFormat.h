@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OutputTarget.h"
+
 #include <string>
 
 // What synth-render writes to its --output.
@@ -16,3 +18,7 @@ enum class OutputFormat {
 // listing the formats written, for an extension of any other format (x.mp3 would otherwise get
 // a WAV file that a player takes for an MP3).
 OutputFormat outputFormatFor(const std::string& path);
+
+// What --output may name: a file, replaced whole, or a device or FIFO written through.
+inline const OutputRules renderOutputRules{
+    "--output: ", true, "synth-render writes regular files, character devices and FIFOs"};

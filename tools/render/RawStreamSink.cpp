@@ -1,7 +1,7 @@
 #include "RawStreamSink.h"
 
 #include "AudioFormat.h"
-#include "StopRequested.h"
+#include "RenderFailure.h"
 #include "TerminationSignals.h"
 
 #include <bit>

@@ -1,7 +1,7 @@
 #include "WavFileSink.h"
 
 #include "AudioFormat.h"
-#include "DescriptorWrite.h"
+#include "FrameSink.h"
 #include "WavHeader.h"
 
 #include <bit>

@@ -1,11 +1,9 @@
 #include "WavStreamSink.h"
 
 #include "AudioFormat.h"
-#include "DescriptorWrite.h"
-#include "FailedCall.h"
-#include "StopRequested.h"
+#include "FrameSink.h"
+#include "RenderFailure.h"
 #include "TerminationSignals.h"
-#include "UsageError.h"
 #include "WavHeader.h"
 
 #include <fcntl.h>

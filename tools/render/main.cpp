@@ -2,19 +2,17 @@
 // FLAC file or to standard output.
 
 #include "CommandLine.h"
-#include "ExitStatus.h"
 #include "FlacFileSink.h"
 #include "OfflineRenderer.h"
+#include "OutputFormat.h"
 #include "OutputTarget.h"
 #include "PathRefused.h"
 #include "PeakMeter.h"
 #include "ProgressReporter.h"
 #include "RawStreamSink.h"
+#include "RenderFailure.h"
 #include "RenderWarnings.h"
-#include "RenderOutputRules.h"
-#include "StopRequested.h"
 #include "TerminationSignals.h"
-#include "UsageError.h"
 #include "WavFileSink.h"
 #include "WavStreamSink.h"
 

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "UsageError.h"
+#include "RenderFailure.h"
 
 #include <csignal>
 #include <cstring>
@@ -80,4 +80,3 @@ std::vector<float> floatsOf(const std::string& bytes) {
 void PrintTo(const EndingSignal& s, std::ostream* out) {
     *out << s.name;
 }
-

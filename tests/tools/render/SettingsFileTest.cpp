@@ -3,10 +3,10 @@
 
 #include "CommandLine.h"
 #include "ParameterTable.h"
+#include "RenderFailure.h"
 #include "RenderTestSupport.h"
 #include "Setting.h"
 #include "SoundFileReader.h"
-#include "UsageError.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -188,9 +188,9 @@ TEST_P(ExampleSound, RendersANonSilentWavFileOfTheAskedLength) {
     // scripts/run, the installed one with the installed file.
     EXPECT_NE(text.find("#   build/release/tools/render/synth-render -n "), std::string::npos);
     EXPECT_NE(text.find("--settings examples/" + std::string(GetParam())), std::string::npos);
-    EXPECT_NE(text.find("--settings /usr/share/doc/brenlow-synth/examples/" +
-                        std::string(GetParam())),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("--settings /usr/share/doc/brenlow-synth/examples/" + std::string(GetParam())),
+        std::string::npos);
 
     const ScratchFolder scratch;
     const fs::path wav = scratch.path() / "example.wav";

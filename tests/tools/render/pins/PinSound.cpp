@@ -14,7 +14,6 @@ int main(int argc, char** argv) {
     const std::filesystem::path sourceDir = argv[2];
     try {
         for (const SoundCase& sound : soundCases(sourceDir)) {
-            if (!sound.known) throw std::runtime_error(sound.name + ": build the benchmark");
             const std::string raw = renderRaw(argv[1], sourceDir, sound);
             const std::filesystem::path path =
                 sourceDir / "tests/tools/render/pins" / (sound.name + ".pin");

@@ -22,7 +22,6 @@ class PinnedSound : public testing::TestWithParam<SoundCase> {};
 
 TEST_P(PinnedSound, IsWhatThePinsHold) {
     const SoundCase& sound = GetParam();
-    if (!sound.known) GTEST_SKIP() << "the benchmark's settings are not built here";
     std::ifstream in(pinDir / (sound.name + ".pin"));
     ASSERT_TRUE(in.is_open()) << sound.name << ".pin is missing: run scripts/pin-sound";
     const SoundPins pinned = readPins(in);

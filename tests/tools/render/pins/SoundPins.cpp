@@ -1,9 +1,7 @@
 #include "SoundPins.h"
 
-#ifdef SYNTH_HAS_BENCH_SETTINGS
 #include "BenchSettings.h"
 #include "ParameterTable.h"
-#endif
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -106,7 +104,6 @@ std::vector<SoundCase> soundCases(const fs::path& sourceDir) {
         const std::string name = example.stem().string();
         cases.push_back({name, framesOf(name), {"--settings", "examples/" + name + ".synth"}});
     }
-#ifdef SYNTH_HAS_BENCH_SETTINGS
     SynthParams startup;
     SynthParams rich;
     applyBenchSetting(startup, BenchSetting::startup);
@@ -120,9 +117,6 @@ std::vector<SoundCase> soundCases(const fs::path& sourceDir) {
         richCase.arguments.push_back(std::string(parameterTable[i].name) + text);
     }
     cases.push_back(richCase);
-#else
-    cases.push_back({"rich", framesOf("rich"), {}, false});
-#endif
     return cases;
 }
 

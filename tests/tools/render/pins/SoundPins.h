@@ -27,9 +27,6 @@ struct SoundCase {
     std::uint64_t frames;
     // The settings, as given to synth-render; a settings file relative to the source tree.
     std::vector<std::string> arguments;
-    // False for the rich setting in a build without the benchmark's settings: pinned, but
-    // nothing here knows its arguments.
-    bool known = true;
 };
 
 // Every example in examples/ and the benchmark's rich setting.

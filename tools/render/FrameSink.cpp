@@ -1,6 +1,6 @@
-#include "DescriptorWrite.h"
+#include "FrameSink.h"
 
-#include "StopRequested.h"
+#include "RenderFailure.h"
 #include "TerminationSignals.h"
 #include "WriteEveryByte.h"
 

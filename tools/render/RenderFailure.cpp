@@ -1,9 +1,6 @@
-#include "FailedCall.h"
+#include "RenderFailure.h"
 
 #include "PathRefused.h"
-#include "UsageError.h"
-
-#include <stdexcept>
 
 void throwFailedCall(int error, const std::string& message) {
     if (blamesThePath(error)) throw UsageError(message);
