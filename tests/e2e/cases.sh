@@ -569,6 +569,17 @@ case_missing_device_row() {
     e2e_log "a missing device row is told: $expected"
 }
 
+# A newcomer's path to the plugin: a fresh clone, scripts/run (a build of its own), then the
+# README's "In a DAW" commands word for word; a host's search finds the plugin.
+case_run_then_daw() {
+    local out
+    out=$(tests/scripts/run-then-daw.sh "$E2E_SOURCE" 2>&1) || {
+        e2e_fail "$out"
+        return 1
+    }
+    e2e_log "$out"
+}
+
 # Without a display scripts/run says so in one line and exits non-zero before building, and so
 # does the program itself, with status 1.
 case_run_without_display() {
@@ -1800,6 +1811,7 @@ E2E_CASES=(
     case_missing_device_row
     case_first_sound
     case_run_without_display
+    case_run_then_daw
     case_open_sound_file
     case_save_and_open_with_the_chooser
     case_background_menu
