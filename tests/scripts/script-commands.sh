@@ -64,8 +64,8 @@ done
 # What every Debian system has, whatever priorities its package database records (they differ
 # between images: apt is of required priority on one, of important on a fresh Debian 12): the
 # Essential packages and apt, which installs all else, with what they depend on. The smallest
-# system that installs packages (mmdebstrap --variant=apt) holds these and no more, so a command
-# from any other package, of whatever priority, must come with the list.
+# system that installs packages (a bootstrap of the apt variant) holds these and no more, so a
+# command from any other package, of whatever priority, must come with the list.
 mapfile -t base < <(dpkg-query -W -f='${db:Status-Abbrev} ${Essential} ${Package}\n' |
     awk '$1 ~ /^ii/ && ($2 == "yes" || $3 == "apt") { print $3 }')
 

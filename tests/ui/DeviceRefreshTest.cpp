@@ -1,3 +1,4 @@
+#include "ButtonClick.h"
 #include "FrameTest.h"
 #include "MidiSliderControl.h"
 #include "UiWait.h"
@@ -11,12 +12,6 @@
 namespace {
 
 using Calls = std::vector<std::string>;
-
-void click(wxButton* button) {
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
-}
 
 // Chooses "Refresh devices" in the device list's menu.
 void chooseRefresh(SynthFrame& frame) {

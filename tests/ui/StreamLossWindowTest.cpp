@@ -1,3 +1,4 @@
+#include "ButtonClick.h"
 #include "FrameTest.h"
 #include "MessageBoxRecorder.h"
 #include "StreamLossMonitor.h"
@@ -8,12 +9,6 @@
 namespace {
 
 using Calls = std::vector<std::string>;
-
-void click(wxButton* button) {
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
-}
 
 // The JACK fault: the server is gone and the stream's abort never returns.
 TEST_F(FrameTest, AStopThatNeverReturnsEndsInOneBoxAndTheWindowStaysUsable) {

@@ -1,3 +1,4 @@
+#include "ButtonClick.h"
 #include "FrameTest.h"
 #include "MessageBoxRecorder.h"
 #include "RenderAudio.h"
@@ -13,12 +14,6 @@ namespace {
 
 using Calls = std::vector<std::string>;
 using Messages = std::vector<std::pair<std::string, std::string>>;
-
-void click(wxButton* button) {
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
-}
 
 TEST_F(FrameTest, StartPlaysTheDeviceOfTheSelectedRowWithTheFramesBlock) {
     makeFrame();
