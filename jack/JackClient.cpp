@@ -18,12 +18,9 @@ bool JackClient::open(const char* name, Process process, void* argument) {
         close();
         return false;
     }
-    jack_on_info_shutdown(
-        client,
-        [](jack_status_t code, const char* reason, void* self) {
-            JackClient::shutdown(static_cast<int>(code), reason, self);
-        },
-        this);
+    // The plain callback, not the one with a reason: PipeWire's JACK (0.3.65, Debian 12's) calls
+    // only the plain one when PipeWire ends.
+    jack_on_shutdown(client, &JackClient::shutdown, this);
     return true;
 }
 
@@ -37,7 +34,7 @@ void JackClient::close() {
     client = nullptr;
 }
 
-void JackClient::shutdown(int, const char*, void* self) {
+void JackClient::shutdown(void* self) {
     auto* owner = static_cast<JackClient*>(self);
     // Told once: after markEnded() the owner knows, and may be going.
     if (!owner->serverGone.exchange(true, std::memory_order_acq_rel) && owner->onEnded) {

@@ -7,8 +7,8 @@ struct _jack_client;
 
 // A client of a JACK server that runs already: none is ever started for it. When the server
 // goes, JACK says so on a thread of its own; the client is then dead, and only closing is left
-// (see JackServerEnd.h for when). PipeWire's JACK never says so: an owner that finds the server
-// gone by other means marks the client ended itself.
+// (JackServer::settleAfterEnd says when). An owner that finds the server gone by other means
+// (its cycles stand still) marks the client ended itself.
 class JackClient {
   public:
     // Called on a JACK thread when the server has gone, unless markEnded() came first; must not
@@ -40,7 +40,7 @@ class JackClient {
     void markEnded() { serverGone.store(true, std::memory_order_release); }
 
   private:
-    static void shutdown(int code, const char* reason, void* self);
+    static void shutdown(void* self);
 
     Ended onEnded;
     _jack_client* client = nullptr;

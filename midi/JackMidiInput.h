@@ -38,9 +38,9 @@ class JackMidiInput {
     const std::string& fullPortName() const { return fullName; }
     // Whether the server this input was opened on has gone.
     bool ended() const { return client.ended(); }
-    // The server was found gone without JACK saying so (PipeWire's JACK never calls the
-    // shutdown callback): from now on the port is dead, as after the callback, and nothing more
-    // is delivered. The client stays open until the input is destroyed.
+    // The server was found gone without JACK saying so: from now on the port is dead, as after
+    // the shutdown callback, and nothing more is delivered. The client stays open until the
+    // input is destroyed.
     void markEnded();
     // How many process cycles have run since open(); any thread.
     std::uint32_t cycles() const { return cycleCount.load(std::memory_order_relaxed); }

@@ -24,7 +24,7 @@ class RtMidiIn;
 //    (aconnect, a patchbay), plus a connection from every controller present at start-up;
 //  - a JACK MIDI port "Brenlow Synth:midi_in" (see JackMidiInput) whenever a JACK server runs:
 //    none is ever started for it. A helper thread notices a server that stops (JACK's shutdown
-//    callback wakes it; PipeWire's JACK never calls it, so the thread also looks twice a second
+//    callback wakes it; should a library never call it, the thread also looks twice a second
 //    whether the port's cycles still run, and when they have stood still for two seconds asks
 //    the server whether it still has the port) and looks for one about once a second while none
 //    is connected, so that a server started later or started again is joined; after a stop the
