@@ -1,7 +1,7 @@
-#include "MidiInput.h"
+#include "midi/MidiInput.h"
 
-#include "JackMidiInput.h"
-#include "MidiRoute.h"
+#include "midi/JackMidiInput.h"
+#include "midi/MidiRoute.h"
 
 #include <alsa/asoundlib.h>
 #include <jack/jack.h>

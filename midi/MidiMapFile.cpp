@@ -1,10 +1,10 @@
-#include "MidiMapFile.h"
+#include "midi/MidiMapFile.h"
 
-#include "MidiMapText.h"
-#include "OutputTarget.h"
-#include "ReplacementFile.h"
-#include "SmallFile.h"
-#include "WriteEveryByte.h"
+#include "midi/MidiMapText.h"
+#include "files/OutputTarget.h"
+#include "files/ReplacementFile.h"
+#include "files/SmallFile.h"
+#include "files/WriteEveryByte.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,6 +1,6 @@
-#include "DialogMessageSink.h"
+#include "ui/DialogMessageSink.h"
 
-#include "BoxText.h"
+#include "ui/BoxText.h"
 
 #include <wx/msgdlg.h>
 

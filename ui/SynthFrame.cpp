@@ -1,15 +1,15 @@
-#include "SynthFrame.h"
+#include "ui/SynthFrame.h"
 
-#include "AudioLibraryChatter.h"
-#include "DeviceRoute.h"
-#include "DialogMessageSink.h"
-#include "PortAudioBackend.h"
-#include "ReadingOrderFocus.h"
-#include "SliderReadout.h"
-#include "SoundFileWriter.h"
-#include "StandardErrorFilter.h"
-#include "StreamLossMonitor.h"
-#include "WindowLayout.h"
+#include "process/AudioLibraryChatter.h"
+#include "ui/DeviceRoute.h"
+#include "ui/DialogMessageSink.h"
+#include "audio/PortAudioBackend.h"
+#include "ui/slider/ReadingOrderFocus.h"
+#include "ui/slider/SliderReadout.h"
+#include "sound/SoundFileWriter.h"
+#include "process/StandardErrorFilter.h"
+#include "ui/StreamLossMonitor.h"
+#include "ui/WindowLayout.h"
 
 #include <wx/arrstr.h>
 #include <wx/clntdata.h>
