@@ -1,13 +1,13 @@
 #pragma once
 
 #include "audio/AudioBackend.h"
-#include "dsp/AudioFormat.h"
+#include "audio/CallbackState.h"
 #include "audio/MessageSink.h"
 #include "audio/NoteStream.h"
 #include "audio/OutputDevice.h"
-#include "engine/SignalObjects.h"
-#include "audio/CallbackState.h"
 #include "audio/StreamWatchdog.h"
+#include "dsp/AudioFormat.h"
+#include "engine/SignalObjects.h"
 #include "engine/SynthParams.h"
 
 #include <chrono>

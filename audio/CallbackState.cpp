@@ -1,7 +1,7 @@
 #include "audio/CallbackState.h"
 
-#include "dsp/AudioFormat.h"
 #include "audio/RenderAudio.h"
+#include "dsp/AudioFormat.h"
 
 #include <algorithm>
 

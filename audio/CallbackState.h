@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/Nonblocking.h"
 #include "audio/NoteStream.h"
+#include "dsp/Nonblocking.h"
 #include "engine/SynthParams.h"
 
 #include <portaudio.h>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "dsp/Nonblocking.h"
 #include "notes/NoteInbox.h"
 #include "notes/NotePlayer.h"
-#include "dsp/Nonblocking.h"
 
 #include <cstddef>
 #include <cstdint>

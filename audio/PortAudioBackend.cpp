@@ -1,7 +1,7 @@
 #include "audio/PortAudioBackend.h"
 
-#include "process/AudioLibraryChatter.h"
 #include "audio/JackServerWatch.h"
+#include "process/AudioLibraryChatter.h"
 
 #include <future>
 

@@ -6,13 +6,13 @@
 // --notes=N renders the setting as N notes held from the first frame (0 to 16); --print-settings
 // prints the setting as synth-render's NAME=VALUE arguments.
 
-#include "dsp/AudioFormat.h"
 #include "bench/BenchSettings.h"
-#include "notes/NotePlayer.h"
+#include "bench/StkVoice.h"
+#include "dsp/AudioFormat.h"
 #include "engine/ParameterTable.h"
 #include "engine/RenderVoice.h"
 #include "engine/SignalObjects.h"
-#include "bench/StkVoice.h"
+#include "notes/NotePlayer.h"
 
 #include <benchmark/benchmark.h>
 #include <stk/Stk.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "midi/ControlChange.h"
 #include "dsp/Nonblocking.h"
+#include "midi/ControlChange.h"
 #include "notes/MidiMessages.h"
 
 #include <cstdint>

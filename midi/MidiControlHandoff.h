@@ -1,9 +1,9 @@
 #pragma once
 
-#include "midi/ControlChange.h"
-#include "midi/MidiControlMap.h"
 #include "dsp/Nonblocking.h"
 #include "engine/ParameterTable.h"
+#include "midi/ControlChange.h"
+#include "midi/MidiControlMap.h"
 
 #include <array>
 #include <atomic>

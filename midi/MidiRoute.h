@@ -1,8 +1,8 @@
 #pragma once
 
+#include "dsp/Nonblocking.h"
 #include "midi/ControlChange.h"
 #include "midi/MidiByteParser.h"
-#include "dsp/Nonblocking.h"
 #include "notes/MidiMessages.h"
 
 // Where a channel message goes: to the sliders (a control change, looked up in the MIDI map on

@@ -1,8 +1,8 @@
 #include "midifile/MidiFileReader.h"
 
+#include "files/SmallFile.h"
 #include "midifile/MidiFileRefused.h"
 #include "midifile/MidiTrack.h"
-#include "files/SmallFile.h"
 #include "midifile/TempoMap.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "notes/MidiEventRing.h"
 #include "dsp/Nonblocking.h"
+#include "notes/MidiEventRing.h"
 #include "notes/PlayModeSwitch.h"
 
 #include <atomic>

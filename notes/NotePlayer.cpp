@@ -1,9 +1,9 @@
 #include "notes/NotePlayer.h"
 
 #include "dsp/AudioFormat.h"
+#include "engine/VoiceSettings.h"
 #include "notes/MidiMessages.h"
 #include "notes/NoteVoice.h"
-#include "engine/VoiceSettings.h"
 
 #include <algorithm>
 #include <cmath>

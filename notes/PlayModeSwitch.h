@@ -1,7 +1,7 @@
 #pragma once
 
-#include "notes/NotePlayer.h"
 #include "dsp/Nonblocking.h"
+#include "notes/NotePlayer.h"
 
 #include <atomic>
 #include <cstdint>

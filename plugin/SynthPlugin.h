@@ -1,11 +1,11 @@
 #pragma once
 
-#include "plugin/MidiInput.h"
 #include "dsp/Nonblocking.h"
-#include "notes/NotePlayer.h"
-#include "plugin/PluginPorts.h"
 #include "engine/SignalObjects.h"
 #include "engine/SynthParams.h"
+#include "notes/NotePlayer.h"
+#include "plugin/MidiInput.h"
+#include "plugin/PluginPorts.h"
 
 #include <lv2/urid/urid.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "dsp/Nonblocking.h"
-#include "notes/NotePlayer.h"
 #include "engine/SynthParams.h"
+#include "notes/NotePlayer.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "process/ProgramRestart.h"
 
-#include "process/StandardErrorFilter.h"
 #include "files/WriteEveryByte.h"
+#include "process/StandardErrorFilter.h"
 
 #include <fcntl.h>
 #include <spawn.h>

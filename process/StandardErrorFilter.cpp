@@ -1,11 +1,11 @@
 #include "process/StandardErrorFilter.h"
 
+#include "files/WriteEveryByte.h"
 #include "process/AudioLibraryChatter.h"
 #include "process/DroppingWriter.h"
 #include "process/LineThrottle.h"
 #include "process/ProcessTitle.h"
 #include "process/StandardDescriptors.h"
-#include "files/WriteEveryByte.h"
 
 #include <fcntl.h>
 #include <poll.h>

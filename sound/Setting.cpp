@@ -1,7 +1,7 @@
 #include "sound/Setting.h"
 
-#include "sound/FrameTime.h"
 #include "engine/ParameterTable.h"
+#include "sound/FrameTime.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,10 +1,10 @@
 #include "sound/SoundFileWriter.h"
 
-#include "files/OutputTarget.h"
 #include "engine/ParameterTable.h"
+#include "files/OutputTarget.h"
 #include "files/ReplacementFile.h"
-#include "generated/SynthVersion.h"
 #include "files/WriteEveryByte.h"
+#include "generated/SynthVersion.h"
 
 #include <array>
 #include <charconv>

@@ -1,10 +1,9 @@
 #include "ui/DialogMessageSink.h"
 
 #include "ui/BoxText.h"
-
-#include <wx/msgdlg.h>
+#include "ui/CaptionedBox.h"
 
 void DialogMessageSink::showMessage(const std::string& text, const std::string& caption) {
-    wxMessageDialog dialog(parent, BoxText::of(text), BoxText::of(caption), wxOK | wxCENTRE);
+    CaptionedBox dialog(parent, BoxText::of(text), BoxText::of(caption));
     dialog.ShowModal();
 }

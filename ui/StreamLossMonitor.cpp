@@ -1,7 +1,7 @@
 #include "ui/StreamLossMonitor.h"
 
-#include "ui/BoxText.h"
 #include "process/ProgramRestart.h"
+#include "ui/BoxText.h"
 
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>

@@ -2,16 +2,18 @@
 
 #include "audio/AudioBackend.h"
 #include "audio/AudioStreamControl.h"
-#include "ui/LayoutScale.h"
 #include "audio/MessageSink.h"
-#include "ui/MidiSliderControl.h"
-#include "notes/NoteInbox.h"
 #include "audio/NoteStream.h"
 #include "engine/ParameterTable.h"
-#include "ui/PlayModeControl.h"
 #include "engine/SignalObjects.h"
-#include "ui/SoundFileActions.h"
 #include "engine/SynthParams.h"
+#include "files/RememberedName.h"
+#include "files/UserConfigFile.h"
+#include "notes/NoteInbox.h"
+#include "ui/LayoutScale.h"
+#include "ui/MidiSliderControl.h"
+#include "ui/PlayModeControl.h"
+#include "ui/SoundFileActions.h"
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
@@ -127,6 +129,14 @@ class SynthFrame : public wxFrame {
     // The name of the device in the selected row as the library reports it, or "" when no row
     // is selected.
     std::string selectedDeviceName() const;
+    // Selects the row of the device named name (as the library reports it); false when the list
+    // has no such row.
+    bool selectDevice(const std::string& name);
+    // Selects the device the user chose last, in this run or an earlier one, when the list has
+    // it; nothing otherwise (a device that has gone is not worth a word).
+    void selectRememberedDevice();
+    // Where the device the user chooses is remembered; tests set their own.
+    RememberedName& deviceMemory() { return rememberedDevice; }
     // What the row of a device named name shows while it plays at rate hertz.
     static wxString playingRowText(const std::string& name, double rate);
     // How much larger than designed the window is laid out, for the text size in force.
@@ -154,6 +164,8 @@ class SynthFrame : public wxFrame {
     void jackServerArrived();
     void onDeviceListMotion(wxMouseEvent& event);
     void onDeviceListMenu(wxContextMenuEvent& event);
+    // The user chose a row: remembered for the next run.
+    void onDeviceChosen(wxCommandEvent& event);
     void setParametersFromSliders();
     // Names the rate on the row of the device that plays, and only there.
     void showPlayingRate(int startedRow);
@@ -188,6 +200,8 @@ class SynthFrame : public wxFrame {
     wxListBox* deviceList = nullptr;
     // The row whose text names the rate of the stream playing on its device, or wxNOT_FOUND.
     int playingRow = wxNOT_FOUND;
+    // The device the user chose last, kept in the user's configuration.
+    RememberedName rememberedDevice{userConfigFile("device")};
     // A refresh asked for while audio played, made at the Stop.
     bool refreshAfterStop = false;
     std::array<wxSlider*, parameterCount> sliders{};

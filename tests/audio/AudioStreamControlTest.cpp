@@ -1,8 +1,8 @@
 #include "audio/AudioStreamControl.h"
+#include "audio/CallbackState.h"
+#include "audio/RenderAudio.h"
 #include "tests/support/FakeAudioBackend.h"
 #include "tests/support/RecordingMessageSink.h"
-#include "audio/RenderAudio.h"
-#include "audio/CallbackState.h"
 
 #include <gtest/gtest.h>
 

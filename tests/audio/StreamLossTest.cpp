@@ -1,9 +1,9 @@
 #include "audio/AudioStreamControl.h"
-#include "tests/support/FakeAudioBackend.h"
-#include "tests/support/RecordingMessageSink.h"
-#include "engine/SignalObjects.h"
 #include "audio/CallbackState.h"
 #include "audio/StreamWatchdog.h"
+#include "engine/SignalObjects.h"
+#include "tests/support/FakeAudioBackend.h"
+#include "tests/support/RecordingMessageSink.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 // measurements use "latency", since the window does not show the figure.
 #include "audio/AudioStreamControl.h"
 #include "audio/MessageSink.h"
-#include "engine/ParameterTable.h"
 #include "audio/PortAudioBackend.h"
+#include "engine/ParameterTable.h"
 #include "engine/SignalObjects.h"
 
 #include <cstdio>

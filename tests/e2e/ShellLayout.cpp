@@ -8,9 +8,9 @@
 // status bar is at the bottom), so its client area starts at the top-left corner of the window
 // that xdotool moves the mouse in.
 #include "bench/BenchSettings.h"
-#include "tools/logo/LogoPainter.h"
 #include "engine/ParameterTable.h"
 #include "engine/SynthParams.h"
+#include "tools/logo/LogoPainter.h"
 #include "ui/WindowLayout.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "tests/engine/ReferenceVoice.h"
 #include "engine/RenderVoice.h"
+#include "tests/engine/ReferenceVoice.h"
 #include "tests/engine/TestVoice.h"
 
 #include <gtest/gtest.h>

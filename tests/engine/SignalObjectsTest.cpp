@@ -1,5 +1,5 @@
-#include "engine/SignalObjects.h"
 #include "engine/ParameterTable.h"
+#include "engine/SignalObjects.h"
 
 #include <gtest/gtest.h>
 

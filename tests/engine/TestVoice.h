@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ParameterTable.h"
 #include "audio/RenderAudio.h"
+#include "engine/ParameterTable.h"
 #include "engine/SignalObjects.h"
 #include "engine/SynthParams.h"
 

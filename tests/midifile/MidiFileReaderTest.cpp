@@ -1,8 +1,8 @@
-#include "midifile/MidiFileReader.h"
-#include "tests/support/MidiFileBytes.h"
-#include "midifile/MidiFileRefused.h"
-#include "tests/support/ScratchFolder.h"
 #include "files/SmallFile.h"
+#include "midifile/MidiFileReader.h"
+#include "midifile/MidiFileRefused.h"
+#include "tests/support/MidiFileBytes.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "notes/NotePlayer.h"
 
 #include "bench/BenchSettings.h"
-#include "notes/NoteVoice.h"
 #include "engine/ParameterTable.h"
 #include "engine/RenderVoice.h"
-#include "tests/support/SameBits.h"
 #include "engine/SignalObjects.h"
 #include "engine/SynthParams.h"
+#include "notes/NoteVoice.h"
+#include "tests/support/SameBits.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // --midi renders a file of the same events, in every block length a host uses; the mode input
 // chooses the drone or the notes.
 #include "bench/BenchSettings.h"
-#include "tests/plugin/LilvHost.h"
 #include "notes/NotePlayer.h"
 #include "plugin/PluginPorts.h"
+#include "tests/plugin/LilvHost.h"
 #include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>

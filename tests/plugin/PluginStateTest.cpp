@@ -2,9 +2,9 @@
 // exactly as synth-render --settings of its file, and a state a host saves and restores sounds
 // the same, bit for bit.
 #include "bench/BenchSettings.h"
+#include "plugin/PluginPorts.h"
 #include "tests/plugin/LilvHost.h"
 #include "tools/lv2/PluginMetadata.h"
-#include "plugin/PluginPorts.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 //   plugin-realtime-host PATH_TO_SHARED_OBJECT
 #include "bench/BenchSettings.h"
 #include "engine/ParameterTable.h"
-#include "plugin/PluginPorts.h"
 #include "engine/RenderVoice.h"
 #include "engine/SignalObjects.h"
+#include "plugin/PluginPorts.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>

@@ -1,10 +1,10 @@
 #include "plugin/VoiceRecovery.h"
 
 #include "bench/BenchSettings.h"
-#include "notes/NotePlayer.h"
+#include "dsp/SineOscillator.h"
 #include "engine/RenderVoice.h"
 #include "engine/SignalObjects.h"
-#include "dsp/SineOscillator.h"
+#include "notes/NotePlayer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tests/ui/ButtonClick.h"
 #include "tests/ui/FrameTest.h"
-#include "ui/MidiSliderControl.h"
 #include "tests/ui/UiWait.h"
+#include "ui/MidiSliderControl.h"
 
 #include <wx/menu.h>
 

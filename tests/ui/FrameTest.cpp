@@ -1,8 +1,8 @@
 #include "tests/ui/FrameTest.h"
 
+#include "tests/ui/WxTestEnvironment.h"
 #include "tools/logo/BmpFile.h"
 #include "tools/logo/LogoPainter.h"
-#include "tests/ui/WxTestEnvironment.h"
 
 #include <cstdlib>
 #include <fstream>

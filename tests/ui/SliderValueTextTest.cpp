@@ -1,7 +1,7 @@
-#include "ui/slider/SliderValueText.h"
+#include "engine/ParameterTable.h"
 #include "tests/ui/ExpectedSliders.h"
 #include "tests/ui/ExpectedValueTexts.h"
-#include "engine/ParameterTable.h"
+#include "ui/slider/SliderValueText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
+#include "audio/CallbackState.h"
+#include "audio/RenderAudio.h"
 #include "tests/ui/ButtonClick.h"
 #include "tests/ui/FrameTest.h"
 #include "tests/ui/MessageBoxRecorder.h"
-#include "audio/RenderAudio.h"
-#include "audio/CallbackState.h"
 
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>

@@ -1,7 +1,7 @@
 #include "tests/ui/FrameTest.h"
-#include "ui/startup/MainWindow.h"
 #include "tests/ui/UiWait.h"
 #include "ui/WindowLayout.h"
+#include "ui/startup/MainWindow.h"
 
 #include <wx/statusbr.h>
 

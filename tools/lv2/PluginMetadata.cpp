@@ -1,9 +1,9 @@
 #include "tools/lv2/PluginMetadata.h"
 
+#include "engine/VoiceRules.h"
+#include "generated/SynthVersion.h"
 #include "plugin/PluginPorts.h"
 #include "sound/SoundFileReader.h"
-#include "generated/SynthVersion.h"
-#include "engine/VoiceRules.h"
 
 #include <charconv>
 #include <cstdlib>

@@ -1,15 +1,15 @@
 #include "tools/render/CommandLine.h"
 
-#include "sound/FrameTime.h"
+#include "engine/ParameterTable.h"
+#include "files/SmallFile.h"
+#include "generated/SynthVersion.h"
 #include "midifile/MidiFileReader.h"
 #include "midifile/MidiFileRefused.h"
+#include "sound/FrameTime.h"
+#include "sound/SoundFileReader.h"
 #include "tools/render/OfflineRenderer.h"
-#include "engine/ParameterTable.h"
 #include "tools/render/RenderFailure.h"
 #include "tools/render/SettingsReference.h"
-#include "files/SmallFile.h"
-#include "sound/SoundFileReader.h"
-#include "generated/SynthVersion.h"
 
 #include <CLI/CLI.hpp>
 #include <unistd.h>

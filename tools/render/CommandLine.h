@@ -2,8 +2,8 @@
 
 #include "dsp/AudioFormat.h"
 #include "midifile/MidiFileEvent.h"
-#include "tools/render/OutputFormat.h"
 #include "sound/Setting.h"
+#include "tools/render/OutputFormat.h"
 #include "tools/render/WavHeader.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "tools/render/FrameSink.h"
 
+#include "files/WriteEveryByte.h"
 #include "tools/render/RenderFailure.h"
 #include "tools/render/TerminationSignals.h"
-#include "files/WriteEveryByte.h"
 
 #include <cerrno>
 #include <cstring>

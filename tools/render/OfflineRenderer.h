@@ -1,11 +1,11 @@
 #pragma once
 
-#include "tools/render/FrameSink.h"
+#include "engine/SignalObjects.h"
+#include "engine/SynthParams.h"
 #include "midifile/MidiFileEvent.h"
 #include "notes/NotePlayer.h"
 #include "sound/Setting.h"
-#include "engine/SignalObjects.h"
-#include "engine/SynthParams.h"
+#include "tools/render/FrameSink.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/render/OutputFormat.h"
 #include "sound/Setting.h"
+#include "tools/render/OutputFormat.h"
 
 #include <optional>
 #include <string>

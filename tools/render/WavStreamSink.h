@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tools/render/FrameSink.h"
 #include "files/OutputTarget.h"
+#include "tools/render/FrameSink.h"
 
 #include <cstdint>
 

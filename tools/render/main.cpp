@@ -1,12 +1,12 @@
 // synth-render: renders the synthesizer's voice, as the drone or playing a MIDI file, to a WAV or
 // FLAC file or to standard output.
 
+#include "files/OutputTarget.h"
+#include "files/PathRefused.h"
 #include "tools/render/CommandLine.h"
 #include "tools/render/FlacFileSink.h"
 #include "tools/render/OfflineRenderer.h"
 #include "tools/render/OutputFormat.h"
-#include "files/OutputTarget.h"
-#include "files/PathRefused.h"
 #include "tools/render/PeakMeter.h"
 #include "tools/render/ProgressReporter.h"
 #include "tools/render/RawStreamSink.h"

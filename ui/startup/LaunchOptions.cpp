@@ -1,8 +1,8 @@
 #include "ui/startup/LaunchOptions.h"
 
 #include "dsp/AudioFormat.h"
-#include "midi/MidiInput.h"
 #include "generated/SynthVersion.h"
+#include "midi/MidiInput.h"
 
 #include <CLI/CLI.hpp>
 

@@ -2,8 +2,8 @@
 
 #include "audio/AudioBackend.h"
 #include "audio/MessageSink.h"
-#include "ui/SynthFrame.h"
 #include "generated/SynthVersion.h"
+#include "ui/SynthFrame.h"
 
 #include <wx/string.h>
 

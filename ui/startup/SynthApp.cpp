@@ -1,14 +1,14 @@
 #include "ui/startup/SynthApp.h"
 
+#include "audio/PortAudioBackend.h"
 #include "ui/DialogMessageSink.h"
+#include "ui/QuitSignals.h"
+#include "ui/UnexpectedError.h"
 #include "ui/startup/LaunchSound.h"
 #include "ui/startup/MainWindow.h"
-#include "audio/PortAudioBackend.h"
-#include "ui/QuitSignals.h"
 #include "ui/startup/TitlePick.h"
 #include "ui/startup/TitleRandom.h"
 #include "ui/startup/Titles.h"
-#include "ui/UnexpectedError.h"
 
 #include <wx/arrstr.h>
 #include <wx/log.h>

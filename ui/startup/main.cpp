@@ -1,9 +1,9 @@
 #include "process/AudioLibraryChatter.h"
-#include "ui/LaunchFolder.h"
-#include "ui/startup/LaunchOptions.h"
 #include "process/ProgramRestart.h"
 #include "process/StandardDescriptors.h"
 #include "process/StandardErrorFilter.h"
+#include "ui/LaunchFolder.h"
+#include "ui/startup/LaunchOptions.h"
 #include "ui/startup/SynthApp.h"
 
 #include <wx/init.h>

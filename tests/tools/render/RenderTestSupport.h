@@ -1,8 +1,8 @@
 #pragma once
 
 #include "tests/support/ChildSignals.h"
-#include "tools/render/CommandLine.h"
 #include "tests/support/ScratchFolder.h"
+#include "tools/render/CommandLine.h"
 
 #include <filesystem>
 #include <optional>

@@ -3,10 +3,10 @@
 // either way.
 
 #include "engine/ParameterTable.h"
-#include "tests/tools/render/RenderTestSupport.h"
-#include "tests/support/ScratchFolder.h"
-#include "sound/SoundFileWriter.h"
 #include "engine/SynthParams.h"
+#include "sound/SoundFileWriter.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/tools/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // output and error, and the files it leaves.
 
 #include "engine/ParameterTable.h"
-#include "tests/tools/render/RenderTestSupport.h"
 #include "engine/RenderVoice.h"
 #include "engine/SignalObjects.h"
+#include "tests/tools/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
