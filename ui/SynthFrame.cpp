@@ -8,6 +8,7 @@
 #include "SliderReadout.h"
 #include "SoundFileWriter.h"
 #include "StandardErrorFilter.h"
+#include "StatusLine.h"
 #include "StreamLossMonitor.h"
 #include "WindowLayout.h"
 
@@ -135,6 +136,13 @@ SynthFrame::~SynthFrame() {
     signals.destroy(params);
     logoBitmap.reset();
     logoImage.reset();
+}
+
+wxStatusBar* SynthFrame::OnCreateStatusBar(int fields, long style, wxWindowID id,
+                                           const wxString& name) {
+    auto* bar = new StatusLine(this, id, style, name);
+    bar->SetFieldsCount(fields);
+    return bar;
 }
 
 void SynthFrame::createSliders() {
