@@ -4,6 +4,7 @@
 #include "OutputTarget.h"
 #include "ReplacementFile.h"
 #include "SmallFile.h"
+#include "UserConfigFile.h"
 #include "WriteEveryByte.h"
 
 #include <fcntl.h>
@@ -12,14 +13,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
 namespace {
 
-constexpr const char* folderName = "brenlow-synth";
 constexpr const char* fileName = "midi-map";
 // The map is a few kilobytes; anything far larger is not one, and is not read into memory.
 constexpr std::size_t largestMap = 1 << 20;
@@ -89,15 +88,7 @@ class FolderLock {
 } // namespace
 
 std::string MidiMapFile::defaultPath() {
-    namespace fs = std::filesystem;
-    // By the XDG base directory rules a relative XDG_CONFIG_HOME is ignored.
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && fs::path(config).is_absolute()) {
-        return (fs::path(config) / folderName / fileName).string();
-    }
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') return {};
-    return (fs::path(home) / ".config" / folderName / fileName).string();
+    return userConfigFile(fileName);
 }
 
 MidiControlMap MidiMapFile::load() {

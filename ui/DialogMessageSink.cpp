@@ -1,10 +1,9 @@
 #include "DialogMessageSink.h"
 
 #include "BoxText.h"
-
-#include <wx/msgdlg.h>
+#include "CaptionedBox.h"
 
 void DialogMessageSink::showMessage(const std::string& text, const std::string& caption) {
-    wxMessageDialog dialog(parent, BoxText::of(text), BoxText::of(caption), wxOK | wxCENTRE);
+    CaptionedBox dialog(parent, BoxText::of(text), BoxText::of(caption));
     dialog.ShowModal();
 }

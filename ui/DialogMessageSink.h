@@ -4,14 +4,15 @@
 
 #include <wx/window.h>
 
-// Shows each message in a modal box with one OK button, centred on its parent.
+// Shows each message in a modal box with one OK button, centred on its parent and wide enough
+// for its caption.
 class DialogMessageSink final : public MessageSink {
   public:
     // parent owns the boxes and must outlive this sink.
     explicit DialogMessageSink(wxWindow* parent) : parent(parent) {}
 
-    // A wxMessageDialog with style wxOK | wxCENTRE, shown modally; its result is ignored. The
-    // text shows as BoxText::of makes it.
+    // A CaptionedBox (one OK button, centred), shown modally; its result is ignored. The text
+    // and the caption show as BoxText::of makes them.
     void showMessage(const std::string& text, const std::string& caption) override;
 
   private:

@@ -12,6 +12,7 @@
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <bit>
@@ -29,15 +30,26 @@ std::string fromChooser(const wxString& path) {
     return std::string(path.fn_str());
 }
 
-// The folder and name a chooser starts with: those of the current file, if any.
-void startAt(wxFileDialog& dialog, const std::string& current) {
-    if (current.empty()) {
-        dialog.SetDirectory(wxString(chooserFolderAtStart().c_str(), *wxConvFileName));
-        return;
+// The folder a chooser starts in: the current file's, while it exists, else the folder the user
+// started the program in, else the home folder. Never none: GTK's Open chooser without a folder
+// starts in an empty "Recent" view.
+wxString startFolder(const std::string& current) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!current.empty()) {
+        const fs::path folder = fs::absolute(fs::path(current), error).parent_path();
+        if (!error && fs::is_directory(folder, error))
+            return wxString(folder.c_str(), *wxConvFileName);
     }
-    const std::filesystem::path path(current);
-    dialog.SetDirectory(wxString(path.parent_path().c_str(), *wxConvFileName));
-    dialog.SetFilename(wxString(path.filename().c_str(), *wxConvFileName));
+    const std::string launched = chooserFolderAtStart();
+    if (!launched.empty()) return wxString(launched.c_str(), *wxConvFileName);
+    return wxGetHomeDir();
+}
+
+// The name a chooser offers: the current file's, if any, else fallback.
+wxString startName(const std::string& current, const wxString& fallback) {
+    if (current.empty()) return fallback;
+    return wxString(std::filesystem::path(current).filename().c_str(), *wxConvFileName);
 }
 
 // The window has no list of its own to point at: the names, as the box's last paragraph.
@@ -181,9 +193,10 @@ bool SoundFileActions::saveTo(const std::string& path) {
 }
 
 void SoundFileActions::open() {
-    wxFileDialog dialog(&frame, openTitle, wxEmptyString, wxEmptyString, wildcard,
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    startAt(dialog, current);
+    // The folder is given at construction, where the toolkit's chooser takes it up before it
+    // picks a start of its own.
+    wxFileDialog dialog(&frame, openTitle, startFolder(current), startName(current, wxEmptyString),
+                        wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() == wxID_OK) load(fromChooser(dialog.GetPath()));
 }
 
@@ -196,9 +209,8 @@ void SoundFileActions::save() {
 }
 
 void SoundFileActions::saveAs() {
-    wxFileDialog dialog(&frame, saveTitle, wxEmptyString, "sound.synth", wildcard,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    startAt(dialog, current);
+    wxFileDialog dialog(&frame, saveTitle, startFolder(current), startName(current, "sound.synth"),
+                        wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK) return;
     std::string path = fromChooser(dialog.GetPath());
     // A name typed without an extension gets the one the Open chooser looks for; the chooser

@@ -220,6 +220,7 @@ void SynthFrame::createDeviceList(const std::vector<OutputDevice>& devices) {
     // A row longer than the list is cut; its tooltip gives it whole.
     deviceList->Bind(wxEVT_MOTION, &SynthFrame::onDeviceListMotion, this);
     deviceList->Bind(wxEVT_CONTEXT_MENU, &SynthFrame::onDeviceListMenu, this);
+    deviceList->Bind(wxEVT_LISTBOX, &SynthFrame::onDeviceChosen, this);
     // The status bar comes once the frame is built.
     if (devices.empty()) CallAfter([this] { SetStatusText(noDeviceText, 0); });
 }
@@ -343,6 +344,31 @@ void SynthFrame::OnStopAudio(wxCommandEvent&) {
 std::string SynthFrame::selectedDeviceName() const {
     const int row = deviceList != nullptr ? deviceList->GetSelection() : wxNOT_FOUND;
     return row != wxNOT_FOUND ? rowData(*deviceList, row).name : std::string();
+}
+
+bool SynthFrame::selectDevice(const std::string& name) {
+    if (deviceList == nullptr) return false;
+    for (unsigned int row = 0; row < deviceList->GetCount(); ++row) {
+        if (rowData(*deviceList, static_cast<int>(row)).name == name) {
+            deviceList->SetSelection(static_cast<int>(row));
+            return true;
+        }
+    }
+    return false;
+}
+
+void SynthFrame::selectRememberedDevice() {
+    if (const std::optional<std::string> name = rememberedDevice.load()) selectDevice(*name);
+}
+
+void SynthFrame::onDeviceChosen(wxCommandEvent& event) {
+    event.Skip();
+    const std::string name = selectedDeviceName();
+    if (name.empty()) return;
+    // Not remembered is no reason to stop the user: a line for whoever reads the terminal.
+    if (const std::optional<std::string> why = rememberedDevice.save(name)) {
+        std::fprintf(stderr, "synth: the device chosen is not remembered: %s\n", why->c_str());
+    }
 }
 
 wxString SynthFrame::playingRowText(const std::string& name, double rate) {

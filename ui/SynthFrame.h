@@ -9,9 +9,11 @@
 #include "NoteStream.h"
 #include "ParameterTable.h"
 #include "PlayModeControl.h"
+#include "RememberedName.h"
 #include "SignalObjects.h"
 #include "SoundFileActions.h"
 #include "SynthParams.h"
+#include "UserConfigFile.h"
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
@@ -162,6 +164,14 @@ class SynthFrame : public wxFrame {
     // The name of the device in the selected row as the library reports it, or "" when no row
     // is selected.
     std::string selectedDeviceName() const;
+    // Selects the row of the device named name (as the library reports it); false when the list
+    // has no such row.
+    bool selectDevice(const std::string& name);
+    // Selects the device the user chose last, in this run or an earlier one, when the list has
+    // it; nothing otherwise (a device that has gone is not worth a word).
+    void selectRememberedDevice();
+    // Where the device the user chooses is remembered; tests set their own.
+    RememberedName& deviceMemory() { return rememberedDevice; }
     // What the row of a device named name shows while it plays at rate hertz.
     static wxString playingRowText(const std::string& name, double rate);
     // How much larger than designed the window is laid out, for the text size in force.
@@ -189,6 +199,8 @@ class SynthFrame : public wxFrame {
     void jackServerArrived();
     void onDeviceListMotion(wxMouseEvent& event);
     void onDeviceListMenu(wxContextMenuEvent& event);
+    // The user chose a row: remembered for the next run.
+    void onDeviceChosen(wxCommandEvent& event);
     void setParametersFromSliders();
     // Names the rate on the row of the device that plays, and only there.
     void showPlayingRate(int startedRow);
@@ -223,6 +235,8 @@ class SynthFrame : public wxFrame {
     wxListBox* deviceList = nullptr;
     // The row whose text names the rate of the stream playing on its device, or wxNOT_FOUND.
     int playingRow = wxNOT_FOUND;
+    // The device the user chose last, kept in the user's configuration.
+    RememberedName rememberedDevice{userConfigFile("device")};
     // A refresh asked for while audio played, made at the Stop.
     bool refreshAfterStop = false;
     std::array<wxSlider*, parameterCount> sliders{};

@@ -674,15 +674,16 @@ e2e_try_jack() {
     return 1
 }
 
-# Ends the server with process id $1 (a child of this shell; none when empty) with SIGTERM, as
-# a session ends it, and waits up to 10 s until it has exited. Never SIGKILL: a JACK server
-# killed outright keeps its slot in /dev/shm, and after eight such slots none starts.
-e2e_stop_server() {
+# Ends a process this shell started, with process id $1 (none when empty): a server, a recorder,
+# a program. SIGTERM, as a session ends it, then waits up to 10 s until it has exited. Never
+# SIGKILL: a JACK server killed outright keeps its slot in /dev/shm, and after eight such slots
+# none starts.
+e2e_stop_process() {
     local pid=$1
     [[ -n "$pid" ]] || return 0
     kill -TERM "$pid" 2>/dev/null || true
     e2e_poll 10 0.02 e2e_gone "$pid" || {
-        e2e_fail "the server (process $pid) still runs 10 s after SIGTERM"
+        e2e_fail "process $pid still runs 10 s after SIGTERM"
         return 1
     }
     wait "$pid" 2>/dev/null || true

@@ -110,3 +110,55 @@ TEST_F(FrameTest, ALaunchFileThatCannotServeIsToldWithItsLine) {
 }
 
 } // namespace
+
+namespace {
+// The user picks row `row` of the device list, as a click does.
+void chooseRow(SynthFrame& frame, int row) {
+    wxListBox& list = *frame.outputDeviceList();
+    list.SetSelection(row);
+    wxCommandEvent event(wxEVT_LISTBOX, list.GetId());
+    event.SetEventObject(&list);
+    event.SetInt(row);
+    list.GetEventHandler()->ProcessEvent(event);
+}
+} // namespace
+
+// The device chosen is the one selected at the next launch without --device; --device still
+// decides; a remembered device that has gone selects nothing and says nothing. Guards against
+// a choice forgotten between runs, and against a memory that overrides the command line.
+TEST_F(FrameTest, TheDeviceChosenIsSelectedAtTheNextLaunch) {
+    makeFrame();
+    chooseRow(*frame, 1);
+    ASSERT_EQ(frame->selectedDeviceName(), "Speakers");
+    std::ostringstream remembered;
+    remembered << std::ifstream(configHome() / "brenlow-synth" / "device").rdbuf();
+    EXPECT_EQ(remembered.str(), "Speakers\n");
+    destroyFrame();
+
+    struct Launch {
+        std::string device;
+        std::string selected;
+    };
+    for (const Launch& launch : {Launch{"", "Speakers"}, Launch{"pulse", "pulse"}}) {
+        makeFrame();
+        frame->CreateStatusBar(1);
+        frame->SetStatusText("title", 0);
+        std::ostringstream err;
+        LaunchSound{{"", "", launch.device}}.applyTo(*frame, err);
+        EXPECT_EQ(frame->selectedDeviceName(), launch.selected) << launch.device;
+        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "title");
+        destroyFrame();
+    }
+
+    backend.devices.pop_back();
+    makeFrame();
+    frame->CreateStatusBar(1);
+    frame->SetStatusText("title", 0);
+    std::ostringstream err;
+    LaunchSound{{"", "", ""}}.applyTo(*frame, err);
+    EXPECT_EQ(frame->outputDeviceList()->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "title");
+    EXPECT_TRUE(sink.messages.empty());
+}

@@ -23,7 +23,8 @@ class MessageBoxRecorder final : public wxModalDialogHook {
 
   protected:
     int Enter(wxDialog* dialog) override {
-        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        // The base of the toolkit's own box and of the generic one (CaptionedBox).
+        auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
         if (box == nullptr) {
             ADD_FAILURE() << "a dialog that is not a message box";
             return wxID_CANCEL;

@@ -11,6 +11,7 @@
 #include "SaveInPlace.h"
 
 #include <wx/accel.h>
+#include <wx/filedlg.h>
 #include <wx/modalhook.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
@@ -23,6 +24,7 @@
 #include <iterator>
 #include <map>
 #include <unistd.h>
+#include <utility>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -371,6 +373,52 @@ TEST_F(FrameTest, SaveOnAnExampleAsksForANewNameAndLeavesTheExample) {
     frame->soundFiles()->save();
     EXPECT_EQ(cancel.shown, 1) << "the Save Sound chooser was not asked for";
     EXPECT_EQ(contentOf(example), text);
+}
+
+namespace {
+// Cancels every file chooser, keeping the folder and name it was to start with.
+class ChooserStart : public wxModalDialogHook {
+  public:
+    ChooserStart() { Register(); }
+    ~ChooserStart() override { Unregister(); }
+    std::vector<std::pair<std::string, std::string>> started;
+
+  protected:
+    int Enter(wxDialog* dialog) override {
+        if (auto* chooser = dynamic_cast<wxFileDialog*>(dialog)) {
+            started.emplace_back(std::string(chooser->GetDirectory().fn_str()),
+                                 std::string(chooser->GetFilename().fn_str()));
+        }
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+} // namespace
+
+// Open, like Save, always starts in a folder: the launch folder before any file, then the
+// current file's folder, and the launch folder again once that folder is gone. A chooser left
+// without one opens GTK's empty "Recent" view.
+TEST_F(FrameTest, OpenAndSaveStartInTheSoundsFolderElseTheLaunchFolder) {
+    makeFrame();
+    const std::string launched = chooserFolderAtStart();
+    ASSERT_FALSE(launched.empty());
+    const fs::path folder = fs::current_path() / "chooser-start";
+    fs::create_directory(folder);
+    write(folder / "bell.synth", "oscAmp1=0.5\n");
+    ChooserStart start;
+    frame->soundFiles()->open();
+    frame->soundFiles()->saveAs();
+    ASSERT_TRUE(frame->soundFiles()->load((folder / "bell.synth").string()));
+    frame->soundFiles()->open();
+    frame->soundFiles()->saveAs();
+    fs::remove_all(folder);
+    frame->soundFiles()->open();
+    using Start = std::pair<std::string, std::string>;
+    EXPECT_EQ(start.started, (std::vector<Start>{{launched, ""},
+                                                 {launched, "sound.synth"},
+                                                 {folder.string(), "bell.synth"},
+                                                 {folder.string(), "bell.synth"},
+                                                 {launched, "bell.synth"}}));
 }
 
 // Which files Ctrl+S writes back to: the user's own, never the program's examples nor a folder

@@ -28,13 +28,10 @@ void LaunchSound::applyTo(SynthFrame& frame, std::ostream& err) const {
     // A window without the audio library has no controls to set.
     SoundFileActions* sounds = frame.soundFiles();
     if (sounds == nullptr) return;
-    if (wxListBox* devices = frame.outputDeviceList(); devices && !request.deviceName.empty()) {
-        const int row = devices->FindString(wxString::FromUTF8(request.deviceName), true);
-        if (row != wxNOT_FOUND) {
-            devices->SetSelection(row);
-        } else {
-            tellMissingRow(frame, request.deviceName, err);
-        }
+    if (request.deviceName.empty()) {
+        frame.selectRememberedDevice();
+    } else if (!frame.selectDevice(request.deviceName)) {
+        tellMissingRow(frame, request.deviceName, err);
     }
     // The restart's file is this program's to remove once read; one that could not be read is
     // kept, and the program that wrote it still has the sound.

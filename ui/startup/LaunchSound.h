@@ -13,7 +13,8 @@ struct LaunchSound {
     LaunchRequest request;
 
     // Selects the row named deviceName when the list has it, else says on err and in the
-    // status bar that the row is not there; then loads the restored sound and the user's sound
+    // status bar that the row is not there; without deviceName, the row the user chose last
+    // (SynthFrame::selectRememberedDevice); then loads the restored sound and the user's sound
     // file; a file that cannot be loaded is told in the window's box and changes nothing. The
     // restored sound's file is removed once loaded: the program that restarted this one waits
     // for that.

@@ -1,116 +1,8 @@
 # shellcheck shell=bash
-# shellcheck disable=SC2154 # synth_window and synth_pid are set by launch, in cases.sh
-# End-to-end cases of faults met by a hostile user and a crashing program: boxes that must fit
-# the screen and show words, file names the system refuses, signals, restarts. Sourced by
-# scripts/test-e2e after cases.sh, whose helpers they use; each adds itself to E2E_CASES.
-
-# Waits for the box captioned $1, prints its width and height, and dismisses it.
-box_size() {
-    local caption=$1 box
-    box=$(e2e_wait_window "^${caption}\$" 10) || {
-        e2e_fail "no \"$caption\" box appeared"
-        return 1
-    }
-    local WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$box" | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
-    echo "$WIDTH $HEIGHT"
-    e2e_activate "$box"
-    e2e_key Return
-    e2e_wait_unmapped "$box" 10 || {
-        e2e_fail "the \"$caption\" box did not go away on Return"
-        return 1
-    }
-}
-
-# The box sized $1 x $2 fits the 1280x1024 screen.
-box_fits() {
-    ((${1:-99999} <= 1280 && ${2:-99999} <= 1024)) || {
-        e2e_fail "a box of ${1}x${2} pixels does not fit the screen"
-        return 1
-    }
-}
-
-# A MIDI map of 20000 lines that are not understood, one of them 4000 characters long and one
-# not UTF-8: the window shows, and one box that fits the screen. A sound file with a line of
-# 4000 characters, a name with 300 line breaks: boxes that fit. A sound file named with bytes
-# that are not UTF-8: the box says as much as for a plain name, not an empty box with only OK.
-case_boxes_fit_and_show_words() {
-    local home="$E2E_WORK/boxes-home" folder="$E2E_WORK/boxes"
-    local map="$home/.config/brenlow-synth/midi-map"
-    mkdir -p "$(dirname "$map")" "$folder"
-    {
-        printf 'oscAmp1 cc %s\n' "$(head -c 4000 /dev/zero | tr '\0' 7)"
-        printf 'oscAmp2 caf\xe9 1\n'
-        seq 1 19998 | sed 's/^/not a binding /'
-    } >"$map"
-    launch "$E2E_SYNTH_DIR" ./synth "$home"
-    local size
-    size=$(box_size "MIDI map")
-    # shellcheck disable=SC2086 # width and height
-    box_fits $size
-    e2e_log "20000 bad map lines: a box of $size"
-    e2e_activate "$synth_window"
-    only_main_window_visible
-    close_and_expect_exit "$home"
-    rm -f "$map"
-
-    printf 'oscAmp1=0.5\nosc%s=1\n' "$(head -c 4000 /dev/zero | tr '\0' A)" >"$folder/long.synth"
-    launch "$E2E_SYNTH_DIR" ./synth "$home" "$folder/long.synth"
-    size=$(box_size "Cannot Open Sound")
-    # shellcheck disable=SC2086
-    box_fits $size
-    e2e_log "a line of 4000 characters: a box of $size"
-    close_and_expect_exit "$home"
-
-    local broken
-    printf -v broken 'line\n%.0s' {1..300}
-    launch "$E2E_SYNTH_DIR" ./synth "$home" "$folder/${broken}missing.synth"
-    size=$(box_size "Cannot Open Sound")
-    # shellcheck disable=SC2086
-    box_fits $size
-    e2e_log "a name with 300 line breaks: a box of $size"
-    close_and_expect_exit "$home"
-
-    local plain strange
-    launch "$E2E_SYNTH_DIR" ./synth "$home" "$folder/cafe-missing.synth"
-    plain=$(box_size "Cannot Open Sound")
-    close_and_expect_exit "$home"
-    launch "$E2E_SYNTH_DIR" ./synth "$home" "$folder/caf"$'\xe9'"-missing.synth"
-    strange=$(box_size "Cannot Open Sound")
-    close_and_expect_exit "$home"
-    # Same words but one character: as wide and as tall, give or take that character.
-    ((${strange% *} * 10 >= ${plain% *} * 9 && ${strange#* } >= ${plain#* })) || {
-        e2e_fail "a name not in UTF-8 gives a box of $strange, a plain one $plain"
-        return 1
-    }
-    e2e_log "a name not in UTF-8: a box of $strange, as for a plain name ($plain)"
-}
-E2E_CASES+=(case_boxes_fit_and_show_words)
-
-# Save As with a name of 250 bytes and no extension: with ".synth" appended the name passes the
-# system's limit. A box says so and the window stays, with its sound; a shorter name then saves.
-case_save_as_too_long_a_name() {
-    local home="$E2E_WORK/long-name-home" folder="$E2E_WORK/long-name"
-    mkdir -p "$home" "$folder"
-    launch "$E2E_SYNTH_DIR" ./synth "$home"
-    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
-    e2e_key End
-    local name
-    name=$(head -c 250 /dev/zero | tr '\0' n)
-    save_in_chooser ctrl+shift+s "$folder/$name" "Ctrl+Shift+S" || return 1
-    e2e_dismiss_box "Cannot Save Sound"
-    e2e_activate "$synth_window"
-    kill -0 "$synth_pid" || {
-        e2e_fail "the program ended"
-        return 1
-    }
-    save_in_chooser ctrl+s "$folder/short" "after the refused name, Ctrl+S" || return 1
-    wait_for_line "$folder/short.synth" oscAmp1=1
-    only_main_window_visible
-    close_and_expect_exit "$home"
-    e2e_log "a name too long was told in a box; the sound then saved under a short one"
-}
-E2E_CASES+=(case_save_as_too_long_a_name)
+# shellcheck disable=SC2154 # synth_window, synth_pid and save_chooser are set in scripts/lib/e2e-cases.sh, jack_pid by e2e_start_jack
+# End-to-end cases of a program that must end or start anew: quit signals with whatever is open,
+# and the restart a lost stream offers, after an upgrade or with a new program that dies.
+# Sourced by scripts/test-e2e; tests/e2e/cases.sh lists every case in order.
 
 # Makes folder $1 a copy of the program's folder (the program and its logo); the program there
 # is $1/synth.
@@ -136,7 +28,7 @@ lose_the_stream() {
     select_device_row "$home" system
     e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
     sleep 1
-    e2e_stop_server "$jack_pid"
+    e2e_stop_process "$jack_pid"
     loss_box=$(e2e_wait_window "^${E2E_ERROR_CAPTION}\$" 10) || {
         e2e_fail "no \"$E2E_ERROR_CAPTION\" box after the server ended"
         return 1
@@ -191,13 +83,8 @@ END
         e2e_fail "the old program exited with status $E2E_STATUS: $(head -c 2000 "$home/synth.log")"
         return 1
     }
-    local id new_pid=""
-    id=$(e2e_wait_window "$E2E_WINDOW_PATTERN" 30) && new_pid=$(xdotool getwindowpid "$id")
-    [[ -n "$new_pid" ]] || {
-        e2e_fail "no new window after the restart"
-        return 1
-    }
-    e2e_pids+=("$new_pid")
+    local new_pid=""
+    wait_new_program_window "$synth_pid" 30
     [[ $(readlink "/proc/$new_pid/exe") == "$app/next/synth" ]] || {
         e2e_fail "the new window is not the upgraded program: $(readlink "/proc/$new_pid/exe")"
         return 1
@@ -206,10 +93,9 @@ END
         e2e_fail "the restart left its sound file: $(ls "$XDG_RUNTIME_DIR"/synth-restart-*)"
         return 1
     fi
-    e2e_close_window "$id"
+    e2e_close_window "$synth_window"
     e2e_log "restarted as the upgraded program $new_pid, which removed the sound file"
 }
-E2E_CASES+=(case_restart_after_an_upgrade_waits_for_the_new_window)
 
 # The new program ends before it reads the sound: here the old one was given its display with
 # --display, which a restart does not pass on, so the new one finds none. The old window stays
@@ -247,7 +133,6 @@ END
     close_and_expect_exit "$home"
     e2e_log "the new program died: the old window stayed, told it, and closed normally"
 }
-E2E_CASES+=(case_restart_whose_new_program_dies_keeps_the_window)
 
 # SIGTERM, SIGINT and SIGHUP, each sent while Ctrl+S saves the sound over and over: the program
 # quits through its window's close, with status 0, and the folder holds the saved file, whole,
@@ -291,7 +176,6 @@ case_quit_signals_close_the_window_cleanly() {
         e2e_log "SIG$signal during saves: status 0, the file whole, nothing left beside it"
     done
 }
-E2E_CASES+=(case_quit_signals_close_the_window_cleanly)
 
 # Sends SIG$1 to the program while $2 is open; it must exit with status 0 within 10 s. $3 is the
 # program's HOME, where its output is.
@@ -413,7 +297,6 @@ case_quit_signals_close_what_is_open() {
         return 1
     }
 }
-E2E_CASES+=(case_quit_signals_close_what_is_open)
 
 # SIGTERM while the lost stream's "Restart / Not Now" box is open: the program exits 0 and
 # starts no other.
@@ -431,4 +314,3 @@ case_quit_signal_with_the_restart_box_open() {
         return 1
     fi
 }
-E2E_CASES+=(case_quit_signal_with_the_restart_box_open)
