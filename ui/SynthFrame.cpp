@@ -1,5 +1,6 @@
 #include "ui/SynthFrame.h"
 
+<<<<<<< HEAD
 #include "audio/PortAudioBackend.h"
 #include "process/AudioLibraryChatter.h"
 #include "process/StandardErrorFilter.h"
@@ -10,6 +11,19 @@
 #include "ui/WindowLayout.h"
 #include "ui/slider/ReadingOrderFocus.h"
 #include "ui/slider/SliderReadout.h"
+=======
+#include "audio/PortAudioBackend.h"
+#include "process/AudioLibraryChatter.h"
+#include "process/StandardErrorFilter.h"
+#include "sound/SoundFileWriter.h"
+#include "ui/DeviceRoute.h"
+#include "ui/DialogMessageSink.h"
+#include "ui/StatusLine.h"
+#include "ui/StreamLossMonitor.h"
+#include "ui/WindowLayout.h"
+#include "ui/slider/ReadingOrderFocus.h"
+#include "ui/slider/SliderReadout.h"
+>>>>>>> main
 
 #include <wx/arrstr.h>
 #include <wx/clntdata.h>
@@ -135,6 +149,13 @@ SynthFrame::~SynthFrame() {
     signals.destroy(params);
     logoBitmap.reset();
     logoImage.reset();
+}
+
+wxStatusBar* SynthFrame::OnCreateStatusBar(int fields, long style, wxWindowID id,
+                                           const wxString& name) {
+    auto* bar = new StatusLine(this, id, style, name);
+    bar->SetFieldsCount(fields);
+    return bar;
 }
 
 void SynthFrame::createSliders() {

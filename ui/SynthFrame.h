@@ -60,6 +60,9 @@ class SynthFrame : public wxFrame {
     std::unique_ptr<wxMenu> deviceMenu();
     // What the device list's menu says.
     static constexpr const char* refreshDevicesText = "Refresh devices";
+    // The status bar of CreateStatusBar: a StatusLine.
+    wxStatusBar* OnCreateStatusBar(int fields, long style, wxWindowID id,
+                                   const wxString& name) override;
     // The status bar when no device can play.
     static constexpr const char* noDeviceText =
         "No output device found: \"Listening without a sound card\" in the README tells how to "
