@@ -1,17 +1,5 @@
 #include "ui/SynthFrame.h"
 
-<<<<<<< HEAD
-#include "audio/PortAudioBackend.h"
-#include "process/AudioLibraryChatter.h"
-#include "process/StandardErrorFilter.h"
-#include "sound/SoundFileWriter.h"
-#include "ui/DeviceRoute.h"
-#include "ui/DialogMessageSink.h"
-#include "ui/StreamLossMonitor.h"
-#include "ui/WindowLayout.h"
-#include "ui/slider/ReadingOrderFocus.h"
-#include "ui/slider/SliderReadout.h"
-=======
 #include "audio/PortAudioBackend.h"
 #include "process/AudioLibraryChatter.h"
 #include "process/StandardErrorFilter.h"
@@ -23,7 +11,6 @@
 #include "ui/WindowLayout.h"
 #include "ui/slider/ReadingOrderFocus.h"
 #include "ui/slider/SliderReadout.h"
->>>>>>> main
 
 #include <wx/arrstr.h>
 #include <wx/clntdata.h>
