@@ -21,5 +21,6 @@ bool JackServer::running() {
 }
 
 bool JackServer::hasPort(const std::string& port) {
-    return ask([&](jack_client_t* client) { return jack_port_by_name(client, port.c_str()) != nullptr; });
+    return ask(
+        [&](jack_client_t* client) { return jack_port_by_name(client, port.c_str()) != nullptr; });
 }

@@ -1,4 +1,4 @@
-#include "JackMidiInput.h"
+#include "midi/JackMidiInput.h"
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -16,8 +16,8 @@ bool JackMidiInput::open(const char* clientName, const char* portName) {
         close();
         return false;
     }
-    jack_port_t* registered = jack_port_register(client.handle(), portName,
-                                                 JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    jack_port_t* registered =
+        jack_port_register(client.handle(), portName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     if (registered == nullptr) {
         close();
         return false;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MidiByteParser.h"
-#include "NoteInbox.h"
 #include "jack/JackClient.h"
+#include "midi/MidiByteParser.h"
+#include "notes/NoteInbox.h"
 
 #include <atomic>
 #include <functional>

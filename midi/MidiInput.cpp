@@ -1,9 +1,9 @@
-#include "MidiInput.h"
+#include "midi/MidiInput.h"
 
-#include "JackMidiInput.h"
-#include "MidiRoute.h"
 #include "jack/JackCycleWatch.h"
 #include "jack/JackServer.h"
+#include "midi/JackMidiInput.h"
+#include "midi/MidiRoute.h"
 
 #include <alsa/asoundlib.h>
 #include <rtmidi/RtMidi.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MidiByteParser.h"
-#include "NoteInbox.h"
 #include "jack/JackClientCloser.h"
+#include "midi/MidiByteParser.h"
+#include "notes/NoteInbox.h"
 
 #include <semaphore.h>
 
@@ -145,4 +145,3 @@ class MidiInput {
     // RtMidi's own threads are dropped, so that only one thread touches `messages`.
     std::atomic<std::thread::id> openingThread{};
 };
-
