@@ -1,4 +1,4 @@
-#include "StatusLine.h"
+#include "ui/StatusLine.h"
 
 StatusLine::StatusLine(wxWindow* parent, wxWindowID id, long style, const wxString& name)
     : wxStatusBar(parent, id, style, name) {}

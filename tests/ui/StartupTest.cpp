@@ -1,8 +1,8 @@
-#include "FrameTest.h"
-#include "MainWindow.h"
-#include "TitlePick.h"
-#include "TitleRandom.h"
-#include "Titles.h"
+#include "tests/ui/FrameTest.h"
+#include "ui/startup/MainWindow.h"
+#include "ui/startup/TitlePick.h"
+#include "ui/startup/TitleRandom.h"
+#include "ui/startup/Titles.h"
 
 #include <wx/app.h>
 #include <wx/display.h>
