@@ -302,9 +302,10 @@ class OneCycleSender {
         return client != nullptr && jack_connect(client, jack_port_name(out), port.c_str()) == 0;
     }
     void send() { wanted.store(true); }
-    // Cycles of the server that missed their deadline since the sender joined: one may have
-    // run a client after the next cycle began, or left its events behind.
-    int xruns() const { return xrunCount.load(); }
+    // Cycles of the server that missed their deadline since the cycle that carried the events
+    // (the server tells of one a cycle later): one may have run the input after the next cycle
+    // began, or left the events behind. Joining and connecting cause some of their own before.
+    int xrunsSinceSent() const { return sent.load() ? xrunCount.load() - xrunsBefore : 0; }
     // The frame time of the cycle that carried the events, once it has run.
     std::optional<std::uint32_t> sentAt() const {
         if (!sent.load()) return std::nullopt;
@@ -322,6 +323,7 @@ class OneCycleSender {
         for (const Event& event : sender->events)
             jack_midi_event_write(buffer, event.offset, event.bytes.data(), event.bytes.size());
         sender->cycleStart = jack_last_frame_time(sender->client);
+        sender->xrunsBefore = sender->xrunCount.load();
         sender->sent.store(true);
         return 0;
     }
@@ -337,6 +339,7 @@ class OneCycleSender {
     std::atomic<bool> sent{false};
     std::atomic<int> xrunCount{0};
     std::uint32_t cycleStart = 0;
+    int xrunsBefore = 0;
 };
 
 struct Routed {
@@ -373,7 +376,7 @@ Routed routeThroughJack(const std::vector<OneCycleSender::Event>& events,
         // The input's cycle after it is surely done.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         eventually([&] { return beganCount.load() > 0 || events.empty(); });
-        xruns = sender.xruns();
+        xruns = sender.xrunsSinceSent();
     }
     for (const QueuedMidiMessage* m = inbox.timed().front(); m != nullptr; m = inbox.timed().front()) {
         routed.notes.push_back(*m);
