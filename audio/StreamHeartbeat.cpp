@@ -20,6 +20,8 @@ int renderAndCount(const void* input, void* output, unsigned long frameCount,
     } else {
         result = renderAudio(input, output, frameCount, timeInfo, statusFlags, heartbeat->params);
     }
+    if (heartbeat->tap != nullptr)
+        heartbeat->tap->capture(static_cast<const float*>(output), frameCount);
     heartbeat->runs.fetch_add(1, std::memory_order_relaxed);
     heartbeat->frames.fetch_add(frameCount, std::memory_order_relaxed);
     if ((statusFlags & paOutputUnderflow) != 0)

@@ -2,6 +2,7 @@
 
 #include "Nonblocking.h"
 #include "NoteStream.h"
+#include "RecordingTap.h"
 #include "SynthParams.h"
 
 #include <portaudio.h>
@@ -25,6 +26,9 @@ struct StreamHeartbeat {
     // What plays the drone or the notes; without it the callback renders the drone alone. Set
     // before the stream starts.
     NoteStream* notes = nullptr;
+    // Where a recording takes what the callback plays; none when nothing can record. Set before
+    // the stream starts.
+    RecordingTap* tap = nullptr;
     // Callback runs so far; wraps around, only changes matter.
     std::atomic<std::uint32_t> runs{0};
     // Set once the stream is given up: a callback that still comes writes silence and leaves
@@ -40,8 +44,8 @@ struct StreamHeartbeat {
     StreamTally tally() const;
 };
 
-// The stream callback: the heartbeat's note stream on its block (renderAudio without one), then
-// relaxed increments of its run count, its frames and, when the library flags an output
+// The stream callback: the heartbeat's note stream on its block (renderAudio without one), what
+// it rendered handed to the heartbeat's tap, then relaxed increments of its run count, its frames and, when the library flags an output
 // underflow, its underflows. userData is a StreamHeartbeat.
 int renderAndCount(const void* input, void* output, unsigned long frameCount,
                    const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags statusFlags,

@@ -9,6 +9,7 @@
 #include "NoteStream.h"
 #include "ParameterTable.h"
 #include "PlayModeControl.h"
+#include "RecordControl.h"
 #include "RememberedName.h"
 #include "SignalObjects.h"
 #include "SoundFileActions.h"
@@ -180,6 +181,8 @@ class SynthFrame : public wxFrame {
     SoundFileActions* soundFiles() const { return soundFileActions.get(); }
     // MIDI control of the sliders, or null when the window has no sliders.
     MidiSliderControl* midiControl() const { return midi.get(); }
+    // Recording what plays, or null when the window has no sliders.
+    RecordControl* recordControl() const { return recorder.get(); }
     // How the window plays (drone or notes), or null when the window has no sliders.
     PlayModeControl* playModeControl() const { return playMode.get(); }
     // Where the MIDI inputs leave notes for the stream.
@@ -240,6 +243,8 @@ class SynthFrame : public wxFrame {
     std::array<wxStaticText*, parameterCount> labels{};
     std::unique_ptr<SoundFileActions> soundFileActions;
     std::unique_ptr<PlayModeControl> playMode;
+    // Ends its recording before the stream control and the window go.
+    std::unique_ptr<RecordControl> recorder;
     // Destroyed before the sliders: it closes the MIDI inputs that move them.
     std::unique_ptr<MidiSliderControl> midi;
 
