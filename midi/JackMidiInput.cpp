@@ -49,6 +49,7 @@ void JackMidiInput::close() {
 
 int JackMidiInput::process(unsigned int frames, void* self) {
     auto* input = static_cast<JackMidiInput*>(self);
+    input->cycleCount.fetch_add(1, std::memory_order_relaxed);
     jack_port_t* port = input->port.load(std::memory_order_acquire);
     if (port == nullptr) return 0;
     // The frame time this cycle began at, the same for every client of the server: the audio
@@ -71,6 +72,11 @@ int JackMidiInput::process(unsigned int frames, void* self) {
 
 void JackMidiInput::shutdown(int, const char*, void* self) {
     auto* input = static_cast<JackMidiInput*>(self);
-    input->serverGone.store(true, std::memory_order_release);
-    input->onEnded();
+    // Told once: after markEnded() the owner knows, and may be going.
+    if (!input->serverGone.exchange(true, std::memory_order_acq_rel)) input->onEnded();
+}
+
+void JackMidiInput::markEnded() {
+    port.store(nullptr, std::memory_order_release);
+    serverGone.store(true, std::memory_order_release);
 }

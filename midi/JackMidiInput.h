@@ -38,6 +38,12 @@ class JackMidiInput {
     const std::string& fullPortName() const { return fullName; }
     // Whether the server this input was opened on has gone.
     bool ended() const { return serverGone.load(std::memory_order_acquire); }
+    // The server was found gone without JACK saying so (PipeWire's JACK never calls the
+    // shutdown callback): from now on the port is dead, as after the callback, and nothing more
+    // is delivered. The client stays open until the input is destroyed.
+    void markEnded();
+    // How many process cycles have run since open(); any thread.
+    std::uint32_t cycles() const { return cycleCount.load(std::memory_order_relaxed); }
 
   private:
     static int process(unsigned int frames, void* self);
@@ -53,5 +59,6 @@ class JackMidiInput {
     std::atomic<_jack_port*> port{nullptr};
     MidiByteParser parser;
     std::atomic<bool> serverGone{false};
+    std::atomic<std::uint32_t> cycleCount{0};
     std::string fullName;
 };

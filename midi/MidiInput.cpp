@@ -1,5 +1,6 @@
 #include "MidiInput.h"
 
+#include "JackCycleWatch.h"
 #include "JackMidiInput.h"
 #include "MidiRoute.h"
 
@@ -93,14 +94,29 @@ std::vector<std::string> MidiInput::controllerAddresses() {
     return addresses;
 }
 
-bool jackServerRunning() {
+namespace {
+
+// Asks a running JACK server `question` through a client of its own; false when none runs.
+template <typename Question> bool askJackServer(Question question) {
     // libjack reports a missing server on stderr unless its error function is replaced, which
     // is process wide and so the program's choice, made before this is asked.
     jack_status_t status{};
     jack_client_t* client = jack_client_open("Brenlow Synth probe", JackNoStartServer, &status);
     if (client == nullptr) return false;
+    const bool answer = question(client);
     jack_client_close(client);
-    return true;
+    return answer;
+}
+
+} // namespace
+
+bool jackServerRunning() {
+    return askJackServer([](jack_client_t*) { return true; });
+}
+
+bool jackServerHasPort(const std::string& port) {
+    return askJackServer(
+        [&](jack_client_t* client) { return jack_port_by_name(client, port.c_str()) != nullptr; });
 }
 
 namespace {
@@ -131,6 +147,11 @@ MidiInput::~MidiInput() {
         sem_post(&signal);
         helper.join();
     }
+    // A client whose server has gone is closed as the helper closes one, and waited for only a
+    // while: the next client the process opens must not find it half closed, but a close that
+    // never returns must not keep the window from closing.
+    if (jackInput && jackInput->ended()) closeJack();
+    closer.waitFor(std::chrono::milliseconds(closePatienceMilliseconds));
     jackInput.reset();
     for (const std::unique_ptr<Port>& port : ports) {
         try {
@@ -214,6 +235,12 @@ bool MidiInput::connectJack() {
     return true;
 }
 
+void MidiInput::closeJack() {
+    closer.close([input = std::shared_ptr<JackMidiInput>(std::move(jackInput))]() mutable {
+        input.reset();
+    });
+}
+
 std::string MidiInput::jackPort() const {
     const std::lock_guard<std::mutex> lock(jackPortLock);
     return ownJackPort;
@@ -224,7 +251,15 @@ void MidiInput::watch() {
     Clock::time_point lastWake{};
     Clock::time_point searchNotBefore{};
     bool firstSearch = true;
+    JackCycleWatch cycles{std::chrono::milliseconds(cycleStallMilliseconds)};
     while (!stopping.load(std::memory_order_acquire)) {
+        // Cycles that stand still on a server that no longer has the port: a server that went
+        // without a word (PipeWire). One that still has it only runs no cycles for now.
+        if (jackInput && !jackInput->ended() &&
+            cycles.stalled(jackInput->cycles(), Clock::now()) &&
+            !jackServerHasPort(jackInput->fullPortName())) {
+            jackInput->markEnded();
+        }
         const bool stopped = jack.load(std::memory_order_acquire) == JackState::ServerStopped;
         if (jackInput && jackInput->ended() && !stopped) {
             {
@@ -243,22 +278,21 @@ void MidiInput::watch() {
             searchNotBefore = Clock::now() + std::chrono::milliseconds(serverSearchMilliseconds);
         }
         if (Clock::now() >= searchNotBefore) {
-            if (jackInput && jackInput->ended()) jackInput.reset();
-            if (!jackInput && connectJack()) {
+            if (jackInput && jackInput->ended()) closeJack();
+            if (!jackInput && closer.done() && connectJack()) {
+                cycles.restart(Clock::now());
                 jack.store(firstSearch ? JackState::Connected : JackState::Joined,
                            std::memory_order_release);
                 if (jackChanged) jackChanged();
             }
         }
         firstSearch = false;
-        // Connected, only a post wakes this thread; otherwise it looks for a server again soon.
-        if (jackInput && !jackInput->ended()) {
-            while (sem_wait(&signal) != 0 && errno == EINTR) {
-            }
-        } else {
-            const timespec until = realtimeIn(serverSearchMilliseconds);
-            while (sem_timedwait(&signal, &until) != 0 && errno == EINTR) {
-            }
+        // Connected, a post wakes this thread, or the next look at the cycles; otherwise it
+        // looks for a server again soon.
+        const timespec until = realtimeIn(jackInput && !jackInput->ended()
+                                              ? cycleLookMilliseconds
+                                              : serverSearchMilliseconds);
+        while (sem_timedwait(&signal, &until) != 0 && errno == EINTR) {
         }
         // Several posts may have come; one pass answers them all.
         while (sem_trywait(&signal) == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JackClientCloser.h"
 #include "MidiByteParser.h"
 #include "NoteInbox.h"
 
@@ -23,10 +24,13 @@ class RtMidiIn;
 //    (aconnect, a patchbay), plus a connection from every controller present at start-up;
 //  - a JACK MIDI port "Brenlow Synth:midi_in" (see JackMidiInput) whenever a JACK server runs:
 //    none is ever started for it. A helper thread notices a server that stops (JACK's shutdown
-//    callback wakes it) and looks for one about once a second while none is connected, so that
-//    a server started later or started again is joined; after a stop the old client is closed,
-//    and the first look made, only that second later, so that the process's other JACK clients
-//    hear of the stop first and the old client's threads have ended.
+//    callback wakes it; PipeWire's JACK never calls it, so the thread also looks twice a second
+//    whether the port's cycles still run, and when they have stood still for two seconds asks
+//    the server whether it still has the port) and looks for one about once a second while none
+//    is connected, so that a server started later or started again is joined; after a stop the
+//    old client is closed, on a thread of its own that nobody waits for, and the first look
+//    made, only that second later and once the close has returned, so that the process's other
+//    JACK clients hear of the stop first and the old client's threads have ended.
 // Without a sequencer device and without a JACK server there is nothing to open, and nothing
 // is printed or shown: every RtMidi failure is caught and its messages go to an error callback.
 //
@@ -57,6 +61,13 @@ class MidiInput {
     static constexpr int shortestWakeMilliseconds = 10;
     // How often a missing JACK server is looked for.
     static constexpr int serverSearchMilliseconds = 1000;
+    // How often a connected port's cycles are looked at, and how long they may stand still
+    // before the server is asked whether it still has the port: PipeWire's cycles run every
+    // few to a few tens of milliseconds while the server lives.
+    static constexpr int cycleLookMilliseconds = 500;
+    static constexpr int cycleStallMilliseconds = 2000;
+    // How long going waits for the close of a client whose server has gone.
+    static constexpr int closePatienceMilliseconds = 2000;
 
     // `wake`: the GUI should take what waits; `jackChanged`: jackState() changed.
     MidiInput(Deliver deliver, Notify wake = {}, Notify jackChanged = {});
@@ -104,6 +115,8 @@ class MidiInput {
     void watch();
     // Helper thread: joins a running JACK server; true when connected.
     bool connectJack();
+    // Helper thread: hands the JACK input to the closer.
+    void closeJack();
 
     Deliver deliver;
     Notify wake;
@@ -116,6 +129,8 @@ class MidiInput {
     std::atomic<JackState> jack{JackState::NoServer};
     // Only the helper thread makes and drops it.
     std::unique_ptr<JackMidiInput> jackInput;
+    // Closes the inputs whose server has gone.
+    JackClientCloser closer;
     // Its port's name, for other threads than the helper.
     mutable std::mutex jackPortLock;
     std::string ownJackPort;
@@ -134,3 +149,5 @@ class MidiInput {
 
 // True when a JACK server answers, asked without starting one and without a word on stderr.
 bool jackServerRunning();
+// True when a JACK server answers, as above, and has a port of the full name `port`.
+bool jackServerHasPort(const std::string& port);

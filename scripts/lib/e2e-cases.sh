@@ -357,6 +357,38 @@ midi_send() {
     }
 }
 
+# Waits up to $1 seconds until the window's JACK MIDI port is on the server; fails with the
+# ports there are.
+wait_own_midi_port() {
+    e2e_poll "$1" 0.1 own_midi_port_shown || {
+        e2e_fail "no \"$midi_port\" on the JACK server within $1 s: $(jack_lsp 2>&1 | tr '\n' ' ')"
+        return 1
+    }
+}
+
+# The window's JACK MIDI port ("$midi_port", not a numbered one) is on the server.
+own_midi_port_shown() {
+    jack_lsp 2>/dev/null | grep -q -x -F -- "$midi_port"
+}
+
+# Waits up to $1 seconds until the MIDI ports of the program's name on the JACK server are
+# "$midi_port" alone: with one program running, its port has the name, not a number beside it
+# ("Brenlow Synth-01:midi_in", which connections made by name miss).
+wait_midi_port_alone() {
+    local ports=''
+    e2e_poll "$1" 0.1 midi_port_alone || {
+        e2e_fail "the program's MIDI ports on the JACK server are not \"$midi_port\" alone" \
+            "after $1 s: ${ports:-none}"
+        return 1
+    }
+}
+
+# The ports of the program's client name are "$midi_port" alone; sets the caller's ports.
+midi_port_alone() {
+    ports=$(jack_lsp 2>/dev/null | grep -F -- "${midi_port%%:*}" | tr '\n' ' ')
+    [[ "$ports" == "$midi_port " ]]
+}
+
 # Right-click on the slider at client point ($1, $2), "Learn MIDI control" chosen with the
 # keyboard: the menu goes, no other window comes (the window's sound menu would open a
 # chooser there), and the status bar shows the prompt (it differs from the picture

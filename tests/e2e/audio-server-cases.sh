@@ -384,7 +384,9 @@ portaudio_port() {
 # Played on "system", stopped; the JACK server ends and starts again under the same name; Start
 # then must not open on the library's client of the old server (that crashed in libjack): the
 # "PortAudio Error" box offers the restart, and the restarted program plays through the new
-# server.
+# server. Its JACK MIDI port has the old one's name: the old program closes its own before the
+# new one starts (else the new one's was often "Brenlow Synth-01:midi_in", and connections by
+# name missed it).
 case_start_after_the_jack_server_restarted() {
     local home="$E2E_WORK/jack-restarted-home"
     server_home "$home"
@@ -420,6 +422,7 @@ case_start_after_the_jack_server_restarted() {
     local new_pid=""
     wait_new_program_window "$synth_pid" 30
     synth_pid=$new_pid
+    wait_midi_port_alone 10
     e2e_activate "$synth_window"
     e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
     wait_portaudio_port

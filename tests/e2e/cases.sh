@@ -42,6 +42,7 @@ E2E_CASES=(
     case_midi_control
     case_midi_cut_sysex
     case_midi_jack_comes_back
+    case_midi_pipewire_jack_comes_back
     case_midi_learn
     case_midi_flood
     case_wayland_window

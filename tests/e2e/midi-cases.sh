@@ -289,3 +289,30 @@ case_midi_flood_48000() {
     e2e_jack_rate=48000
     case_midi_flood
 }
+
+
+# Under PipeWire's JACK (pw-jack), PipeWire ends and starts again while the window is idle: the
+# window's MIDI port comes back on the new server, and CC 14 moves Osc1 Amp and back through it.
+# PipeWire's JACK never tells a client that its server went: the MIDI input waited for ever, and
+# the port never came back.
+case_midi_pipewire_jack_comes_back() {
+    local home="$E2E_WORK/pipewire-midi-home" started
+    jack_home "$home"
+    e2e_start_pipewire "$E2E_WORK" "$home"
+    # Every JACK client of the case, the window's, the sender's and jack_lsp's, through
+    # PipeWire's JACK, as pw-jack runs them ($LIB is ld.so's, not the shell's).
+    # shellcheck disable=SC2016
+    export LD_LIBRARY_PATH='/usr/${LIB}/pipewire-0.3/jack'
+    launch "$E2E_SYNTH_DIR" ./synth "$home"
+    wait_own_midi_port 20
+    e2e_stop_process "$wireplumber_pid"
+    e2e_stop_process "$pipewire_pid"
+    e2e_start_pipewire "$E2E_WORK" "$home"
+    started=$(e2e_now_ms)
+    wait_own_midi_port 20
+    e2e_log "the MIDI port came back $(($(e2e_now_ms) - started)) ms after PipeWire started again"
+    controls_picture "$synth_window" "$E2E_WORK/pipewire-midi-before.png"
+    send_control_until 1 14 127 "$E2E_WORK/pipewire-midi-before.png"
+    send_control_until 1 14 0 "$E2E_WORK/pipewire-midi-before.png" same
+    close_and_expect_exit "$home"
+}
