@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AudioDeviceInfo.h"
+#include "audio/AudioDeviceInfo.h"
 
 #include <portaudio.h>
 

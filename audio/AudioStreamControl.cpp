@@ -1,6 +1,6 @@
-#include "AudioStreamControl.h"
+#include "audio/AudioStreamControl.h"
 
-#include "BoundedCall.h"
+#include "audio/BoundedCall.h"
 
 #include <cmath>
 #include <ctime>
@@ -76,9 +76,9 @@ void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params, Signal
         return;
     }
 
-    heartbeat->params = &params;
-    heartbeat->notes = notes;
-    heartbeat->tap = recordingTap;
+    callbackState->params = &params;
+    callbackState->notes = notes;
+    callbackState->tap = recordingTap;
     PaStream* opened = nullptr;
     double rate = sampleRate;
     const PaError openCode = openAtDeviceRate(&opened, output, info, rate);
@@ -95,7 +95,7 @@ void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params, Signal
     }
     currentStream = opened;
     currentRate = rate;
-    heartbeat->resetTally();
+    callbackState->resetTally();
     // No callback comes before the start, so the objects can still be replaced. Pitches and
     // envelope times hold only at the rate the objects were built for.
     if (voice.rate() != static_cast<float>(rate)) voice.create(params, static_cast<float>(rate));
@@ -117,7 +117,7 @@ PaError AudioStreamControl::openAtDeviceRate(PaStream** opened, const PaStreamPa
                                              double& rate) {
     rate = sampleRate;
     const PaError code = backend.openOutputStream(opened, output, rate, framesPerBuffer, paNoFlag,
-                                                  &renderAndCount, heartbeat.get());
+                                                  &renderAndCount, callbackState.get());
     if (code != paInvalidSampleRate || !info) return code;
     const double own = info->defaultSampleRate;
     // Only a whole rate the voice is made for is worth a second attempt; otherwise the refusal
@@ -128,7 +128,7 @@ PaError AudioStreamControl::openAtDeviceRate(PaStream** opened, const PaStreamPa
     }
     rate = own;
     return backend.openOutputStream(opened, output, rate, framesPerBuffer, paNoFlag,
-                                    &renderAndCount, heartbeat.get());
+                                    &renderAndCount, callbackState.get());
 }
 
 bool AudioStreamControl::refresh() {
@@ -218,21 +218,21 @@ bool AudioStreamControl::callWithin(Clock::time_point deadline, std::function<Pa
 void AudioStreamControl::giveUp() {
     state = state == State::Running ? State::LostRunning : State::Lost;
     watchdog.release();
-    heartbeat->abandoned.store(true, std::memory_order_relaxed);
+    callbackState->abandoned.store(true, std::memory_order_relaxed);
     tellEnd();
     // Never freed, since the lost stream's callback may still come; kept where the process can
     // still reach it, so that leak checkers see a deliberate keep, not a leak.
-    static auto* abandoned = new std::vector<StreamHeartbeat*>;
-    abandoned->push_back(heartbeat.release());
+    static auto* abandoned = new std::vector<CallbackState*>;
+    abandoned->push_back(callbackState.release());
 }
 
 StreamWatchdog::Reading AudioStreamControl::reading() {
-    return {heartbeat->runs.load(std::memory_order_relaxed), backend.streamActive(currentStream),
+    return {callbackState->runs.load(std::memory_order_relaxed), backend.streamActive(currentStream),
             processCpu()};
 }
 
 void AudioStreamControl::tellEnd() {
-    if (endHandler) endHandler(heartbeat->tally());
+    if (endHandler) endHandler(callbackState->tally());
 }
 
 void AudioStreamControl::tellLoss(LossCause why, std::string libraryText) {

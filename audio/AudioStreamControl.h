@@ -1,15 +1,15 @@
 #pragma once
 
-#include "AudioBackend.h"
-#include "AudioFormat.h"
-#include "MessageSink.h"
-#include "NoteStream.h"
-#include "OutputDevice.h"
-#include "RecordingTap.h"
-#include "SignalObjects.h"
-#include "StreamHeartbeat.h"
-#include "StreamWatchdog.h"
-#include "SynthParams.h"
+#include "audio/AudioBackend.h"
+#include "audio/CallbackState.h"
+#include "audio/MessageSink.h"
+#include "audio/NoteStream.h"
+#include "audio/OutputDevice.h"
+#include "audio/RecordingTap.h"
+#include "audio/StreamWatchdog.h"
+#include "dsp/AudioFormat.h"
+#include "engine/SignalObjects.h"
+#include "engine/SynthParams.h"
 
 #include <chrono>
 #include <functional>
@@ -193,7 +193,7 @@ class AudioStreamControl {
     double currentRate = sampleRate;
     // What the callback of the current stream is handed. Given up with a lost stream and never
     // freed then, since that stream's callback may still come at any time.
-    std::unique_ptr<StreamHeartbeat> heartbeat = std::make_unique<StreamHeartbeat>();
+    std::unique_ptr<CallbackState> callbackState = std::make_unique<CallbackState>();
     StreamWatchdog watchdog;
     RecordingTap* recordingTap = nullptr;
     std::function<void()> lossHandler;

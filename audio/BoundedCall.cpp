@@ -1,4 +1,4 @@
-#include "BoundedCall.h"
+#include "audio/BoundedCall.h"
 
 #include <condition_variable>
 #include <memory>

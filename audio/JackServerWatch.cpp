@@ -1,4 +1,4 @@
-#include "JackServerWatch.h"
+#include "audio/JackServerWatch.h"
 
 #include <jack/jack.h>
 #include <portaudio.h>

@@ -1,4 +1,4 @@
-#include "NoteScheduler.h"
+#include "audio/NoteScheduler.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "NoteInbox.h"
-#include "NotePlayer.h"
-#include "Nonblocking.h"
+#include "dsp/Nonblocking.h"
+#include "notes/NoteInbox.h"
+#include "notes/NotePlayer.h"
 
 #include <cstddef>
 #include <cstdint>

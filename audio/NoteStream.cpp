@@ -1,6 +1,6 @@
-#include "NoteStream.h"
+#include "audio/NoteStream.h"
 
-#include "RenderVoice.h"
+#include "engine/RenderVoice.h"
 
 void NoteStream::prepare(float rate) {
     if (!player || playerRate != rate) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "NoteInbox.h"
-#include "NotePlayer.h"
-#include "NoteScheduler.h"
-#include "Nonblocking.h"
-#include "SynthParams.h"
+#include "audio/NoteScheduler.h"
+#include "dsp/Nonblocking.h"
+#include "engine/SynthParams.h"
+#include "notes/NoteInbox.h"
+#include "notes/NotePlayer.h"
 
 #include <array>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "PortAudioBackend.h"
+#include "audio/PortAudioBackend.h"
 
-#include "AudioLibraryChatter.h"
-#include "JackServerWatch.h"
+#include "audio/JackServerWatch.h"
+#include "process/AudioLibraryChatter.h"
 
 #include <future>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AudioBackend.h"
+#include "audio/AudioBackend.h"
 
 // AudioBackend that calls PortAudio v19 itself.
 class PortAudioBackend final : public AudioBackend {

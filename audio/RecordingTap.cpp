@@ -1,4 +1,4 @@
-#include "RecordingTap.h"
+#include "audio/RecordingTap.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AudioFormat.h"
-#include "Nonblocking.h"
+#include "dsp/AudioFormat.h"
+#include "dsp/Nonblocking.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,7 +1,7 @@
-#include "RecordingWriter.h"
+#include "audio/RecordingWriter.h"
 
-#include "AudioFormat.h"
-#include "PathRefused.h"
+#include "dsp/AudioFormat.h"
+#include "files/PathRefused.h"
 
 #include <chrono>
 #include <cstdio>

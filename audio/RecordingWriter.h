@@ -1,8 +1,8 @@
 #pragma once
 
-#include "OutputTarget.h"
-#include "RecordingTap.h"
-#include "ReplacementFile.h"
+#include "audio/RecordingTap.h"
+#include "files/OutputTarget.h"
+#include "files/ReplacementFile.h"
 
 #include <sndfile.h>
 

@@ -1,6 +1,6 @@
-#include "RenderAudio.h"
+#include "audio/RenderAudio.h"
 
-#include "RenderVoice.h"
+#include "engine/RenderVoice.h"
 
 int renderAudio(const void* /*input*/, void* output, unsigned long frameCount,
                 const PaStreamCallbackTimeInfo* /*timeInfo*/, PaStreamCallbackFlags /*statusFlags*/,

@@ -1,4 +1,4 @@
-#include "StreamWatchdog.h"
+#include "audio/StreamWatchdog.h"
 
 void StreamWatchdog::watch(const Reading& reading, Clock::time_point now) {
     watching = true;

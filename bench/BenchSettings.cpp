@@ -1,6 +1,6 @@
-#include "BenchSettings.h"
+#include "bench/BenchSettings.h"
 
-#include "ParameterTable.h"
+#include "engine/ParameterTable.h"
 
 #include <cstdio>
 #include <cstdlib>

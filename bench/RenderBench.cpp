@@ -6,13 +6,13 @@
 // --notes=N renders the setting as N notes held from the first frame (0 to 16); --print-settings
 // prints the setting as synth-render's NAME=VALUE arguments.
 
-#include "AudioFormat.h"
-#include "BenchSettings.h"
-#include "NotePlayer.h"
-#include "ParameterTable.h"
-#include "RenderVoice.h"
-#include "SignalObjects.h"
-#include "StkVoice.h"
+#include "bench/BenchSettings.h"
+#include "bench/StkVoice.h"
+#include "dsp/AudioFormat.h"
+#include "engine/ParameterTable.h"
+#include "engine/RenderVoice.h"
+#include "engine/SignalObjects.h"
+#include "notes/NotePlayer.h"
 
 #include <benchmark/benchmark.h>
 #include <stk/Stk.h>
@@ -29,8 +29,8 @@
 #include <unistd.h>
 
 #ifdef SYNTH_LV2_PLUGIN
-#include "ParameterTable.h"
-#include "PluginPorts.h"
+#include "engine/ParameterTable.h"
+#include "plugin/PluginPorts.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/urid/urid.h>

@@ -1,9 +1,9 @@
-#include "StkVoice.h"
+#include "bench/StkVoice.h"
 
-#include "AudioFormat.h"
+#include "dsp/AudioFormat.h"
 
-#include "Envelope.h"
-#include "VoiceRules.h"
+#include "dsp/Envelope.h"
+#include "engine/VoiceRules.h"
 
 namespace {
 // Segment lengths in seconds from a time value, by the synthesizer's envelope rules: the decay and

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SynthParams.h"
+#include "engine/SynthParams.h"
 
 #include <stk/ADSR.h>
 #include <stk/SineWave.h>

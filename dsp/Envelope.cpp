@@ -1,4 +1,4 @@
-#include "Envelope.h"
+#include "dsp/Envelope.h"
 
 Envelope::Envelope(float rate) : sampleRate(rate), samplePeriod(1.0f / rate) {
     restart();

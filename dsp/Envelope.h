@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Nonblocking.h"
+#include "dsp/Nonblocking.h"
 
 #include <array>
 #include <cstddef>

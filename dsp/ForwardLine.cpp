@@ -1,7 +1,7 @@
-#include "ForwardLine.h"
+#include "dsp/ForwardLine.h"
 
-#include "NearestInt.h"
-#include "WideVectors.h"
+#include "dsp/NearestInt.h"
+#include "dsp/WideVectors.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "InterpolatingBuffer.h"
+#include "dsp/InterpolatingBuffer.h"
 
 float InterpolatingBuffer::readInterpolatedSteered(float increment, float forward,
                                                    float loopControl) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SampleBuffer.h"
+#include "dsp/SampleBuffer.h"
 
 // A SampleBuffer whose additional reads interpolate linearly between two neighbouring cells at
 // the fractional read cursor. The last cell's successor is cell 0, so the buffer reads as one

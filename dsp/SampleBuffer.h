@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NearestInt.h"
-#include "Nonblocking.h"
+#include "dsp/NearestInt.h"
+#include "dsp/Nonblocking.h"
 
 #include <bit>
 #include <cstdint>

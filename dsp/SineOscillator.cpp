@@ -1,6 +1,6 @@
-#include "SineOscillator.h"
+#include "dsp/SineOscillator.h"
 
-#include "ForwardLine.h"
+#include "dsp/ForwardLine.h"
 
 #include <algorithm>
 #include <bit>

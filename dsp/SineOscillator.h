@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AudioFormat.h"
-#include "InterpolatingBuffer.h"
+#include "dsp/AudioFormat.h"
+#include "dsp/InterpolatingBuffer.h"
 
 #include <bit>
 #include <cstddef>

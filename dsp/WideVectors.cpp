@@ -1,4 +1,4 @@
-#include "WideVectors.h"
+#include "dsp/WideVectors.h"
 
 namespace {
 bool detectWideVectors() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Nonblocking.h"
+#include "dsp/Nonblocking.h"
 
 // Code built twice, for the build's own target and for AVX's 256-bit vectors, and run in the
 // wide form only where the processor has it: the same IEEE operations on more lanes, so the

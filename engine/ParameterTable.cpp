@@ -1,6 +1,6 @@
-#include "ParameterTable.h"
+#include "engine/ParameterTable.h"
 
-#include "AudioFormat.h"
+#include "dsp/AudioFormat.h"
 
 namespace {
 // Highest command-line frequencies: voice settings reach the 50000 of start-up, modulation

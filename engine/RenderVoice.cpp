@@ -1,11 +1,11 @@
-#include "RenderVoice.h"
+#include "engine/RenderVoice.h"
 
-#include "AudioFormat.h"
-#include "Envelope.h"
-#include "SineOscillator.h"
-#include "VoiceObjects.h"
-#include "VoiceRules.h"
-#include "VoiceSettings.h"
+#include "dsp/AudioFormat.h"
+#include "dsp/Envelope.h"
+#include "dsp/SineOscillator.h"
+#include "engine/VoiceObjects.h"
+#include "engine/VoiceRules.h"
+#include "engine/VoiceSettings.h"
 
 #include <algorithm>
 #include <array>

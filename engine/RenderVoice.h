@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Nonblocking.h"
-#include "SynthParams.h"
-#include "VoiceObjects.h"
-#include "VoiceSettings.h"
-#include "WideVectors.h"
+#include "dsp/Nonblocking.h"
+#include "dsp/WideVectors.h"
+#include "engine/SynthParams.h"
+#include "engine/VoiceObjects.h"
+#include "engine/VoiceSettings.h"
 
 // The voice: computes frameCount frames of the voice described by params and writes each
 // sample to every channel of the interleaved float32 output (AudioFormat::channelCount per

@@ -1,4 +1,4 @@
-#include "SignalObjects.h"
+#include "engine/SignalObjects.h"
 
 SignalObjects::~SignalObjects() {
     deleteObjects();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AudioFormat.h"
-#include "Envelope.h"
-#include "SineOscillator.h"
-#include "SynthParams.h"
+#include "dsp/AudioFormat.h"
+#include "dsp/Envelope.h"
+#include "dsp/SineOscillator.h"
+#include "engine/SynthParams.h"
 
 #include <array>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Nonblocking.h"
-#include "SynthParams.h"
+#include "dsp/Nonblocking.h"
+#include "engine/SynthParams.h"
 
 // The rules by which the voice turns its frequency settings into the frequencies its oscillators
 // sound at. The renderer applies them per frame; the benchmark's peer voice applies the same ones.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Nonblocking.h"
-#include "SynthParams.h"
-#include "VoiceRules.h"
+#include "dsp/Nonblocking.h"
+#include "engine/SynthParams.h"
+#include "engine/VoiceRules.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "OutputTarget.h"
+#include "files/OutputTarget.h"
 
-#include "PathRefused.h"
+#include "files/PathRefused.h"
 
 #include <unistd.h>
 

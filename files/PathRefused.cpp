@@ -1,4 +1,4 @@
-#include "PathRefused.h"
+#include "files/PathRefused.h"
 
 #include <cerrno>
 

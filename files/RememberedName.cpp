@@ -1,9 +1,9 @@
-#include "RememberedName.h"
+#include "files/RememberedName.h"
 
-#include "OutputTarget.h"
-#include "ReplacementFile.h"
-#include "SmallFile.h"
-#include "WriteEveryByte.h"
+#include "files/OutputTarget.h"
+#include "files/ReplacementFile.h"
+#include "files/SmallFile.h"
+#include "files/WriteEveryByte.h"
 
 #include <sys/stat.h>
 

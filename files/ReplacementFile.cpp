@@ -1,8 +1,8 @@
-#include "ReplacementFile.h"
+#include "files/ReplacementFile.h"
 
-#include "PathRefused.h"
-#include "SignalBlock.h"
-#include "SignalCleanup.h"
+#include "files/PathRefused.h"
+#include "files/SignalBlock.h"
+#include "files/SignalCleanup.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

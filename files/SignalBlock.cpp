@@ -1,4 +1,4 @@
-#include "SignalBlock.h"
+#include "files/SignalBlock.h"
 
 SignalBlock::SignalBlock() {
     sigset_t all;

@@ -1,4 +1,4 @@
-#include "SignalCleanup.h"
+#include "files/SignalCleanup.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "SmallFile.h"
+#include "files/SmallFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "UserConfigFile.h"
+#include "files/UserConfigFile.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "WriteEveryByte.h"
+#include "files/WriteEveryByte.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "JackClientCloser.h"
+#include "midi/JackClientCloser.h"
 
 #include <thread>
 #include <utility>

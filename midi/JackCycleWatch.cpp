@@ -1,4 +1,4 @@
-#include "JackCycleWatch.h"
+#include "midi/JackCycleWatch.h"
 
 void JackCycleWatch::restart(Clock::time_point now) {
     seen = false;

@@ -1,4 +1,4 @@
-#include "JackMidiInput.h"
+#include "midi/JackMidiInput.h"
 
 #include <jack/jack.h>
 #include <jack/midiport.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MidiByteParser.h"
-#include "NoteInbox.h"
+#include "midi/MidiByteParser.h"
+#include "notes/NoteInbox.h"
 
 #include <atomic>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "MidiBinding.h"
+#include "midi/MidiBinding.h"
 
 std::string MidiBinding::describe() const {
     const std::string cc = "CC " + std::to_string(controller);

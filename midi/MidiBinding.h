@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ControlChange.h"
+#include "midi/ControlChange.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,23 +1,16 @@
-#include "MidiByteParser.h"
+#include "midi/MidiByteParser.h"
 
 namespace {
 
 constexpr std::uint8_t statusBit = 0x80;
 constexpr std::uint8_t firstRealTime = 0xF8;
 constexpr std::uint8_t firstSystem = 0xF0;
-constexpr std::uint8_t controlChange = 0xB0;
-
-// Data bytes a channel message takes: program change and channel pressure one, the rest two.
-int dataBytesOf(std::uint8_t status) SYNTH_NONBLOCKING {
-    const std::uint8_t kind = status & 0xF0;
-    return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
-}
 
 } // namespace
 
 std::optional<ControlChange> MidiByteParser::feed(std::uint8_t byte) SYNTH_NONBLOCKING {
     const std::optional<ChannelMessage> message = next(byte);
-    if (!message || message->kind() != controlChange) return std::nullopt;
+    if (!message || message->kind() != midiStatus::control) return std::nullopt;
     return ControlChange{static_cast<std::uint8_t>(message->bytes[0] & 0x0F), message->bytes[1],
                          message->bytes[2]};
 }
@@ -38,7 +31,7 @@ std::optional<ChannelMessage> MidiByteParser::next(std::uint8_t byte) SYNTH_NONB
             return std::nullopt;
         }
         runningStatus = byte;
-        needed = dataBytesOf(byte);
+        needed = midiStatus::dataBytesOf(byte);
         ignoringData = false;
         return std::nullopt;
     }

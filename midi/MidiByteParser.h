@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ControlChange.h"
-#include "Nonblocking.h"
+#include "dsp/Nonblocking.h"
+#include "midi/ControlChange.h"
+#include "notes/MidiMessages.h"
 
 #include <cstdint>
 #include <optional>
@@ -11,7 +12,7 @@ struct ChannelMessage {
     std::uint8_t bytes[3] = {};
     std::uint8_t size = 0;
 
-    std::uint8_t kind() const SYNTH_NONBLOCKING { return bytes[0] & 0xF0; }
+    std::uint8_t kind() const SYNTH_NONBLOCKING { return midiStatus::kindOf(bytes[0]); }
 };
 
 // Turns a stream of MIDI bytes into the channel messages it carries (control changes for the

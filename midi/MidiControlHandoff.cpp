@@ -1,4 +1,4 @@
-#include "MidiControlHandoff.h"
+#include "midi/MidiControlHandoff.h"
 
 MidiControlHandoff::MidiControlHandoff() {
     for (auto& channel : routes) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ControlChange.h"
-#include "MidiControlMap.h"
-#include "Nonblocking.h"
-#include "ParameterTable.h"
+#include "dsp/Nonblocking.h"
+#include "engine/ParameterTable.h"
+#include "midi/ControlChange.h"
+#include "midi/MidiControlMap.h"
 
 #include <array>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "MidiControlMap.h"
+#include "midi/MidiControlMap.h"
 
 namespace {
 

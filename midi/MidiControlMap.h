@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MidiBinding.h"
-#include "Nonblocking.h"
-#include "ParameterTable.h"
+#include "dsp/Nonblocking.h"
+#include "engine/ParameterTable.h"
+#include "midi/MidiBinding.h"
 
 #include <array>
 #include <cstddef>

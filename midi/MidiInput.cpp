@@ -1,8 +1,8 @@
-#include "MidiInput.h"
+#include "midi/MidiInput.h"
 
-#include "JackCycleWatch.h"
-#include "JackMidiInput.h"
-#include "MidiRoute.h"
+#include "midi/JackCycleWatch.h"
+#include "midi/JackMidiInput.h"
+#include "midi/MidiRoute.h"
 
 #include <alsa/asoundlib.h>
 #include <jack/jack.h>

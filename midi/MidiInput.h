@@ -1,8 +1,8 @@
 #pragma once
 
-#include "JackClientCloser.h"
-#include "MidiByteParser.h"
-#include "NoteInbox.h"
+#include "midi/JackClientCloser.h"
+#include "midi/MidiByteParser.h"
+#include "notes/NoteInbox.h"
 
 #include <semaphore.h>
 

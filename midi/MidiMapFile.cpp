@@ -1,11 +1,11 @@
-#include "MidiMapFile.h"
+#include "midi/MidiMapFile.h"
 
-#include "MidiMapText.h"
-#include "OutputTarget.h"
-#include "ReplacementFile.h"
-#include "SmallFile.h"
-#include "UserConfigFile.h"
-#include "WriteEveryByte.h"
+#include "files/OutputTarget.h"
+#include "files/ReplacementFile.h"
+#include "files/SmallFile.h"
+#include "files/UserConfigFile.h"
+#include "files/WriteEveryByte.h"
+#include "midi/MidiMapText.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MidiControlMap.h"
+#include "midi/MidiControlMap.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "MidiMapText.h"
+#include "midi/MidiMapText.h"
 
 #include <charconv>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "MidiFileReader.h"
+#include "midifile/MidiFileReader.h"
 
-#include "MidiFileRefused.h"
-#include "MidiTrack.h"
-#include "SmallFile.h"
-#include "TempoMap.h"
+#include "files/SmallFile.h"
+#include "midifile/MidiFileRefused.h"
+#include "midifile/MidiTrack.h"
+#include "midifile/TempoMap.h"
 
 #include <algorithm>
 

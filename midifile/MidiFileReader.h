@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MidiFileEvent.h"
+#include "midifile/MidiFileEvent.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,7 @@
-#include "MidiTrack.h"
+#include "midifile/MidiTrack.h"
 
-#include "MidiFileRefused.h"
+#include "midifile/MidiFileRefused.h"
+#include "notes/MidiMessages.h"
 
 #include <cstdio>
 #include <string>
@@ -72,18 +73,6 @@ class TrackCursor {
     std::size_t eventStart = 0;
 };
 
-// Data bytes after a channel status: one for program change and channel pressure, else two.
-int dataBytes(std::uint8_t status) {
-    const std::uint8_t kind = status & 0xF0u;
-    return kind == 0xC0 || kind == 0xD0 ? 1 : 2;
-}
-
-// The channel messages the player acts on.
-bool played(std::uint8_t status) {
-    const std::uint8_t kind = status & 0xF0u;
-    return kind == 0x80 || kind == 0x90 || kind == 0xB0 || kind == 0xE0;
-}
-
 } // namespace
 
 std::uint64_t readMidiTrack(std::string_view body, std::size_t track, std::size_t offset,
@@ -130,7 +119,7 @@ std::uint64_t readMidiTrack(std::string_view body, std::size_t track, std::size_
                 data[count++] = first;
             }
             running = status;
-            while (count < dataBytes(status)) {
+            while (count < midiStatus::dataBytesOf(status)) {
                 const std::uint8_t next = cursor.byte("a channel message");
                 if (next >= 0x80) {
                     cursor.refuse("byte " + hexByte(next) +
@@ -139,7 +128,7 @@ std::uint64_t readMidiTrack(std::string_view body, std::size_t track, std::size_
                 }
                 data[count++] = next;
             }
-            if (played(status)) content.events.push_back({tick, {status, data[0], data[1]}});
+            if (midiStatus::playsNotes(status)) content.events.push_back({tick, {status, data[0], data[1]}});
         }
     }
     return tick;

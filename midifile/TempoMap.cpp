@@ -1,6 +1,6 @@
-#include "TempoMap.h"
+#include "midifile/TempoMap.h"
 
-#include "MidiFileRefused.h"
+#include "midifile/MidiFileRefused.h"
 
 #include <algorithm>
 #include <string>

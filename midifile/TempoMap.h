@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MidiTrack.h"
+#include "midifile/MidiTrack.h"
 
 #include <cstdint>
 #include <vector>

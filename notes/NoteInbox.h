@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MidiEventRing.h"
-#include "Nonblocking.h"
-#include "PlayModeSwitch.h"
+#include "dsp/Nonblocking.h"
+#include "notes/MidiEventRing.h"
+#include "notes/PlayModeSwitch.h"
 
 #include <atomic>
 #include <cstddef>

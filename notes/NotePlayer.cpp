@@ -1,22 +1,15 @@
-#include "NotePlayer.h"
+#include "notes/NotePlayer.h"
 
-#include "AudioFormat.h"
-#include "NoteVoice.h"
-#include "VoiceSettings.h"
+#include "dsp/AudioFormat.h"
+#include "engine/VoiceSettings.h"
+#include "notes/MidiMessages.h"
+#include "notes/NoteVoice.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-constexpr std::uint8_t noteOffStatus = 0x80;
-constexpr std::uint8_t noteOnStatus = 0x90;
-constexpr std::uint8_t controlStatus = 0xB0;
-constexpr std::uint8_t bendStatus = 0xE0;
 
-constexpr std::uint8_t sustainControl = 64;
-constexpr std::uint8_t allSoundOffControl = 120;
-constexpr std::uint8_t resetControllersControl = 121;
-constexpr std::uint8_t allNotesOffControl = 123;
 // The pedal is down from this value on.
 constexpr std::uint8_t pedalDownFrom = 64;
 
@@ -71,21 +64,21 @@ void NotePlayer::handle(const std::uint8_t* bytes, std::size_t size) SYNTH_NONBL
     // Every message acted on is three bytes: a status, then two data bytes below 128.
     if (bytes == nullptr || size != 3) return;
     if (bytes[1] >= 0x80 || bytes[2] >= 0x80) return;
-    switch (bytes[0] & 0xF0) {
-    case noteOnStatus:
+    switch (midiStatus::kindOf(bytes[0])) {
+    case midiStatus::noteOn:
         if (bytes[2] == 0) {
             noteOff(bytes[1]);
         } else {
             noteOn(bytes[1], bytes[2]);
         }
         break;
-    case noteOffStatus:
+    case midiStatus::noteOff:
         noteOff(bytes[1]);
         break;
-    case controlStatus:
+    case midiStatus::control:
         controlChange(bytes[1], bytes[2]);
         break;
-    case bendStatus: {
+    case midiStatus::bend: {
         const int value = bytes[1] | (bytes[2] << 7);
         setBend(static_cast<float>(value - bendCentre) * (bendRange / bendCentre));
         break;
@@ -142,18 +135,18 @@ void NotePlayer::noteOff(std::uint8_t note) SYNTH_NONBLOCKING {
 
 void NotePlayer::controlChange(std::uint8_t control, std::uint8_t value) SYNTH_NONBLOCKING {
     switch (control) {
-    case sustainControl:
+    case noteControl::sustain:
         setPedal(value >= pedalDownFrom);
         break;
-    case allSoundOffControl:
+    case noteControl::allSoundOff:
         for (auto& voice : voices)
             voice->silence();
         break;
-    case resetControllersControl:
+    case noteControl::resetControllers:
         setPedal(false);
         setBend(0.0f);
         break;
-    case allNotesOffControl:
+    case noteControl::allNotesOff:
         // As a note-off for every key: the pedal still holds what it holds.
         for (auto& voice : voices) {
             if (voice->currentStage() == NoteVoice::Stage::held) noteOff(voice->currentNote());

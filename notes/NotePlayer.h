@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Nonblocking.h"
-#include "SynthParams.h"
+#include "dsp/Nonblocking.h"
+#include "engine/SynthParams.h"
 
 #include <array>
 #include <cstddef>

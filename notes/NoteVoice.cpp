@@ -1,7 +1,7 @@
-#include "NoteVoice.h"
+#include "notes/NoteVoice.h"
 
-#include "RenderVoice.h"
-#include "SynthParams.h"
+#include "engine/RenderVoice.h"
+#include "engine/SynthParams.h"
 
 #include <algorithm>
 #include <cmath>

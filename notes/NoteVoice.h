@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Envelope.h"
-#include "Nonblocking.h"
-#include "SineOscillator.h"
-#include "VoiceObjects.h"
-#include "VoiceSettings.h"
+#include "dsp/Envelope.h"
+#include "dsp/Nonblocking.h"
+#include "dsp/SineOscillator.h"
+#include "engine/VoiceObjects.h"
+#include "engine/VoiceSettings.h"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NotePlayer.h"
-#include "Nonblocking.h"
+#include "dsp/Nonblocking.h"
+#include "notes/NotePlayer.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The plugin's LV2 entry point: the descriptor a host finds with lv2_descriptor(), handing each
 // call to a SynthPlugin.
-#include "PluginPorts.h"
-#include "SynthPlugin.h"
+#include "plugin/PluginPorts.h"
+#include "plugin/SynthPlugin.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/urid/urid.h>

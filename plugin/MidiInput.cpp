@@ -1,4 +1,4 @@
-#include "MidiInput.h"
+#include "plugin/MidiInput.h"
 
 #include <lv2/midi/midi.h>
 

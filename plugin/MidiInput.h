@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Nonblocking.h"
+#include "dsp/Nonblocking.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>

@@ -1,6 +1,6 @@
-#include "PluginPorts.h"
+#include "plugin/PluginPorts.h"
 
-#include "VoiceRules.h"
+#include "engine/VoiceRules.h"
 
 namespace {
 bool isVoiceFrequency(std::size_t index) {

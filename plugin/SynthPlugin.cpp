@@ -1,8 +1,8 @@
-#include "SynthPlugin.h"
+#include "plugin/SynthPlugin.h"
 
-#include "ParameterTable.h"
-#include "RenderVoice.h"
-#include "VoiceRecovery.h"
+#include "engine/ParameterTable.h"
+#include "engine/RenderVoice.h"
+#include "plugin/VoiceRecovery.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "MidiInput.h"
-#include "Nonblocking.h"
-#include "NotePlayer.h"
-#include "PluginPorts.h"
-#include "SignalObjects.h"
-#include "SynthParams.h"
+#include "dsp/Nonblocking.h"
+#include "engine/SignalObjects.h"
+#include "engine/SynthParams.h"
+#include "notes/NotePlayer.h"
+#include "plugin/MidiInput.h"
+#include "plugin/PluginPorts.h"
 
 #include <lv2/urid/urid.h>
 

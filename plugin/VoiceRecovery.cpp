@@ -1,7 +1,7 @@
-#include "VoiceRecovery.h"
+#include "plugin/VoiceRecovery.h"
 
-#include "Envelope.h"
-#include "SineOscillator.h"
+#include "dsp/Envelope.h"
+#include "dsp/SineOscillator.h"
 
 #include <algorithm>
 #include <bit>

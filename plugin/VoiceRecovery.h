@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Nonblocking.h"
-#include "NotePlayer.h"
-#include "SynthParams.h"
+#include "dsp/Nonblocking.h"
+#include "engine/SynthParams.h"
+#include "notes/NotePlayer.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "AudioLibraryChatter.h"
+#include "process/AudioLibraryChatter.h"
 
 #include <alsa/asoundlib.h>
 #include <jack/jack.h>

@@ -1,6 +1,6 @@
-#include "DroppingWriter.h"
+#include "process/DroppingWriter.h"
 
-#include "WriteEveryByte.h"
+#include "files/WriteEveryByte.h"
 
 DroppingWriter::DroppingWriter(int fd) : fd(fd), writer([this] { run(); }) {}
 

@@ -1,4 +1,4 @@
-#include "LineThrottle.h"
+#include "process/LineThrottle.h"
 
 namespace {
 constexpr std::string_view cutMark = " [...]";

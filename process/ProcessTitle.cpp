@@ -1,4 +1,4 @@
-#include "ProcessTitle.h"
+#include "process/ProcessTitle.h"
 
 #include <sys/prctl.h>
 

@@ -1,7 +1,7 @@
-#include "ProgramRestart.h"
+#include "process/ProgramRestart.h"
 
-#include "StandardErrorFilter.h"
-#include "WriteEveryByte.h"
+#include "files/WriteEveryByte.h"
+#include "process/StandardErrorFilter.h"
 
 #include <fcntl.h>
 #include <spawn.h>

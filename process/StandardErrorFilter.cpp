@@ -1,11 +1,11 @@
-#include "StandardErrorFilter.h"
+#include "process/StandardErrorFilter.h"
 
-#include "AudioLibraryChatter.h"
-#include "DroppingWriter.h"
-#include "LineThrottle.h"
-#include "ProcessTitle.h"
-#include "StandardDescriptors.h"
-#include "WriteEveryByte.h"
+#include "files/WriteEveryByte.h"
+#include "process/AudioLibraryChatter.h"
+#include "process/DroppingWriter.h"
+#include "process/LineThrottle.h"
+#include "process/ProcessTitle.h"
+#include "process/StandardDescriptors.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,6 +1,6 @@
-#include "FrameTime.h"
+#include "sound/FrameTime.h"
 
-#include "Setting.h"
+#include "sound/Setting.h"
 
 namespace {
 

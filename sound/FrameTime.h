@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AudioFormat.h"
+#include "dsp/AudioFormat.h"
 
 #include <cstdint>
 #include <optional>

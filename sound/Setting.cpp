@@ -1,7 +1,7 @@
-#include "Setting.h"
+#include "sound/Setting.h"
 
-#include "FrameTime.h"
-#include "ParameterTable.h"
+#include "engine/ParameterTable.h"
+#include "sound/FrameTime.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "SoundFileReader.h"
+#include "sound/SoundFileReader.h"
 
-#include "SmallFile.h"
+#include "files/SmallFile.h"
 
 SoundFileError::SoundFileError(const SoundProblem& problem, int systemError)
     : std::runtime_error(problem.located()), problem(problem), error(systemError) {}

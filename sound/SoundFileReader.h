@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoundText.h"
+#include "sound/SoundText.h"
 
 #include <cstddef>
 #include <stdexcept>

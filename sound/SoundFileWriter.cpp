@@ -1,10 +1,10 @@
-#include "SoundFileWriter.h"
+#include "sound/SoundFileWriter.h"
 
-#include "OutputTarget.h"
-#include "ParameterTable.h"
-#include "ReplacementFile.h"
-#include "SynthVersion.h"
-#include "WriteEveryByte.h"
+#include "engine/ParameterTable.h"
+#include "files/OutputTarget.h"
+#include "files/ReplacementFile.h"
+#include "files/WriteEveryByte.h"
+#include "generated/SynthVersion.h"
 
 #include <array>
 #include <charconv>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SynthParams.h"
+#include "engine/SynthParams.h"
 
 #include <string>
 

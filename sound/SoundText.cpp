@@ -1,4 +1,4 @@
-#include "SoundText.h"
+#include "sound/SoundText.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Setting.h"
+#include "sound/Setting.h"
 
 #include <cstddef>
 #include <string>

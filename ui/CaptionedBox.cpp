@@ -1,4 +1,4 @@
-#include "CaptionedBox.h"
+#include "ui/CaptionedBox.h"
 
 #include <wx/font.h>
 

@@ -1,4 +1,4 @@
-#include "ClientAreaFloor.h"
+#include "ui/ClientAreaFloor.h"
 
 #include <wx/frame.h>
 

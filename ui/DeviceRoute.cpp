@@ -1,4 +1,4 @@
-#include "DeviceRoute.h"
+#include "ui/DeviceRoute.h"
 
 std::string DeviceRoute::describe(const OutputDevice& device) {
     if (device.hostApiType == paJACK) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OutputDevice.h"
+#include "audio/OutputDevice.h"
 
 #include <string>
 

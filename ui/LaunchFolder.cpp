@@ -1,4 +1,4 @@
-#include "LaunchFolder.h"
+#include "ui/LaunchFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

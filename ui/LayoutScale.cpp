@@ -1,7 +1,7 @@
-#include "LayoutScale.h"
+#include "ui/LayoutScale.h"
 
-#include "ParameterTable.h"
-#include "WindowLayout.h"
+#include "engine/ParameterTable.h"
+#include "ui/WindowLayout.h"
 
 #include <wx/string.h>
 #include <wx/window.h>

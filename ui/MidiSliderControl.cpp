@@ -1,8 +1,8 @@
-#include "MidiSliderControl.h"
+#include "ui/MidiSliderControl.h"
 
-#include "AudioLibraryChatter.h"
-#include "BoxText.h"
-#include "SliderReadout.h"
+#include "process/AudioLibraryChatter.h"
+#include "ui/BoxText.h"
+#include "ui/slider/SliderReadout.h"
 
 #include <wx/menu.h>
 #include <wx/statusbr.h>

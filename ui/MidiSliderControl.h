@@ -1,11 +1,11 @@
 #pragma once
 
-#include "MessageSink.h"
-#include "MidiControlHandoff.h"
-#include "MidiControlMap.h"
-#include "MidiInput.h"
-#include "MidiMapFile.h"
-#include "PromptGuiCall.h"
+#include "audio/MessageSink.h"
+#include "midi/MidiControlHandoff.h"
+#include "midi/MidiControlMap.h"
+#include "midi/MidiInput.h"
+#include "midi/MidiMapFile.h"
+#include "ui/PromptGuiCall.h"
 
 #include <wx/event.h>
 #include <wx/frame.h>

@@ -1,4 +1,4 @@
-#include "OpenBoxes.h"
+#include "ui/OpenBoxes.h"
 
 #include <gtk/gtk.h>
 #include <wx/app.h>

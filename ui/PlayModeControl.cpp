@@ -1,4 +1,4 @@
-#include "PlayModeControl.h"
+#include "ui/PlayModeControl.h"
 
 #include <wx/statusbr.h>
 

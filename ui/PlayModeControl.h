@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NoteInbox.h"
-#include "PromptGuiCall.h"
+#include "notes/NoteInbox.h"
+#include "ui/PromptGuiCall.h"
 
 #include <wx/event.h>
 #include <wx/frame.h>

@@ -1,4 +1,4 @@
-#include "PromptGuiCall.h"
+#include "ui/PromptGuiCall.h"
 
 #include <glib.h>
 

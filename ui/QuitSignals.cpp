@@ -1,6 +1,6 @@
-#include "QuitSignals.h"
+#include "ui/QuitSignals.h"
 
-#include "OpenBoxes.h"
+#include "ui/OpenBoxes.h"
 
 #include <glib.h>
 #include <wx/window.h>

@@ -1,6 +1,6 @@
-#include "RecordControl.h"
+#include "ui/RecordControl.h"
 
-#include "LaunchFolder.h"
+#include "ui/LaunchFolder.h"
 
 #include <wx/filedlg.h>
 #include <wx/statusbr.h>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AudioStreamControl.h"
-#include "MessageSink.h"
-#include "RecordingTap.h"
-#include "RecordingWriter.h"
+#include "audio/AudioStreamControl.h"
+#include "audio/MessageSink.h"
+#include "audio/RecordingTap.h"
+#include "audio/RecordingWriter.h"
 
 #include <wx/event.h>
 #include <wx/frame.h>

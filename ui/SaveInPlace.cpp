@@ -1,4 +1,4 @@
-#include "SaveInPlace.h"
+#include "ui/SaveInPlace.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,11 +1,11 @@
-#include "SoundFileActions.h"
+#include "ui/SoundFileActions.h"
 
-#include "BoxText.h"
-#include "LaunchFolder.h"
-#include "ParameterTable.h"
-#include "SaveInPlace.h"
-#include "SoundFileReader.h"
-#include "SoundFileWriter.h"
+#include "engine/ParameterTable.h"
+#include "sound/SoundFileReader.h"
+#include "sound/SoundFileWriter.h"
+#include "ui/BoxText.h"
+#include "ui/LaunchFolder.h"
+#include "ui/SaveInPlace.h"
 
 #include <wx/accel.h>
 #include <wx/filedlg.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MessageSink.h"
-#include "ParameterTable.h"
-#include "SynthParams.h"
+#include "audio/MessageSink.h"
+#include "engine/ParameterTable.h"
+#include "engine/SynthParams.h"
 
 #include <wx/accel.h>
 #include <wx/event.h>

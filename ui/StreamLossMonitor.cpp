@@ -1,7 +1,7 @@
-#include "StreamLossMonitor.h"
+#include "ui/StreamLossMonitor.h"
 
-#include "BoxText.h"
-#include "ProgramRestart.h"
+#include "process/ProgramRestart.h"
+#include "ui/BoxText.h"
 
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>

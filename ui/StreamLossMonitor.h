@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AudioStreamControl.h"
+#include "audio/AudioStreamControl.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>

@@ -1,15 +1,16 @@
-#include "SynthFrame.h"
+#include "ui/SynthFrame.h"
 
-#include "AudioLibraryChatter.h"
-#include "DeviceRoute.h"
-#include "DialogMessageSink.h"
-#include "PortAudioBackend.h"
-#include "ReadingOrderFocus.h"
-#include "SliderReadout.h"
-#include "SoundFileWriter.h"
-#include "StandardErrorFilter.h"
-#include "StreamLossMonitor.h"
-#include "WindowLayout.h"
+#include "audio/PortAudioBackend.h"
+#include "process/AudioLibraryChatter.h"
+#include "process/StandardErrorFilter.h"
+#include "sound/SoundFileWriter.h"
+#include "ui/DeviceRoute.h"
+#include "ui/DialogMessageSink.h"
+#include "ui/StatusLine.h"
+#include "ui/StreamLossMonitor.h"
+#include "ui/WindowLayout.h"
+#include "ui/slider/ReadingOrderFocus.h"
+#include "ui/slider/SliderReadout.h"
 
 #include <wx/arrstr.h>
 #include <wx/clntdata.h>
@@ -143,6 +144,13 @@ SynthFrame::~SynthFrame() {
     signals.destroy(params);
     logoBitmap.reset();
     logoImage.reset();
+}
+
+wxStatusBar* SynthFrame::OnCreateStatusBar(int fields, long style, wxWindowID id,
+                                           const wxString& name) {
+    auto* bar = new StatusLine(this, id, style, name);
+    bar->SetFieldsCount(fields);
+    return bar;
 }
 
 void SynthFrame::createSliders() {

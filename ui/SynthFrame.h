@@ -1,20 +1,20 @@
 #pragma once
 
-#include "AudioBackend.h"
-#include "AudioStreamControl.h"
-#include "LayoutScale.h"
-#include "MessageSink.h"
-#include "MidiSliderControl.h"
-#include "NoteInbox.h"
-#include "NoteStream.h"
-#include "ParameterTable.h"
-#include "PlayModeControl.h"
-#include "RecordControl.h"
-#include "RememberedName.h"
-#include "SignalObjects.h"
-#include "SoundFileActions.h"
-#include "SynthParams.h"
-#include "UserConfigFile.h"
+#include "audio/AudioBackend.h"
+#include "audio/AudioStreamControl.h"
+#include "audio/MessageSink.h"
+#include "audio/NoteStream.h"
+#include "engine/ParameterTable.h"
+#include "engine/SignalObjects.h"
+#include "engine/SynthParams.h"
+#include "files/RememberedName.h"
+#include "files/UserConfigFile.h"
+#include "notes/NoteInbox.h"
+#include "ui/LayoutScale.h"
+#include "ui/MidiSliderControl.h"
+#include "ui/PlayModeControl.h"
+#include "ui/RecordControl.h"
+#include "ui/SoundFileActions.h"
 
 #include <wx/bitmap.h>
 #include <wx/button.h>
@@ -61,79 +61,50 @@ class SynthFrame : public wxFrame {
     std::unique_ptr<wxMenu> deviceMenu();
     // What the device list's menu says.
     static constexpr const char* refreshDevicesText = "Refresh devices";
+    // The status bar of CreateStatusBar: a StatusLine.
+    wxStatusBar* OnCreateStatusBar(int fields, long style, wxWindowID id,
+                                   const wxString& name) override;
     // The status bar when no device can play.
     static constexpr const char* noDeviceText =
         "No output device found: \"Listening without a sound card\" in the README tells how to "
         "play without one";
     // The tooltip of row `row`: the row's whole text and the audio system it goes through.
     wxString deviceRowTooltip(int row) const;
-    // Osc1 Amp: oscAmp[0] = position * 0.01.
+    // The 34 slider handlers, one per row of the parameter table in its order: each stores its
+    // slider's position, scaled, into its field of the block (see store).
     virtual void OnOsc1Amp(wxScrollEvent& event);
-    // Osc2 Amp: oscAmp[1] = position * 0.01.
     virtual void OnOsc2Amp(wxScrollEvent& event);
-    // Osc3 Amp: oscAmp[2] = position * 0.01.
     virtual void OnOsc3Amp(wxScrollEvent& event);
-    // Osc4 Amp: oscAmp[3] = position * 0.01.
     virtual void OnOsc4Amp(wxScrollEvent& event);
-    // Osc1 Freq: oscFreq[0] = position * 10.
     virtual void OnOsc1Freq(wxScrollEvent& event);
-    // Osc2 Freq: oscFreq[1] = position * 10.
     virtual void OnOsc2Freq(wxScrollEvent& event);
-    // Osc3 Freq: oscFreq[2] = position * 10.
     virtual void OnOsc3Freq(wxScrollEvent& event);
-    // Osc4 Freq: oscFreq[3] = position * 10.
     virtual void OnOsc4Freq(wxScrollEvent& event);
-    // Osc1 AM: oscAmDepth[0] = position * 0.01.
     virtual void OnOsc1Am(wxScrollEvent& event);
-    // Osc2 AM: oscAmDepth[1] = position * 0.01.
     virtual void OnOsc2Am(wxScrollEvent& event);
-    // Osc3 AM: oscAmDepth[2] = position * 0.01.
     virtual void OnOsc3Am(wxScrollEvent& event);
-    // Osc4 AM: oscAmDepth[3] = position * 0.01.
     virtual void OnOsc4Am(wxScrollEvent& event);
-    // Osc1 FM: oscFmDepth[0] = position * 0.01.
     virtual void OnOsc1Fm(wxScrollEvent& event);
-    // Osc2 FM: oscFmDepth[1] = position * 0.01.
     virtual void OnOsc2Fm(wxScrollEvent& event);
-    // Osc3 FM: oscFmDepth[2] = position * 0.01.
     virtual void OnOsc3Fm(wxScrollEvent& event);
-    // Osc4 FM: oscFmDepth[3] = position * 0.01.
     virtual void OnOsc4Fm(wxScrollEvent& event);
-    // Osc1 Env: oscEnvDepth[0] = position * 0.01.
     virtual void OnOsc1Env(wxScrollEvent& event);
-    // Osc2 Env: oscEnvDepth[1] = position * 0.01.
     virtual void OnOsc2Env(wxScrollEvent& event);
-    // Osc3 Env: oscEnvDepth[2] = position * 0.01.
     virtual void OnOsc3Env(wxScrollEvent& event);
-    // Osc4 Env: oscEnvDepth[3] = position * 0.01.
     virtual void OnOsc4Env(wxScrollEvent& event);
-    // AM Osc1 Amp: amOscAmp[0] = position * 0.01.
     virtual void OnAmOsc1Amp(wxScrollEvent& event);
-    // AM Osc2 Amp: amOscAmp[1] = position * 0.01.
     virtual void OnAmOsc2Amp(wxScrollEvent& event);
-    // AM Osc1 Freq: amOscFreq[0] = position * 0.1.
     virtual void OnAmOsc1Freq(wxScrollEvent& event);
-    // AM Osc2 Freq: amOscFreq[1] = position * 0.1.
     virtual void OnAmOsc2Freq(wxScrollEvent& event);
-    // FM Osc1 Amp: fmOscAmp[0] = position * 0.01.
     virtual void OnFmOsc1Amp(wxScrollEvent& event);
-    // FM Osc2 Amp: fmOscAmp[1] = position * 0.01.
     virtual void OnFmOsc2Amp(wxScrollEvent& event);
-    // FM Osc1 Freq: fmOscFreq[0] = position * 0.1.
     virtual void OnFmOsc1Freq(wxScrollEvent& event);
-    // FM Osc2 Freq: fmOscFreq[1] = position * 0.1.
     virtual void OnFmOsc2Freq(wxScrollEvent& event);
-    // Env Time1 (A): envTime[EnvTimeSlot::attack] = position * 0.01.
     virtual void OnEnvTime1(wxScrollEvent& event);
-    // Env Time2 (H): envTime[EnvTimeSlot::firstHold] = position * 0.01.
     virtual void OnEnvTime2(wxScrollEvent& event);
-    // Env Time3,4 (D,A): envTime[EnvTimeSlot::decayAndClimb] = position * 0.01.
     virtual void OnEnvTime34(wxScrollEvent& event);
-    // Env Time5 (H): envTime[EnvTimeSlot::secondHold] = position * 0.01.
     virtual void OnEnvTime5(wxScrollEvent& event);
-    // Env Time6 (R): envTime[EnvTimeSlot::release] = position * 0.01.
     virtual void OnEnvTime6(wxScrollEvent& event);
-    // Env Mid Level: envMidLevel = position * 0.01.
     virtual void OnEnvMidLevel(wxScrollEvent& event);
 
     // The block the sliders write and the stream renders.

@@ -1,4 +1,4 @@
-#include "UnexpectedError.h"
+#include "ui/UnexpectedError.h"
 
 #include <exception>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageSink.h"
+#include "audio/MessageSink.h"
 
 // What the window says of an exception that no handler below caught: a box, and the window
 // stays, so that the sound on its sliders can still be saved.

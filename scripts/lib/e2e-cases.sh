@@ -201,8 +201,8 @@ close_and_expect_exit() {
         return 1
     }
     ((E2E_STATUS == 0)) || {
-        e2e_fail "the program exited with status $E2E_STATUS; its output:"
-        cat "$1/synth.log" >&2
+        e2e_fail_showing "$(cat "$1/synth.log")" \
+            "the program exited with status $E2E_STATUS; its output:"
         return 1
     }
     e2e_log "the program exited with status 0 after the close"
@@ -230,8 +230,7 @@ check_saved_sound() {
         return 1
     }
     (($(grep -c -E '^[A-Za-z0-9]+=-?[0-9.e+-]+$' "$file") == 34)) || {
-        e2e_fail "$file does not hold 34 settings with plain decimals:"
-        cat "$file" >&2
+        e2e_fail_showing "$(cat "$file")" "$file does not hold 34 settings with plain decimals:"
         return 1
     }
 }

@@ -38,8 +38,15 @@ e2e_now_ms() {
     local now=${EPOCHREALTIME/[.,]/}
     echo $((now / 1000))
 }
+# Says why a check failed; fails. Under errexit a case ends right here, so whatever the
+# message needs (a program's output) goes into it, or into e2e_fail_showing's.
 e2e_fail() {
     printf 'FAIL: %s\n' "$*" >&2
+    return 1
+}
+# As e2e_fail with the words $2..., followed by the text $1 (lines a program wrote).
+e2e_fail_showing() {
+    printf 'FAIL: %s\n%s\n' "${*:2}" "$1" >&2
     return 1
 }
 

@@ -1,8 +1,8 @@
-#include "AudioStreamControl.h"
-#include "FakeAudioBackend.h"
-#include "RecordingMessageSink.h"
-#include "RenderAudio.h"
-#include "StreamHeartbeat.h"
+#include "audio/AudioStreamControl.h"
+#include "audio/CallbackState.h"
+#include "audio/RenderAudio.h"
+#include "tests/support/FakeAudioBackend.h"
+#include "tests/support/RecordingMessageSink.h"
 
 #include <gtest/gtest.h>
 
@@ -323,7 +323,7 @@ TEST_F(AudioStreamControlTest, OpensStereoFloatOutputThatRendersTheBlock) {
     // RenderAudio on the block, counting its runs for the watchdog.
     EXPECT_EQ(open.callback, &renderAndCount);
     ASSERT_NE(open.userData, nullptr);
-    EXPECT_EQ(static_cast<const StreamHeartbeat*>(open.userData)->params, &params);
+    EXPECT_EQ(static_cast<const CallbackState*>(open.userData)->params, &params);
     EXPECT_EQ(FakeAudioBackend::handleName(control.stream()), "#1");
 }
 

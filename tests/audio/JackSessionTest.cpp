@@ -1,6 +1,6 @@
-#include "AudioStreamControl.h"
-#include "FakeAudioBackend.h"
-#include "RecordingMessageSink.h"
+#include "audio/AudioStreamControl.h"
+#include "tests/support/FakeAudioBackend.h"
+#include "tests/support/RecordingMessageSink.h"
 
 #include <gtest/gtest.h>
 

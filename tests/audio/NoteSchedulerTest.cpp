@@ -1,13 +1,13 @@
 // Notes on their way from the MIDI inputs to the stream's callback: the ring between the two
 // threads, where each message lands in the callback's frames, and what the callback plays.
-#include "MidiEventRing.h"
-#include "NoteInbox.h"
-#include "NoteScheduler.h"
-#include "NoteStream.h"
-#include "ParameterTable.h"
-#include "RenderVoice.h"
-#include "SameBits.h"
-#include "SignalObjects.h"
+#include "audio/NoteScheduler.h"
+#include "audio/NoteStream.h"
+#include "engine/ParameterTable.h"
+#include "engine/RenderVoice.h"
+#include "engine/SignalObjects.h"
+#include "notes/MidiEventRing.h"
+#include "notes/NoteInbox.h"
+#include "tests/support/SameBits.h"
 
 #include <gtest/gtest.h>
 

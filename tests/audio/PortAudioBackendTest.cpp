@@ -1,4 +1,4 @@
-#include "PortAudioBackend.h"
+#include "audio/PortAudioBackend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Recording what the stream plays: the tap between the callback and the writer's thread, and the
 // WAV file the writer leaves.
 
-#include "PathRefused.h"
-#include "RecordingTap.h"
-#include "RecordingWriter.h"
-#include "ScratchFolder.h"
+#include "audio/RecordingTap.h"
+#include "audio/RecordingWriter.h"
+#include "files/PathRefused.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

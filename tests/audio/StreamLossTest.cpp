@@ -1,9 +1,9 @@
-#include "AudioStreamControl.h"
-#include "FakeAudioBackend.h"
-#include "RecordingMessageSink.h"
-#include "SignalObjects.h"
-#include "StreamHeartbeat.h"
-#include "StreamWatchdog.h"
+#include "audio/AudioStreamControl.h"
+#include "audio/CallbackState.h"
+#include "audio/StreamWatchdog.h"
+#include "engine/SignalObjects.h"
+#include "tests/support/FakeAudioBackend.h"
+#include "tests/support/RecordingMessageSink.h"
 
 #include <gtest/gtest.h>
 
@@ -306,15 +306,15 @@ TEST_F(StreamLossTest, ALateCallbackOfAGivenUpStreamWritesSilenceAndLeavesTheBlo
 
 TEST_F(StreamLossTest, TheCallbackRendersTheBlockAndCountsItsRuns) {
     control.start(0, params, signals);
-    const auto* heartbeat = static_cast<const StreamHeartbeat*>(backend.opens.back().userData);
+    const auto* state = static_cast<const CallbackState*>(backend.opens.back().userData);
     params.oscAmp[0].store(1.0f);
     params.oscFreq[0].store(440.0f);
-    const std::uint32_t before = heartbeat->runs.load();
+    const std::uint32_t before = state->runs.load();
 
     runCallback();
     runCallback();
 
-    EXPECT_EQ(heartbeat->runs.load(), before + 2);
+    EXPECT_EQ(state->runs.load(), before + 2);
     bool sounds = false;
     for (float sample : buffer)
         sounds = sounds || sample != 0.0f;

@@ -1,10 +1,10 @@
 // The rate a stream plays at: 44100 Hz wherever the device takes it, else the device's own rate,
 // with the voice built for the rate that plays.
-#include "AudioStreamControl.h"
-#include "FakeAudioBackend.h"
-#include "ParameterTable.h"
-#include "RecordingMessageSink.h"
-#include "SignalObjects.h"
+#include "audio/AudioStreamControl.h"
+#include "engine/ParameterTable.h"
+#include "engine/SignalObjects.h"
+#include "tests/support/FakeAudioBackend.h"
+#include "tests/support/RecordingMessageSink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ForwardLine.h"
-#include "WideVectors.h"
+#include "dsp/ForwardLine.h"
+#include "dsp/WideVectors.h"
 
-#include "SameBits.h"
+#include "tests/support/SameBits.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // 2048 / (44100 / frequency), both rounded to float, for every finite float frequency. Runs
 // over all 2^31 non-negative bit patterns (the sign passes through both formulas unchanged),
 // so it is registered only in optimised builds.
-#include "SineOscillator.h"
+#include "dsp/SineOscillator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "InterpolatingBuffer.h"
+#include "dsp/InterpolatingBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "SampleBuffer.h"
+#include "dsp/SampleBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "SineOscillator.h"
+#include "dsp/SineOscillator.h"
 
-#include "SameBits.h"
+#include "tests/support/SameBits.h"
 
 #include <gtest/gtest.h>
 

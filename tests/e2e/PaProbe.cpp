@@ -8,11 +8,11 @@
 //
 // The tests use "rows" to find which row of the window's list holds a device, and the
 // measurements use "latency", since the window does not show the figure.
-#include "AudioStreamControl.h"
-#include "MessageSink.h"
-#include "ParameterTable.h"
-#include "PortAudioBackend.h"
-#include "SignalObjects.h"
+#include "audio/AudioStreamControl.h"
+#include "audio/MessageSink.h"
+#include "audio/PortAudioBackend.h"
+#include "engine/ParameterTable.h"
+#include "engine/SignalObjects.h"
 
 #include <cstdio>
 #include <cstring>

@@ -7,11 +7,11 @@
 // Coordinates are client pixels of the main window. The frame has no menu bar or tool bar (its
 // status bar is at the bottom), so its client area starts at the top-left corner of the window
 // that xdotool moves the mouse in.
-#include "BenchSettings.h"
-#include "LogoPainter.h"
-#include "ParameterTable.h"
-#include "SynthParams.h"
-#include "WindowLayout.h"
+#include "bench/BenchSettings.h"
+#include "engine/ParameterTable.h"
+#include "engine/SynthParams.h"
+#include "tools/logo/LogoPainter.h"
+#include "ui/WindowLayout.h"
 
 #include <cmath>
 #include <cstddef>

@@ -17,8 +17,8 @@ stderr_small() {
     local size
     size=$(e2e_size "$1/synth.log")
     ((size < 100000)) || {
-        e2e_fail "the program wrote $size bytes to standard error; the first lines:"
-        head -c 600 "$1/synth.log" >&2
+        e2e_fail_showing "$(head -c 600 "$1/synth.log")" \
+            "the program wrote $size bytes to standard error; the first lines:"
         return 1
     }
     e2e_log "standard error: $size bytes"
@@ -50,8 +50,8 @@ close_within_two_seconds() {
     }
     local took=$(($(e2e_now_ms) - started))
     ((E2E_STATUS == 0)) || {
-        e2e_fail "the program exited with status $E2E_STATUS; its output:"
-        head -c 2000 "$home/synth.log" >&2
+        e2e_fail_showing "$(head -c 2000 "$home/synth.log")" \
+            "the program exited with status $E2E_STATUS; its output:"
         return 1
     }
     ((took <= 2000)) || {
@@ -222,8 +222,8 @@ case_pipewire_restart() {
     e2e_pids+=("$recorder")
     e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
     e2e_poll 10 0.1 e2e_quiet "$E2E_HELPERS/capture-check" sound "$record" || {
-        e2e_fail "no sound reached PipeWire's sink within 10 s of Start in the new program:"
-        "$E2E_HELPERS/capture-check" sound "$record" >&2 || true
+        e2e_fail_showing "$("$E2E_HELPERS/capture-check" sound "$record" 2>&1 || true)" \
+            "no sound reached PipeWire's sink within 10 s of Start in the new program:"
         return 1
     }
     e2e_stop_process "$recorder"

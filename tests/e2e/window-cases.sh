@@ -198,8 +198,8 @@ case_quiet_launch() {
     launch "$E2E_SYNTH_DIR" ./synth "$home"
     close_and_expect_exit "$home"
     [[ ! -s "$home/synth.log" ]] || {
-        e2e_fail "the launch wrote $(wc -l <"$home/synth.log") lines:"
-        head -n 5 "$home/synth.log" >&2
+        e2e_fail_showing "$(head -n 5 "$home/synth.log")" \
+            "the launch wrote $(wc -l <"$home/synth.log") lines (at most five shown):"
         return 1
     }
     e2e_log "quiet launch: nothing written"
@@ -339,8 +339,8 @@ case_wayland_window() {
         "${wayland_client[@]}" "$E2E_BUILD/tests/ui/ui_tests" --gtest_output="xml:$run/ui.xml" \
             --gtest_filter='TextSize.EveryControlFitsItsTextAndIsClearOfTheOthers:TextSize.TheClientAreaHoldsEveryControlOnEveryWindowSystem:TextSize.AWindowMadeSmallerStillShowsEveryControl' \
             >"$run/ui.log" 2>&1 || {
-            e2e_fail "window tests under weston at scale $scale, text $text:"
-            cat "$run/ui.log" >&2
+            e2e_fail_showing "$(cat "$run/ui.log")" \
+                "window tests under weston at scale $scale, text $text:"
             return 1
         }
         local area factor

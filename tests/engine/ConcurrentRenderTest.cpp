@@ -1,5 +1,5 @@
-#include "ParameterTable.h"
-#include "TestVoice.h"
+#include "engine/ParameterTable.h"
+#include "tests/engine/TestVoice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ReferenceVoice.h"
+#include "tests/engine/ReferenceVoice.h"
 
 #include <gtest/gtest.h>
 

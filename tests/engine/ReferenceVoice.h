@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Envelope.h"
-#include "SineOscillator.h"
-#include "SynthParams.h"
+#include "dsp/Envelope.h"
+#include "dsp/SineOscillator.h"
+#include "engine/SynthParams.h"
 
 #include <array>
 #include <memory>

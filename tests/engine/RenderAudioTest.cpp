@@ -1,6 +1,6 @@
-#include "ReferenceVoice.h"
-#include "RenderVoice.h"
-#include "TestVoice.h"
+#include "engine/RenderVoice.h"
+#include "tests/engine/ReferenceVoice.h"
+#include "tests/engine/TestVoice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "TestVoice.h"
+#include "tests/engine/TestVoice.h"
 
 #include <gtest/gtest.h>
 

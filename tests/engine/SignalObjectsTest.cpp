@@ -1,5 +1,5 @@
-#include "SignalObjects.h"
-#include "ParameterTable.h"
+#include "engine/ParameterTable.h"
+#include "engine/SignalObjects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ParameterTable.h"
-#include "RenderAudio.h"
-#include "SignalObjects.h"
-#include "SynthParams.h"
+#include "audio/RenderAudio.h"
+#include "engine/ParameterTable.h"
+#include "engine/SignalObjects.h"
+#include "engine/SynthParams.h"
 
 #include <gtest/gtest.h>
 

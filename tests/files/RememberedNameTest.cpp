@@ -1,8 +1,8 @@
 // A name kept between runs in the user's configuration, under the rules for files a user has.
 
-#include "RememberedName.h"
-#include "ScratchFolder.h"
-#include "UserConfigFile.h"
+#include "files/RememberedName.h"
+#include "files/UserConfigFile.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The new version of a file, in both its forms: unnamed until complete, and the hidden named
 // file used where unnamed files are not available, which a terminating signal must remove.
 
-#include "ReplacementFile.h"
-#include "ChildSignals.h"
-#include "OutputTarget.h"
-#include "ScratchFolder.h"
-#include "SignalCleanup.h"
+#include "files/OutputTarget.h"
+#include "files/ReplacementFile.h"
+#include "files/SignalCleanup.h"
+#include "tests/support/ChildSignals.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <linux/filter.h>

@@ -1,7 +1,7 @@
 // Reading a small file whole in bounded memory, whatever the path turns out to name.
 
-#include "SmallFile.h"
-#include "ScratchFolder.h"
+#include "files/SmallFile.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

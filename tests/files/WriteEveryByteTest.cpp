@@ -1,6 +1,6 @@
 // Writing every byte of a buffer through partial writes, and stopping when asked.
 
-#include "WriteEveryByte.h"
+#include "files/WriteEveryByte.h"
 
 #include <gtest/gtest.h>
 

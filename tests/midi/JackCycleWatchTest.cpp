@@ -1,5 +1,5 @@
 // The watch that tells a JACK server gone without a word (PipeWire's JACK) from its cycles.
-#include "JackCycleWatch.h"
+#include "midi/JackCycleWatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The byte parser finds every control change a stream carries and nothing else, whatever a
 // controller, cable or driver puts around it.
-#include "MidiByteParser.h"
+#include "midi/MidiByteParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The handoff from the MIDI thread: routing by the published map, only the newest position per
 // slider, learning the next control.
-#include "MidiControlHandoff.h"
+#include "midi/MidiControlHandoff.h"
 
 #include <gtest/gtest.h>
 

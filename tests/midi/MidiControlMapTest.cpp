@@ -1,5 +1,5 @@
 // The default map, learning and forgetting, and the value-to-position rule.
-#include "MidiControlMap.h"
+#include "midi/MidiControlMap.h"
 
 #include <gtest/gtest.h>
 

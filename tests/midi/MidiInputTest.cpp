@@ -1,8 +1,8 @@
 // Where the machine offers no MIDI (no sequencer device, no JACK server, as on the test
 // machines), opening the inputs opens nothing, starts no JACK server and writes nothing to the
 // terminal: the synthesizer starts as it does without MIDI.
-#include "MidiInput.h"
-#include "AudioLibraryChatter.h"
+#include "midi/MidiInput.h"
+#include "process/AudioLibraryChatter.h"
 
 #include <jack/jack.h>
 #include <jack/midiport.h>

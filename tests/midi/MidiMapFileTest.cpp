@@ -1,7 +1,7 @@
 // The map file: its text, its place, reading with bad lines, writing whole with the mode kept,
 // and keeping a file the program could not take in.
-#include "MidiMapFile.h"
-#include "MidiMapText.h"
+#include "midi/MidiMapFile.h"
+#include "midi/MidiMapText.h"
 
 #include <gtest/gtest.h>
 

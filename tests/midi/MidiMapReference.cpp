@@ -1,6 +1,6 @@
-#include "MidiMapReference.h"
+#include "tests/midi/MidiMapReference.h"
 
-#include "MidiControlMap.h"
+#include "midi/MidiControlMap.h"
 
 std::string defaultMidiMapMarkdown() {
     std::string text = "| CC | Setting | Slider |\n|---|---|---|\n";

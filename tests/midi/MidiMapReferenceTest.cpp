@@ -1,7 +1,7 @@
 // The README's default MIDI map is the program's: generated from the parameter table.
-#include "MidiMapReference.h"
-#include "ReadmeBlock.h"
-#include "MidiControlMap.h"
+#include "midi/MidiControlMap.h"
+#include "tests/midi/MidiMapReference.h"
+#include "tests/support/ReadmeBlock.h"
 
 #include <gtest/gtest.h>
 

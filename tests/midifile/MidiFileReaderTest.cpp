@@ -1,8 +1,8 @@
-#include "MidiFileReader.h"
-#include "MidiFileBytes.h"
-#include "MidiFileRefused.h"
-#include "ScratchFolder.h"
-#include "SmallFile.h"
+#include "files/SmallFile.h"
+#include "midifile/MidiFileReader.h"
+#include "midifile/MidiFileRefused.h"
+#include "tests/support/MidiFileBytes.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

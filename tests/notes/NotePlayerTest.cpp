@@ -1,12 +1,12 @@
-#include "NotePlayer.h"
+#include "notes/NotePlayer.h"
 
-#include "BenchSettings.h"
-#include "NoteVoice.h"
-#include "ParameterTable.h"
-#include "RenderVoice.h"
-#include "SameBits.h"
-#include "SignalObjects.h"
-#include "SynthParams.h"
+#include "bench/BenchSettings.h"
+#include "engine/ParameterTable.h"
+#include "engine/RenderVoice.h"
+#include "engine/SignalObjects.h"
+#include "engine/SynthParams.h"
+#include "notes/NoteVoice.h"
+#include "tests/support/SameBits.h"
 
 #include <gtest/gtest.h>
 

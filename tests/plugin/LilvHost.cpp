@@ -1,7 +1,7 @@
-#include "LilvHost.h"
+#include "tests/plugin/LilvHost.h"
 
-#include "BenchSettings.h"
-#include "PluginPorts.h"
+#include "bench/BenchSettings.h"
+#include "plugin/PluginPorts.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "NotePlayer.h"
-#include "ParameterTable.h"
+#include "engine/ParameterTable.h"
+#include "notes/NotePlayer.h"
 
 #include <lilv/lilv.h>
 #include <lv2/urid/urid.h>

@@ -2,8 +2,8 @@
 // unconnected ports, empty blocks, a run before activate, controls that are not numbers or lie
 // far outside their range. The plugin refuses to instantiate, does nothing or writes silence;
 // it never crashes, never writes where it was not asked to and never sends a host a NaN.
-#include "LilvHost.h"
-#include "PluginPorts.h"
+#include "plugin/PluginPorts.h"
+#include "tests/plugin/LilvHost.h"
 
 #include <gtest/gtest.h>
 

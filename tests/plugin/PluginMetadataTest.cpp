@@ -1,9 +1,9 @@
 // The bundle's metadata and the README describe the ports the parameter table has.
-#include "LilvHost.h"
-#include "PluginMetadata.h"
-#include "PluginPorts.h"
-#include "SynthVersion.h"
-#include "VoiceRules.h"
+#include "engine/VoiceRules.h"
+#include "generated/SynthVersion.h"
+#include "plugin/PluginPorts.h"
+#include "tests/plugin/LilvHost.h"
+#include "tools/lv2/PluginMetadata.h"
 
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>

@@ -2,11 +2,11 @@
 // host's blocks, the same samples as the notes player renders in one call and as synth-render
 // --midi renders a file of the same events, in every block length a host uses; the mode input
 // chooses the drone or the notes.
-#include "BenchSettings.h"
-#include "LilvHost.h"
-#include "NotePlayer.h"
-#include "PluginPorts.h"
-#include "ScratchFolder.h"
+#include "bench/BenchSettings.h"
+#include "notes/NotePlayer.h"
+#include "plugin/PluginPorts.h"
+#include "tests/plugin/LilvHost.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The plugin renders, through a host on liblilv, exactly the samples synth-render renders:
 // at its defaults, at the benchmark's rich setting in every block length a host uses, with
 // changes at block boundaries; and at other rates its pitches are right.
-#include "LilvHost.h"
-#include "PluginPorts.h"
+#include "plugin/PluginPorts.h"
+#include "tests/plugin/LilvHost.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Presets and sessions through lilv's state API: an example sound loaded as a preset sounds
 // exactly as synth-render --settings of its file, and a state a host saves and restores sounds
 // the same, bit for bit.
-#include "BenchSettings.h"
-#include "LilvHost.h"
-#include "PluginMetadata.h"
-#include "PluginPorts.h"
+#include "bench/BenchSettings.h"
+#include "plugin/PluginPorts.h"
+#include "tests/plugin/LilvHost.h"
+#include "tools/lv2/PluginMetadata.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 // run() that renders nothing, or less, fails too.
 //
 //   plugin-realtime-host PATH_TO_SHARED_OBJECT
-#include "BenchSettings.h"
-#include "ParameterTable.h"
-#include "PluginPorts.h"
-#include "RenderVoice.h"
-#include "SignalObjects.h"
+#include "bench/BenchSettings.h"
+#include "engine/ParameterTable.h"
+#include "engine/RenderVoice.h"
+#include "engine/SignalObjects.h"
+#include "plugin/PluginPorts.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>

@@ -1,10 +1,10 @@
-#include "VoiceRecovery.h"
+#include "plugin/VoiceRecovery.h"
 
-#include "BenchSettings.h"
-#include "NotePlayer.h"
-#include "RenderVoice.h"
-#include "SignalObjects.h"
-#include "SineOscillator.h"
+#include "bench/BenchSettings.h"
+#include "dsp/SineOscillator.h"
+#include "engine/RenderVoice.h"
+#include "engine/SignalObjects.h"
+#include "notes/NotePlayer.h"
 
 #include <gtest/gtest.h>
 

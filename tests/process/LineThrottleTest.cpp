@@ -1,5 +1,5 @@
-#include "LineThrottle.h"
-#include "TextLines.h"
+#include "process/LineThrottle.h"
+#include "tests/support/TextLines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "StandardErrorFilter.h"
+#include "process/StandardErrorFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Times in a render: whole frames, or seconds with an s at the render's rate.
 
-#include "FrameTime.h"
+#include "sound/FrameTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // On a desktop whose locale writes 0.5 as "0,5" (the window's toolkit sets the process's locale
 // from the desktop), sound files are read and written exactly as anywhere else.
 
-#include "DecimalCommaLocale.h"
-#include "ParameterTable.h"
-#include "Setting.h"
-#include "SoundFileReader.h"
-#include "SoundFileWriter.h"
-#include "ScratchFolder.h"
+#include "engine/ParameterTable.h"
+#include "sound/Setting.h"
+#include "sound/SoundFileReader.h"
+#include "sound/SoundFileWriter.h"
+#include "tests/support/DecimalCommaLocale.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

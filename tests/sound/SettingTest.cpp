@@ -1,7 +1,7 @@
 // How a setting's decimal value becomes the 32-bit float the voice uses.
 
-#include "Setting.h"
-#include "ParameterTable.h"
+#include "engine/ParameterTable.h"
+#include "sound/Setting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Reading a sound file for the window: every setting at frame 0, all or nothing, and every kind
 // of file that is no sound refused with its path, its line and the reason, without waiting.
 
-#include "SoundFileReader.h"
-#include "ParameterTable.h"
-#include "ScratchFolder.h"
+#include "engine/ParameterTable.h"
+#include "sound/SoundFileReader.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

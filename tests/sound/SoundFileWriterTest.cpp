@@ -1,12 +1,12 @@
 // Writing the window's sound: all 34 settings in the shortest form that reads back bit-exact,
 // put in place whole and safely, the way synth-render writes its output.
 
-#include "SoundFileWriter.h"
-#include "TextLines.h"
-#include "ParameterTable.h"
-#include "SoundFileReader.h"
-#include "ScratchFolder.h"
-#include "PathRefused.h"
+#include "engine/ParameterTable.h"
+#include "files/PathRefused.h"
+#include "sound/SoundFileReader.h"
+#include "sound/SoundFileWriter.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/support/TextLines.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,10 +1,10 @@
 // The one reading of a sound's text, which synth-render's --settings, the window and any other
 // reader share: settings with their lines, or every problem with file and line.
 
-#include "SoundText.h"
-#include "ParameterTable.h"
-#include "ScratchFolder.h"
-#include "SoundFileReader.h"
+#include "engine/ParameterTable.h"
+#include "sound/SoundFileReader.h"
+#include "sound/SoundText.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

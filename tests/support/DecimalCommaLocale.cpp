@@ -1,4 +1,4 @@
-#include "DecimalCommaLocale.h"
+#include "tests/support/DecimalCommaLocale.h"
 
 #include <clocale>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "FakeAudioBackend.h"
+#include "tests/support/FakeAudioBackend.h"
 
 FakeAudioBackend::~FakeAudioBackend() {
     std::unique_lock lock(mutex);

@@ -1,4 +1,4 @@
-#include "ReadmeBlock.h"
+#include "tests/support/ReadmeBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageSink.h"
+#include "audio/MessageSink.h"
 
 #include <string>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "AudioStreamControl.h"
-#include "CaptionedBox.h"
-#include "DialogMessageSink.h"
-#include "WxTestEnvironment.h"
+#include "audio/AudioStreamControl.h"
+#include "tests/ui/WxTestEnvironment.h"
+#include "ui/CaptionedBox.h"
+#include "ui/DialogMessageSink.h"
 
 #include <wx/frame.h>
 #include <wx/app.h>

@@ -1,7 +1,7 @@
-#include "ButtonClick.h"
-#include "FrameTest.h"
-#include "MidiSliderControl.h"
-#include "UiWait.h"
+#include "tests/ui/ButtonClick.h"
+#include "tests/ui/FrameTest.h"
+#include "tests/ui/UiWait.h"
+#include "ui/MidiSliderControl.h"
 
 #include <wx/menu.h>
 

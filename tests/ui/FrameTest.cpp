@@ -1,8 +1,8 @@
-#include "FrameTest.h"
+#include "tests/ui/FrameTest.h"
 
-#include "BmpFile.h"
-#include "LogoPainter.h"
-#include "WxTestEnvironment.h"
+#include "tests/ui/WxTestEnvironment.h"
+#include "tools/logo/BmpFile.h"
+#include "tools/logo/LogoPainter.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FakeAudioBackend.h"
-#include "RecordingMessageSink.h"
-#include "SynthFrame.h"
+#include "tests/support/FakeAudioBackend.h"
+#include "tests/support/RecordingMessageSink.h"
+#include "ui/SynthFrame.h"
 
 #include <gtest/gtest.h>
 

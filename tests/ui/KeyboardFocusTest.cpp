@@ -1,5 +1,5 @@
-#include "FrameTest.h"
-#include "UiWait.h"
+#include "tests/ui/FrameTest.h"
+#include "tests/ui/UiWait.h"
 
 #include <wx/uiaction.h>
 

@@ -1,6 +1,6 @@
 // The options synth answers before it opens its window, without a display.
 
-#include "LaunchOptions.h"
+#include "ui/startup/LaunchOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "LaunchSound.h"
-#include "FrameTest.h"
-#include "ParameterTable.h"
-#include "SoundFileActions.h"
+#include "engine/ParameterTable.h"
+#include "tests/ui/FrameTest.h"
+#include "ui/SoundFileActions.h"
+#include "ui/startup/LaunchSound.h"
 
 #include <filesystem>
 #include <fstream>

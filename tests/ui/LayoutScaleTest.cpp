@@ -1,5 +1,5 @@
-#include "LayoutScale.h"
-#include "WindowLayout.h"
+#include "ui/LayoutScale.h"
+#include "ui/WindowLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "BmpFile.h"
-#include "FrameTest.h"
-#include "IconPainter.h"
-#include "LogoPainter.h"
-#include "PngFile.h"
-#include "WxTestEnvironment.h"
+#include "tests/ui/FrameTest.h"
+#include "tests/ui/WxTestEnvironment.h"
+#include "tools/logo/BmpFile.h"
+#include "tools/logo/IconPainter.h"
+#include "tools/logo/LogoPainter.h"
+#include "tools/logo/PngFile.h"
 
 #include <wx/image.h>
 #include <wx/imagpng.h>

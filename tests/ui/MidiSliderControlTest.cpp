@@ -1,11 +1,11 @@
 // MIDI control in the window: control changes handed over from the MIDI thread move the
 // sliders and store their values exactly as a hand on the slider does; learning, forgetting and
 // the saved map.
-#include "ExpectedSliders.h"
-#include "FrameTest.h"
-#include "MidiMapText.h"
-#include "SliderValueText.h"
-#include "UiWait.h"
+#include "midi/MidiMapText.h"
+#include "tests/ui/ExpectedSliders.h"
+#include "tests/ui/FrameTest.h"
+#include "tests/ui/UiWait.h"
+#include "ui/slider/SliderValueText.h"
 
 #include <gtk/gtk.h>
 #include <wx/app.h>

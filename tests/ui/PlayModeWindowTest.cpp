@@ -1,10 +1,10 @@
 // How the window plays, as a user meets it: the drone at start, the first note-on switches to
 // notes and the status bar says so, and the background and slider menus go back to the drone
 // and to notes again; the window's stream plays what the mode says.
-#include "FrameTest.h"
-#include "RenderAudio.h"
-#include "StreamHeartbeat.h"
-#include "UiWait.h"
+#include "audio/CallbackState.h"
+#include "audio/RenderAudio.h"
+#include "tests/ui/FrameTest.h"
+#include "tests/ui/UiWait.h"
 
 #include <gtk/gtk.h>
 #include <wx/app.h>

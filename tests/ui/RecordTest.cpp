@@ -1,8 +1,8 @@
 // "Record" in the window: what the stream's callback plays, into a WAV file.
 
-#include "ButtonClick.h"
-#include "FrameTest.h"
-#include "RecordControl.h"
+#include "tests/ui/ButtonClick.h"
+#include "tests/ui/FrameTest.h"
+#include "ui/RecordControl.h"
 
 #include <wx/accel.h>
 #include <wx/statusbr.h>

@@ -1,6 +1,6 @@
-#include "ExpectedSliders.h"
-#include "FrameTest.h"
-#include "UiWait.h"
+#include "tests/ui/ExpectedSliders.h"
+#include "tests/ui/FrameTest.h"
+#include "tests/ui/UiWait.h"
 
 #include <wx/uiaction.h>
 #include <wx/utils.h>

@@ -1,9 +1,9 @@
-#include "SliderReadout.h"
-#include "AccessibleSlider.h"
-#include "ExpectedSliders.h"
-#include "ExpectedValueTexts.h"
-#include "FrameTest.h"
-#include "NativeSlider.h"
+#include "tests/ui/ExpectedSliders.h"
+#include "tests/ui/ExpectedValueTexts.h"
+#include "tests/ui/FrameTest.h"
+#include "ui/slider/AccessibleSlider.h"
+#include "ui/slider/NativeSlider.h"
+#include "ui/slider/SliderReadout.h"
 
 #include <gtk/gtk.h>
 

@@ -1,7 +1,7 @@
-#include "SliderValueText.h"
-#include "ExpectedSliders.h"
-#include "ExpectedValueTexts.h"
-#include "ParameterTable.h"
+#include "engine/ParameterTable.h"
+#include "tests/ui/ExpectedSliders.h"
+#include "tests/ui/ExpectedValueTexts.h"
+#include "ui/slider/SliderValueText.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // nearest positions and changes a playing sound at once; a save writes the block so that
 // synth-render plays what the window plays; a bad file changes nothing and says why.
 
-#include "SoundFileActions.h"
-#include "ExpectedSliders.h"
-#include "FrameTest.h"
-#include "LaunchFolder.h"
-#include "LaunchOptions.h"
-#include "RenderAudio.h"
-#include "SaveInPlace.h"
+#include "audio/RenderAudio.h"
+#include "tests/ui/ExpectedSliders.h"
+#include "tests/ui/FrameTest.h"
+#include "ui/LaunchFolder.h"
+#include "ui/SaveInPlace.h"
+#include "ui/SoundFileActions.h"
+#include "ui/startup/LaunchOptions.h"
 
 #include <wx/accel.h>
 #include <wx/filedlg.h>

@@ -1,18 +1,51 @@
-#include "FrameTest.h"
-#include "MainWindow.h"
-#include "TitlePick.h"
-#include "TitleRandom.h"
-#include "Titles.h"
+#include "tests/ui/FrameTest.h"
+#include "ui/startup/MainWindow.h"
+#include "ui/startup/TitlePick.h"
+#include "ui/startup/TitleRandom.h"
+#include "ui/startup/Titles.h"
 
+#include <wx/app.h>
 #include <wx/display.h>
 #include <wx/statusbr.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Sends what this process writes on standard error, libraries included, to a file while it
+// lives; text() ends that and gives what was written.
+class StandardErrorCapture {
+  public:
+    StandardErrorCapture() {
+        std::fflush(stderr);
+        ::dup2(::fileno(file), STDERR_FILENO);
+    }
+    ~StandardErrorCapture() { restore(); }
+    std::string text() {
+        restore();
+        std::ifstream written("/proc/self/fd/" + std::to_string(::fileno(file)));
+        return {std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()};
+    }
+
+  private:
+    void restore() {
+        if (saved < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        saved = -1;
+    }
+    std::FILE* file = std::tmpfile();
+    int saved = ::dup(STDERR_FILENO);
+};
 
 // Hands out the given draws in order and counts how many were taken.
 class ScriptedDraws {
@@ -114,6 +147,22 @@ TEST_F(FrameTest, MainWindowHasItsTitleAOneFieldStatusBarWithAGripAndIsCentred) 
     EXPECT_EQ(frame->GetPosition(),
               wxPoint(screen.x + (screen.width - 600) / 2, screen.y + (screen.height - 450) / 2));
     EXPECT_NE(frame->GetPosition(), wxPoint(100, 100));
+}
+
+// Guards against a quiet launch without devices printing "*** BUG ***" on standard error: the
+// window manager may leave the shown window a few pixels wide while the no-device text arrives,
+// and a status bar asking GTK to redraw its field at a negative size makes pixman complain. The
+// text is kept for when the bar has its size.
+TEST_F(FrameTest, TheNoDeviceTextArrivingBeforeTheWindowHasItsSizePrintsNothing) {
+    backend.devices.clear();
+    frame = openMainWindow("Sine of the times", &backend, &sink);
+    wxStatusBar* status = frame->GetStatusBar();
+    // As the window manager's first size leaves it: room for no field.
+    status->SetSize(2, 1);
+    StandardErrorCapture standardError;
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(standardError.text(), "");
+    EXPECT_EQ(status->GetStatusText(0), SynthFrame::noDeviceText);
 }
 
 TEST_F(FrameTest, WithoutTheAudioLibraryTheMainWindowStillShowsItsStatus) {

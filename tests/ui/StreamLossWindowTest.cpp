@@ -1,7 +1,7 @@
-#include "ButtonClick.h"
-#include "FrameTest.h"
-#include "MessageBoxRecorder.h"
-#include "StreamLossMonitor.h"
+#include "tests/ui/ButtonClick.h"
+#include "tests/ui/FrameTest.h"
+#include "tests/ui/MessageBoxRecorder.h"
+#include "ui/StreamLossMonitor.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "ButtonClick.h"
-#include "FrameTest.h"
-#include "MessageBoxRecorder.h"
-#include "RenderAudio.h"
-#include "StreamHeartbeat.h"
+#include "audio/CallbackState.h"
+#include "audio/RenderAudio.h"
+#include "tests/ui/ButtonClick.h"
+#include "tests/ui/FrameTest.h"
+#include "tests/ui/MessageBoxRecorder.h"
 
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -28,7 +28,7 @@ TEST_F(FrameTest, StartPlaysTheDeviceOfTheSelectedRowWithTheFramesBlock) {
     EXPECT_EQ(backend.opens[0].output.device, 3);
     EXPECT_EQ(backend.opens[0].callback, &renderAndCount);
     ASSERT_NE(backend.opens[0].userData, nullptr);
-    EXPECT_EQ(static_cast<const StreamHeartbeat*>(backend.opens[0].userData)->params,
+    EXPECT_EQ(static_cast<const CallbackState*>(backend.opens[0].userData)->params,
               &frame->parameters());
     EXPECT_TRUE(frame->audioControl().audioRunning());
     EXPECT_TRUE(sink.messages.empty());

@@ -1,6 +1,6 @@
-#include "ExpectedSliders.h"
-#include "FrameTest.h"
-#include "MainWindow.h"
+#include "tests/ui/ExpectedSliders.h"
+#include "tests/ui/FrameTest.h"
+#include "ui/startup/MainWindow.h"
 
 #include <wx/statusbr.h>
 

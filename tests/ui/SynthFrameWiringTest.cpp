@@ -1,5 +1,5 @@
-#include "ExpectedSliders.h"
-#include "FrameTest.h"
+#include "tests/ui/ExpectedSliders.h"
+#include "tests/ui/FrameTest.h"
 
 #include <array>
 #include <string>

@@ -1,7 +1,7 @@
-#include "FrameTest.h"
-#include "MainWindow.h"
-#include "UiWait.h"
-#include "WindowLayout.h"
+#include "tests/ui/FrameTest.h"
+#include "tests/ui/UiWait.h"
+#include "ui/WindowLayout.h"
+#include "ui/startup/MainWindow.h"
 
 #include <wx/statusbr.h>
 

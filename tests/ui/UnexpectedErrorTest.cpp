@@ -1,6 +1,6 @@
-#include "UnexpectedError.h"
+#include "ui/UnexpectedError.h"
 
-#include "RecordingMessageSink.h"
+#include "tests/support/RecordingMessageSink.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "WxTestEnvironment.h"
+#include "tests/ui/WxTestEnvironment.h"
 
 #include <wx/app.h>
 #include <wx/init.h>

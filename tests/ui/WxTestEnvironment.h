@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LogCapture.h"
+#include "tests/ui/LogCapture.h"
 
 #include <gtest/gtest.h>
 

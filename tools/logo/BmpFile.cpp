@@ -1,4 +1,4 @@
-#include "BmpFile.h"
+#include "tools/logo/BmpFile.h"
 
 #include <cstdint>
 #include <fstream>

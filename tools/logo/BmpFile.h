@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PixelImage.h"
+#include "tools/logo/PixelImage.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "IconPainter.h"
+#include "tools/logo/IconPainter.h"
 
-#include "LogoPainter.h"
+#include "tools/logo/LogoPainter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PixelImage.h"
+#include "tools/logo/PixelImage.h"
 
 // Draws the application's icon: the logo's panel scaled down into a square, transparent where
 // the panel is not, as desktops show icons on any background.

@@ -1,4 +1,4 @@
-#include "LogoPainter.h"
+#include "tools/logo/LogoPainter.h"
 
 #include <algorithm>
 #include <array>

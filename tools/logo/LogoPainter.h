@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PixelImage.h"
+#include "tools/logo/PixelImage.h"
 
 // Draws the window's logo: a sine voice shaped by the six-segment envelope on a dark panel,
 // with the word "SYNTH" below, sized for the room right of the device list.

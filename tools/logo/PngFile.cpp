@@ -1,4 +1,4 @@
-#include "PngFile.h"
+#include "tools/logo/PngFile.h"
 
 #include <zlib.h>
 

@@ -1,7 +1,7 @@
-#include "BmpFile.h"
-#include "IconPainter.h"
-#include "LogoPainter.h"
-#include "PngFile.h"
+#include "tools/logo/BmpFile.h"
+#include "tools/logo/IconPainter.h"
+#include "tools/logo/LogoPainter.h"
+#include "tools/logo/PngFile.h"
 
 #include <cstdio>
 #include <cstdlib>

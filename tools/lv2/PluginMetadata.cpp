@@ -1,9 +1,9 @@
-#include "PluginMetadata.h"
+#include "tools/lv2/PluginMetadata.h"
 
-#include "PluginPorts.h"
-#include "SoundFileReader.h"
-#include "SynthVersion.h"
-#include "VoiceRules.h"
+#include "engine/VoiceRules.h"
+#include "generated/SynthVersion.h"
+#include "plugin/PluginPorts.h"
+#include "sound/SoundFileReader.h"
 
 #include <charconv>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ParameterTable.h"
+#include "engine/ParameterTable.h"
 
 #include <array>
 #include <string>

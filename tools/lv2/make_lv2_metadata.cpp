@@ -1,7 +1,7 @@
 // make-lv2-metadata: writes the plugin bundle's Turtle files at build time.
 //   make-lv2-metadata BUNDLE_FOLDER SOUND_FILE...   manifest.ttl, the plugin's file, presets.ttl
 //   make-lv2-metadata --ports-markdown              the README's port table, to standard output
-#include "PluginMetadata.h"
+#include "tools/lv2/PluginMetadata.h"
 
 #include <cstdio>
 #include <exception>

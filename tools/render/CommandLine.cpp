@@ -1,15 +1,15 @@
-#include "CommandLine.h"
+#include "tools/render/CommandLine.h"
 
-#include "FrameTime.h"
-#include "MidiFileReader.h"
-#include "MidiFileRefused.h"
-#include "OfflineRenderer.h"
-#include "ParameterTable.h"
-#include "RenderFailure.h"
-#include "SettingsReference.h"
-#include "SmallFile.h"
-#include "SoundFileReader.h"
-#include "SynthVersion.h"
+#include "engine/ParameterTable.h"
+#include "files/SmallFile.h"
+#include "generated/SynthVersion.h"
+#include "midifile/MidiFileReader.h"
+#include "midifile/MidiFileRefused.h"
+#include "sound/FrameTime.h"
+#include "sound/SoundFileReader.h"
+#include "tools/render/OfflineRenderer.h"
+#include "tools/render/RenderFailure.h"
+#include "tools/render/SettingsReference.h"
 
 #include <CLI/CLI.hpp>
 #include <unistd.h>

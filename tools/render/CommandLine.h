@@ -1,10 +1,10 @@
 #pragma once
 
-#include "AudioFormat.h"
-#include "MidiFileEvent.h"
-#include "OutputFormat.h"
-#include "Setting.h"
-#include "WavHeader.h"
+#include "dsp/AudioFormat.h"
+#include "midifile/MidiFileEvent.h"
+#include "sound/Setting.h"
+#include "tools/render/OutputFormat.h"
+#include "tools/render/WavHeader.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
-#include "FlacFileSink.h"
+#include "tools/render/FlacFileSink.h"
 
-#include "AudioFormat.h"
-#include "RenderFailure.h"
-#include "TerminationSignals.h"
+#include "dsp/AudioFormat.h"
+#include "tools/render/RenderFailure.h"
+#include "tools/render/TerminationSignals.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "FrameSink.h"
-#include "OutputTarget.h"
-#include "ReplacementFile.h"
+#include "files/OutputTarget.h"
+#include "files/ReplacementFile.h"
+#include "tools/render/FrameSink.h"
 
 #include <sndfile.h>
 

@@ -1,8 +1,8 @@
-#include "FrameSink.h"
+#include "tools/render/FrameSink.h"
 
-#include "RenderFailure.h"
-#include "TerminationSignals.h"
-#include "WriteEveryByte.h"
+#include "files/WriteEveryByte.h"
+#include "tools/render/RenderFailure.h"
+#include "tools/render/TerminationSignals.h"
 
 #include <cerrno>
 #include <cstring>

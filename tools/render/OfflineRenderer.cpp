@@ -1,8 +1,8 @@
-#include "OfflineRenderer.h"
+#include "tools/render/OfflineRenderer.h"
 
-#include "AudioFormat.h"
-#include "ParameterTable.h"
-#include "RenderVoice.h"
+#include "dsp/AudioFormat.h"
+#include "engine/ParameterTable.h"
+#include "engine/RenderVoice.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "FrameSink.h"
-#include "MidiFileEvent.h"
-#include "NotePlayer.h"
-#include "Setting.h"
-#include "SignalObjects.h"
-#include "SynthParams.h"
+#include "engine/SignalObjects.h"
+#include "engine/SynthParams.h"
+#include "midifile/MidiFileEvent.h"
+#include "notes/NotePlayer.h"
+#include "sound/Setting.h"
+#include "tools/render/FrameSink.h"
 
 #include <cstdint>
 #include <functional>

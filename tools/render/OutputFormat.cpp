@@ -1,6 +1,6 @@
-#include "OutputFormat.h"
+#include "tools/render/OutputFormat.h"
 
-#include "RenderFailure.h"
+#include "tools/render/RenderFailure.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OutputTarget.h"
+#include "files/OutputTarget.h"
 
 #include <string>
 

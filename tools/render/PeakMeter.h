@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AudioFormat.h"
-#include "FrameSink.h"
+#include "dsp/AudioFormat.h"
+#include "tools/render/FrameSink.h"
 
 #include <algorithm>
 #include <bit>

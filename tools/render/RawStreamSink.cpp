@@ -1,8 +1,8 @@
-#include "RawStreamSink.h"
+#include "tools/render/RawStreamSink.h"
 
-#include "AudioFormat.h"
-#include "RenderFailure.h"
-#include "TerminationSignals.h"
+#include "dsp/AudioFormat.h"
+#include "tools/render/RenderFailure.h"
+#include "tools/render/TerminationSignals.h"
 
 #include <bit>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FrameSink.h"
+#include "tools/render/FrameSink.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "RenderFailure.h"
+#include "tools/render/RenderFailure.h"
 
-#include "PathRefused.h"
+#include "files/PathRefused.h"
 
 void throwFailedCall(int error, const std::string& message) {
     if (blamesThePath(error)) throw UsageError(message);

@@ -1,8 +1,8 @@
-#include "RenderWarnings.h"
+#include "tools/render/RenderWarnings.h"
 
-#include "ParameterTable.h"
-#include "SynthParams.h"
-#include "VoiceRules.h"
+#include "engine/ParameterTable.h"
+#include "engine/SynthParams.h"
+#include "engine/VoiceRules.h"
 
 #include <iomanip>
 #include <limits>

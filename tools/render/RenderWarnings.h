@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OutputFormat.h"
-#include "Setting.h"
+#include "sound/Setting.h"
+#include "tools/render/OutputFormat.h"
 
 #include <optional>
 #include <string>

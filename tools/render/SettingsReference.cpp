@@ -1,6 +1,6 @@
-#include "SettingsReference.h"
+#include "tools/render/SettingsReference.h"
 
-#include "ParameterTable.h"
+#include "engine/ParameterTable.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "TerminationSignals.h"
+#include "tools/render/TerminationSignals.h"
 
-#include "SignalCleanup.h"
+#include "files/SignalCleanup.h"
 
 #include <csignal>
 

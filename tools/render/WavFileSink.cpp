@@ -1,8 +1,8 @@
-#include "WavFileSink.h"
+#include "tools/render/WavFileSink.h"
 
-#include "AudioFormat.h"
-#include "FrameSink.h"
-#include "WavHeader.h"
+#include "dsp/AudioFormat.h"
+#include "tools/render/FrameSink.h"
+#include "tools/render/WavHeader.h"
 
 #include <bit>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "WavHeader.h"
+#include "tools/render/WavHeader.h"
 
-#include "AudioFormat.h"
+#include "dsp/AudioFormat.h"
 
 #include <stdexcept>
 #include <string_view>

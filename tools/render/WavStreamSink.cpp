@@ -1,10 +1,10 @@
-#include "WavStreamSink.h"
+#include "tools/render/WavStreamSink.h"
 
-#include "AudioFormat.h"
-#include "FrameSink.h"
-#include "RenderFailure.h"
-#include "TerminationSignals.h"
-#include "WavHeader.h"
+#include "dsp/AudioFormat.h"
+#include "tools/render/FrameSink.h"
+#include "tools/render/RenderFailure.h"
+#include "tools/render/TerminationSignals.h"
+#include "tools/render/WavHeader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

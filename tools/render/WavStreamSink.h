@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FrameSink.h"
-#include "OutputTarget.h"
+#include "files/OutputTarget.h"
+#include "tools/render/FrameSink.h"
 
 #include <cstdint>
 

@@ -1,20 +1,20 @@
 // synth-render: renders the synthesizer's voice, as the drone or playing a MIDI file, to a WAV or
 // FLAC file or to standard output.
 
-#include "CommandLine.h"
-#include "FlacFileSink.h"
-#include "OfflineRenderer.h"
-#include "OutputFormat.h"
-#include "OutputTarget.h"
-#include "PathRefused.h"
-#include "PeakMeter.h"
-#include "ProgressReporter.h"
-#include "RawStreamSink.h"
-#include "RenderFailure.h"
-#include "RenderWarnings.h"
-#include "TerminationSignals.h"
-#include "WavFileSink.h"
-#include "WavStreamSink.h"
+#include "files/OutputTarget.h"
+#include "files/PathRefused.h"
+#include "tools/render/CommandLine.h"
+#include "tools/render/FlacFileSink.h"
+#include "tools/render/OfflineRenderer.h"
+#include "tools/render/OutputFormat.h"
+#include "tools/render/PeakMeter.h"
+#include "tools/render/ProgressReporter.h"
+#include "tools/render/RawStreamSink.h"
+#include "tools/render/RenderFailure.h"
+#include "tools/render/RenderWarnings.h"
+#include "tools/render/TerminationSignals.h"
+#include "tools/render/WavFileSink.h"
+#include "tools/render/WavStreamSink.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
-#include "AccessibleSlider.h"
+#include "ui/slider/AccessibleSlider.h"
 
-#include "NativeSlider.h"
+#include "ui/slider/NativeSlider.h"
 
 #include <wx/slider.h>
 

@@ -1,4 +1,4 @@
-#include "NativeSlider.h"
+#include "ui/slider/NativeSlider.h"
 
 #include <wx/slider.h>
 

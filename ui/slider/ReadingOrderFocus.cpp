@@ -1,4 +1,4 @@
-#include "ReadingOrderFocus.h"
+#include "ui/slider/ReadingOrderFocus.h"
 
 #include <wx/event.h>
 #include <wx/window.h>

@@ -1,8 +1,8 @@
-#include "SliderReadout.h"
+#include "ui/slider/SliderReadout.h"
 
-#include "AccessibleSlider.h"
-#include "NativeSlider.h"
-#include "SliderValueText.h"
+#include "ui/slider/AccessibleSlider.h"
+#include "ui/slider/NativeSlider.h"
+#include "ui/slider/SliderValueText.h"
 
 #include <wx/slider.h>
 #include <wx/stattext.h>

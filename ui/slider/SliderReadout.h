@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RelaxedFloat.h"
+#include "engine/RelaxedFloat.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
-#include "SliderValueText.h"
+#include "ui/slider/SliderValueText.h"
 
-#include "ParameterTable.h"
+#include "engine/ParameterTable.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "LaunchOptions.h"
+#include "ui/startup/LaunchOptions.h"
 
-#include "AudioFormat.h"
-#include "MidiInput.h"
-#include "SynthVersion.h"
+#include "dsp/AudioFormat.h"
+#include "generated/SynthVersion.h"
+#include "midi/MidiInput.h"
 
 #include <CLI/CLI.hpp>
 

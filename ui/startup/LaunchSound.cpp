@@ -1,7 +1,7 @@
-#include "LaunchSound.h"
+#include "ui/startup/LaunchSound.h"
 
-#include "SoundFileActions.h"
-#include "SynthFrame.h"
+#include "ui/SoundFileActions.h"
+#include "ui/SynthFrame.h"
 
 #include <wx/statusbr.h>
 

@@ -1,6 +1,6 @@
-#include "MainWindow.h"
+#include "ui/startup/MainWindow.h"
 
-#include "ClientAreaFloor.h"
+#include "ui/ClientAreaFloor.h"
 
 #include <wx/statusbr.h>
 

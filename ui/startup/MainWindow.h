@@ -1,9 +1,9 @@
 #pragma once
 
-#include "AudioBackend.h"
-#include "MessageSink.h"
-#include "SynthFrame.h"
-#include "SynthVersion.h"
+#include "audio/AudioBackend.h"
+#include "audio/MessageSink.h"
+#include "generated/SynthVersion.h"
+#include "ui/SynthFrame.h"
 
 #include <wx/string.h>
 

@@ -1,14 +1,14 @@
-#include "SynthApp.h"
+#include "ui/startup/SynthApp.h"
 
-#include "DialogMessageSink.h"
-#include "LaunchSound.h"
-#include "MainWindow.h"
-#include "PortAudioBackend.h"
-#include "QuitSignals.h"
-#include "TitlePick.h"
-#include "TitleRandom.h"
-#include "Titles.h"
-#include "UnexpectedError.h"
+#include "audio/PortAudioBackend.h"
+#include "ui/DialogMessageSink.h"
+#include "ui/QuitSignals.h"
+#include "ui/UnexpectedError.h"
+#include "ui/startup/LaunchSound.h"
+#include "ui/startup/MainWindow.h"
+#include "ui/startup/TitlePick.h"
+#include "ui/startup/TitleRandom.h"
+#include "ui/startup/Titles.h"
 
 #include <wx/arrstr.h>
 #include <wx/log.h>

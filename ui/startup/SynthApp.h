@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LaunchOptions.h"
+#include "ui/startup/LaunchOptions.h"
 
 #include <wx/app.h>
 

@@ -1,4 +1,4 @@
-#include "TitlePick.h"
+#include "ui/startup/TitlePick.h"
 
 float titleFraction(const std::function<int()>& draw) {
     constexpr float inverseMaximum = 1.0f / 32767.0f;

@@ -1,4 +1,4 @@
-#include "Titles.h"
+#include "ui/startup/Titles.h"
 
 const std::array<std::string_view, statusTitleCount> statusTitles = {
     "Four sines and a dream",

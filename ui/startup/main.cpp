@@ -1,10 +1,10 @@
-#include "AudioLibraryChatter.h"
-#include "LaunchFolder.h"
-#include "LaunchOptions.h"
-#include "ProgramRestart.h"
-#include "StandardDescriptors.h"
-#include "StandardErrorFilter.h"
-#include "SynthApp.h"
+#include "process/AudioLibraryChatter.h"
+#include "process/ProgramRestart.h"
+#include "process/StandardDescriptors.h"
+#include "process/StandardErrorFilter.h"
+#include "ui/LaunchFolder.h"
+#include "ui/startup/LaunchOptions.h"
+#include "ui/startup/SynthApp.h"
 
 #include <wx/init.h>
 

@@ -2,7 +2,7 @@
 // machine fails (a full disk, an I/O error, a file size limit), at whatever stage it fails, and
 // a file named by --output keeps what it held unless the sound is complete.
 
-#include "RenderTestSupport.h"
+#include "tests/tools/render/RenderTestSupport.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

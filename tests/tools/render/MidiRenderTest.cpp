@@ -1,8 +1,8 @@
 // synth-render --midi run as a user runs it: the notes of a MIDI file, their pitch, how long the
 // render lasts, settings among the notes, and files that are refused.
 
-#include "MidiFileBytes.h"
-#include "RenderTestSupport.h"
+#include "tests/support/MidiFileBytes.h"
+#include "tests/tools/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The formats synth-render writes, chosen by the output's name: WAV that common readers take
 // without a word, FLAC, raw frames; and --frames in seconds.
 
-#include "RenderTestSupport.h"
+#include "tests/tools/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

@@ -3,7 +3,7 @@
 // keeps its mode, bad paths are refused before any frame is rendered, and no signal leaves
 // anything beside the target.
 
-#include "RenderTestSupport.h"
+#include "tests/tools/render/RenderTestSupport.h"
 
 #include <fcntl.h>
 #include <grp.h>

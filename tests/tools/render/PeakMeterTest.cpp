@@ -1,4 +1,4 @@
-#include "PeakMeter.h"
+#include "tools/render/PeakMeter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ProgressReporter.h"
+#include "tools/render/ProgressReporter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "RenderTestSupport.h"
+#include "tests/tools/render/RenderTestSupport.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "RenderFailure.h"
+#include "tools/render/RenderFailure.h"
 
 #include <csignal>
 #include <cstring>

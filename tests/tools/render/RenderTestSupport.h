@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ChildSignals.h"
-#include "CommandLine.h"
-#include "ScratchFolder.h"
+#include "tests/support/ChildSignals.h"
+#include "tests/support/ScratchFolder.h"
+#include "tools/render/CommandLine.h"
 
 #include <filesystem>
 #include <optional>

@@ -2,11 +2,11 @@
 // replaced setting and one for a peak above full scale, none with --quiet, the same samples
 // either way.
 
-#include "ParameterTable.h"
-#include "RenderTestSupport.h"
-#include "ScratchFolder.h"
-#include "SoundFileWriter.h"
-#include "SynthParams.h"
+#include "engine/ParameterTable.h"
+#include "engine/SynthParams.h"
+#include "sound/SoundFileWriter.h"
+#include "tests/support/ScratchFolder.h"
+#include "tests/tools/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 

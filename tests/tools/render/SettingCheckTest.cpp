@@ -1,10 +1,10 @@
 // Settings that synth-render refuses before it renders: names of the old envelope numbering,
 // wrong slider numbers, and frames that the render never reaches.
 
-#include "CommandLine.h"
-#include "ParameterTable.h"
-#include "RenderTestSupport.h"
-#include "Setting.h"
+#include "engine/ParameterTable.h"
+#include "sound/Setting.h"
+#include "tests/tools/render/RenderTestSupport.h"
+#include "tools/render/CommandLine.h"
 
 #include <gtest/gtest.h>
 

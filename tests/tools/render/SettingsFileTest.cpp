@@ -1,12 +1,12 @@
 // Settings files: a sound kept as text, one setting a line, read by --settings before the
 // settings of the command line.
 
-#include "CommandLine.h"
-#include "ParameterTable.h"
-#include "RenderFailure.h"
-#include "RenderTestSupport.h"
-#include "Setting.h"
-#include "SoundFileReader.h"
+#include "engine/ParameterTable.h"
+#include "sound/Setting.h"
+#include "sound/SoundFileReader.h"
+#include "tests/tools/render/RenderTestSupport.h"
+#include "tools/render/CommandLine.h"
+#include "tools/render/RenderFailure.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

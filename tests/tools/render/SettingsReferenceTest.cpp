@@ -1,10 +1,10 @@
 // The settings reference that --help prints and the README carries: every setting with its
 // window label, range, unit, start value and slider, and the notes that say what the ends do.
 
-#include "SettingsReference.h"
-#include "ReadmeBlock.h"
-#include "TextLines.h"
-#include "CommandLine.h"
+#include "tests/support/ReadmeBlock.h"
+#include "tests/support/TextLines.h"
+#include "tools/render/CommandLine.h"
+#include "tools/render/SettingsReference.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // synth-render run as a user runs it: a separate process, its exit status, its standard
 // output and error, and the files it leaves.
 
-#include "ParameterTable.h"
-#include "RenderTestSupport.h"
-#include "RenderVoice.h"
-#include "SignalObjects.h"
+#include "engine/ParameterTable.h"
+#include "engine/RenderVoice.h"
+#include "engine/SignalObjects.h"
+#include "tests/tools/render/RenderTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

@@ -1,7 +1,7 @@
 // pin-sound SYNTH-RENDER SOURCE-DIR: writes the sound pins of every case from the given
 // synth-render, for scripts/pin-sound.
 
-#include "SoundPins.h"
+#include "tests/tools/render/pins/SoundPins.h"
 
 #include <fstream>
 #include <iostream>

@@ -1,7 +1,7 @@
 // The sound of synth-render against its pins: a change of sound anywhere, in dsp/ or above it,
 // fails here with the first frame that changed, unless the pins were written again for it.
 
-#include "SoundPins.h"
+#include "tests/tools/render/pins/SoundPins.h"
 
 #include <gtest/gtest.h>
 

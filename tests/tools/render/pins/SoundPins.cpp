@@ -1,7 +1,7 @@
-#include "SoundPins.h"
+#include "tests/tools/render/pins/SoundPins.h"
 
-#include "BenchSettings.h"
-#include "ParameterTable.h"
+#include "bench/BenchSettings.h"
+#include "engine/ParameterTable.h"
 
 #include <fcntl.h>
 #include <spawn.h>

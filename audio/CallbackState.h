@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Nonblocking.h"
-#include "NoteStream.h"
-#include "RecordingTap.h"
-#include "SynthParams.h"
+#include "audio/NoteStream.h"
+#include "audio/RecordingTap.h"
+#include "dsp/Nonblocking.h"
+#include "engine/SynthParams.h"
 
 #include <portaudio.h>
 
@@ -20,7 +20,7 @@ struct StreamTally {
 // What the stream's callback is handed: the block to render, and a count of the callback's runs
 // that the GUI thread reads to notice a stream whose library has stopped calling it, with what
 // it rendered and the underflows it was told of.
-struct StreamHeartbeat {
+struct CallbackState {
     // The block the callback renders; set before the stream starts.
     SynthParams* params = nullptr;
     // What plays the drone or the notes; without it the callback renders the drone alone. Set
@@ -44,9 +44,9 @@ struct StreamHeartbeat {
     StreamTally tally() const;
 };
 
-// The stream callback: the heartbeat's note stream on its block (renderAudio without one), what
-// it rendered handed to the heartbeat's tap, then relaxed increments of its run count, its frames and, when the library flags an output
-// underflow, its underflows. userData is a StreamHeartbeat.
+// The stream callback: the state's note stream on its block (renderAudio without one), what it
+// rendered handed to the state's tap, then relaxed increments of its run count, its frames and,
+// when the library flags an output underflow, its underflows. userData is a CallbackState.
 int renderAndCount(const void* input, void* output, unsigned long frameCount,
                    const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags statusFlags,
                    void* userData) SYNTH_NONBLOCKING;
