@@ -1,31 +1,29 @@
 #include "audio/JackServerWatch.h"
 
-#include <jack/jack.h>
+#include "jack/JackClient.h"
+
 #include <portaudio.h>
 
 #include <atomic>
 
 namespace {
-// Process-wide, like the library: libjack may call the shutdown callback at any time.
+// Process-wide, like the library: libjack may call the shutdown callback at any time, so the
+// watcher of a server that has gone is never destroyed.
 std::atomic<bool> gone{false};
-jack_client_t* watcher = nullptr;
-
-void onShutdown(void*) {
-    gone.store(true);
-}
+JackClient* watcher = nullptr;
 } // namespace
 
 void JackServerWatch::start() {
     if (watcher != nullptr || Pa_HostApiTypeIdToHostApiIndex(paJACK) < 0) return;
-    jack_status_t status{};
-    watcher = jack_client_open("synth-watch", JackNoStartServer, &status);
-    if (watcher == nullptr) {
+    auto* client = new JackClient([] { gone.store(true); });
+    if (!client->open("synth-watch")) {
         // The server went between PortAudio's join and ours.
+        delete client;
         gone.store(true);
         return;
     }
-    jack_on_shutdown(watcher, &onShutdown, nullptr);
-    if (jack_activate(watcher) != 0) gone.store(true);
+    watcher = client;
+    if (!watcher->activate()) gone.store(true);
 }
 
 bool JackServerWatch::serverGone() {
@@ -35,6 +33,6 @@ bool JackServerWatch::serverGone() {
 void JackServerWatch::stop() {
     // A client of a server that has gone is left alone: closing it would wait on the server.
     if (watcher == nullptr || gone.load()) return;
-    jack_client_close(watcher);
+    delete watcher;
     watcher = nullptr;
 }

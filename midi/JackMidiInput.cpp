@@ -4,32 +4,20 @@
 #include <jack/midiport.h>
 
 JackMidiInput::JackMidiInput(Deliver deliver, Ended ended, NoteInbox* clock)
-    : deliver(std::move(deliver)), onEnded(std::move(ended)), clock(clock) {}
+    : deliver(std::move(deliver)), clock(clock), client(std::move(ended)) {}
 
 JackMidiInput::~JackMidiInput() {
     close();
 }
 
 bool JackMidiInput::open(const char* clientName, const char* portName) {
-    jack_status_t status{};
-    client = jack_client_open(clientName, JackNoStartServer, &status);
-    if (client == nullptr) return false;
-    if (jack_set_process_callback(client, &JackMidiInput::process, this) != 0) {
-        close();
-        return false;
-    }
-    jack_on_info_shutdown(
-        client,
-        [](jack_status_t code, const char* reason, void* self) {
-            JackMidiInput::shutdown(static_cast<int>(code), reason, self);
-        },
-        this);
-    if (jack_activate(client) != 0) {
+    if (!client.open(clientName, &JackMidiInput::process, this)) return false;
+    if (!client.activate()) {
         close();
         return false;
     }
     jack_port_t* registered =
-        jack_port_register(client, portName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+        jack_port_register(client.handle(), portName, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     if (registered == nullptr) {
         close();
         return false;
@@ -40,10 +28,7 @@ bool JackMidiInput::open(const char* clientName, const char* portName) {
 }
 
 void JackMidiInput::close() {
-    if (client == nullptr) return;
-    // Also after the server has gone: the client's own resources are freed only here.
-    jack_client_close(client);
-    client = nullptr;
+    client.close();
     port.store(nullptr, std::memory_order_relaxed);
 }
 
@@ -54,7 +39,7 @@ int JackMidiInput::process(unsigned int frames, void* self) {
     if (port == nullptr) return 0;
     // The frame time this cycle began at, the same for every client of the server: the audio
     // thread places each message as far into its own cycle as it came into this one.
-    const jack_nframes_t cycleStart = jack_last_frame_time(input->client);
+    const jack_nframes_t cycleStart = jack_last_frame_time(input->client.handle());
     void* buffer = jack_port_get_buffer(port, frames);
     const std::uint32_t count = jack_midi_get_event_count(buffer);
     for (std::uint32_t i = 0; i < count; ++i) {
@@ -70,13 +55,7 @@ int JackMidiInput::process(unsigned int frames, void* self) {
     return 0;
 }
 
-void JackMidiInput::shutdown(int, const char*, void* self) {
-    auto* input = static_cast<JackMidiInput*>(self);
-    // Told once: after markEnded() the owner knows, and may be going.
-    if (!input->serverGone.exchange(true, std::memory_order_acq_rel)) input->onEnded();
-}
-
 void JackMidiInput::markEnded() {
     port.store(nullptr, std::memory_order_release);
-    serverGone.store(true, std::memory_order_release);
+    client.markEnded();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jack/JackClient.h"
 #include "midi/MidiByteParser.h"
 #include "notes/NoteInbox.h"
 
@@ -7,14 +8,13 @@
 #include <functional>
 #include <string>
 
-struct _jack_client;
 struct _jack_port;
 
 // One JACK MIDI input port of our own, through libjack directly: every byte of every event goes
 // to the byte parser, so that a system-exclusive message cut off before its end byte is passed
 // over at the next status byte (RtMidi's JACK input gathered it until an end byte came, whatever
-// came between, which silenced all control). Never starts a server. When the server goes away
-// JACK says so on a thread of its own; the port is then dead and only closing is left.
+// came between, which silenced all control). Its client is a JackClient: never starts a server,
+// and when the server goes away the port is dead and only closing is left.
 class JackMidiInput {
   public:
     // Called on JACK's process thread for each channel message, with the server's frame time it
@@ -37,28 +37,25 @@ class JackMidiInput {
     // when JACK numbered the client because the name was taken; empty before.
     const std::string& fullPortName() const { return fullName; }
     // Whether the server this input was opened on has gone.
-    bool ended() const { return serverGone.load(std::memory_order_acquire); }
-    // The server was found gone without JACK saying so (PipeWire's JACK never calls the
-    // shutdown callback): from now on the port is dead, as after the callback, and nothing more
-    // is delivered. The client stays open until the input is destroyed.
+    bool ended() const { return client.ended(); }
+    // The server was found gone without JACK saying so: from now on the port is dead, as after
+    // the shutdown callback, and nothing more is delivered. The client stays open until the
+    // input is destroyed.
     void markEnded();
     // How many process cycles have run since open(); any thread.
     std::uint32_t cycles() const { return cycleCount.load(std::memory_order_relaxed); }
 
   private:
     static int process(unsigned int frames, void* self);
-    static void shutdown(int code, const char* reason, void* self);
     void close();
 
     Deliver deliver;
-    Ended onEnded;
     NoteInbox* clock = nullptr;
-    _jack_client* client = nullptr;
+    JackClient client;
     // Registered after the client is active, so that the port shows only once messages sent
     // to it are read; the process callback reads nothing before.
     std::atomic<_jack_port*> port{nullptr};
     MidiByteParser parser;
-    std::atomic<bool> serverGone{false};
     std::atomic<std::uint32_t> cycleCount{0};
     std::string fullName;
 };

@@ -1,11 +1,11 @@
 #include "midi/MidiInput.h"
 
-#include "midi/JackCycleWatch.h"
+#include "jack/JackCycleWatch.h"
+#include "jack/JackServer.h"
 #include "midi/JackMidiInput.h"
 #include "midi/MidiRoute.h"
 
 #include <alsa/asoundlib.h>
-#include <jack/jack.h>
 #include <rtmidi/RtMidi.h>
 #include <unistd.h>
 
@@ -92,31 +92,6 @@ std::vector<std::string> MidiInput::controllerAddresses() {
     }
     snd_seq_close(seq);
     return addresses;
-}
-
-namespace {
-
-// Asks a running JACK server `question` through a client of its own; false when none runs.
-template <typename Question> bool askJackServer(Question question) {
-    // libjack reports a missing server on stderr unless its error function is replaced, which
-    // is process wide and so the program's choice, made before this is asked.
-    jack_status_t status{};
-    jack_client_t* client = jack_client_open("Brenlow Synth probe", JackNoStartServer, &status);
-    if (client == nullptr) return false;
-    const bool answer = question(client);
-    jack_client_close(client);
-    return answer;
-}
-
-} // namespace
-
-bool jackServerRunning() {
-    return askJackServer([](jack_client_t*) { return true; });
-}
-
-bool jackServerHasPort(const std::string& port) {
-    return askJackServer(
-        [&](jack_client_t* client) { return jack_port_by_name(client, port.c_str()) != nullptr; });
 }
 
 namespace {
@@ -257,7 +232,7 @@ void MidiInput::watch() {
         // without a word (PipeWire). One that still has it only runs no cycles for now.
         if (jackInput && !jackInput->ended() &&
             cycles.stalled(jackInput->cycles(), Clock::now()) &&
-            !jackServerHasPort(jackInput->fullPortName())) {
+            !JackServer::hasPort(jackInput->fullPortName())) {
             jackInput->markEnded();
         }
         const bool stopped = jack.load(std::memory_order_acquire) == JackState::ServerStopped;
@@ -268,14 +243,9 @@ void MidiInput::watch() {
             }
             jack.store(JackState::ServerStopped, std::memory_order_release);
             if (jackChanged) jackChanged();
-            // The client is closed, and a new one looks for a server, only a second later.
-            // libjack's first client open after its server has ended closes and frees every
-            // other client of the process (PortAudio's too) without calling their shutdown
-            // callbacks if these have not run yet; they run on those clients' own threads as the
-            // server closes each one's socket, in the moment ours does, and a search at once
-            // beat them now and then: PortAudio's stream then stayed active for ever. A close
-            // while the client's own threads still end can wait in libjack for good.
-            searchNotBefore = Clock::now() + std::chrono::milliseconds(serverSearchMilliseconds);
+            // The client is closed, and a new one looks for a server, only after the rule's
+            // second.
+            searchNotBefore = Clock::now() + JackServer::settleAfterEnd;
         }
         if (Clock::now() >= searchNotBefore) {
             if (jackInput && jackInput->ended()) closeJack();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/JackClientCloser.h"
+#include "jack/JackClientCloser.h"
 #include "midi/MidiByteParser.h"
 #include "notes/NoteInbox.h"
 
@@ -24,13 +24,12 @@ class RtMidiIn;
 //    (aconnect, a patchbay), plus a connection from every controller present at start-up;
 //  - a JACK MIDI port "Brenlow Synth:midi_in" (see JackMidiInput) whenever a JACK server runs:
 //    none is ever started for it. A helper thread notices a server that stops (JACK's shutdown
-//    callback wakes it; PipeWire's JACK never calls it, so the thread also looks twice a second
+//    callback wakes it; should a library never call it, the thread also looks twice a second
 //    whether the port's cycles still run, and when they have stood still for two seconds asks
 //    the server whether it still has the port) and looks for one about once a second while none
 //    is connected, so that a server started later or started again is joined; after a stop the
 //    old client is closed, on a thread of its own that nobody waits for, and the first look
-//    made, only that second later and once the close has returned, so that the process's other
-//    JACK clients hear of the stop first and the old client's threads have ended.
+//    made, only that second later (JackServer::settleAfterEnd) and once the close has returned.
 // Without a sequencer device and without a JACK server there is nothing to open, and nothing
 // is printed or shown: every RtMidi failure is caught and its messages go to an error callback.
 //
@@ -146,8 +145,3 @@ class MidiInput {
     // RtMidi's own threads are dropped, so that only one thread touches `messages`.
     std::atomic<std::thread::id> openingThread{};
 };
-
-// True when a JACK server answers, asked without starting one and without a word on stderr.
-bool jackServerRunning();
-// True when a JACK server answers, as above, and has a port of the full name `port`.
-bool jackServerHasPort(const std::string& port);

@@ -44,8 +44,9 @@ void DroppingWriter::putLine(std::string_view line) {
 
 void DroppingWriter::catchUp() {
     if (dropped > 0) {
-        held += "[" + std::to_string(dropped) +
-                " lines dropped: standard error was not being read]\n";
+        held += '[';
+        held += std::to_string(dropped);
+        held += " lines dropped: standard error was not being read]\n";
         dropped = 0;
     }
     for (const std::string& line : latest)

@@ -293,8 +293,8 @@ case_midi_flood_48000() {
 
 # Under PipeWire's JACK (pw-jack), PipeWire ends and starts again while the window is idle: the
 # window's MIDI port comes back on the new server, and CC 14 moves Osc1 Amp and back through it.
-# PipeWire's JACK never tells a client that its server went: the MIDI input waited for ever, and
-# the port never came back.
+# PipeWire's JACK (0.3.65) calls only the plain shutdown callback, not the one with a reason that
+# the MIDI input had set: the input waited for ever, and the port never came back.
 case_midi_pipewire_jack_comes_back() {
     local home="$E2E_WORK/pipewire-midi-home" started
     jack_home "$home"

@@ -1,6 +1,7 @@
 // Where the machine offers no MIDI (no sequencer device, no JACK server, as on the test
 // machines), opening the inputs opens nothing, starts no JACK server and writes nothing to the
 // terminal: the synthesizer starts as it does without MIDI.
+#include "jack/JackServer.h"
 #include "midi/MidiInput.h"
 #include "process/AudioLibraryChatter.h"
 
@@ -70,7 +71,7 @@ class PrivateJackServer {
             for (int slot = 0; slot < 4 && pid <= 0 && !hopeless; ++slot) {
                 const std::string name = poolPrefix() + std::to_string(slot);
                 setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
-                if (!jackServerRunning()) start(name, deadline);
+                if (!JackServer::running()) start(name, deadline);
             }
             if (pid > 0 || hopeless || std::chrono::steady_clock::now() >= deadline) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -125,11 +126,11 @@ class PrivateJackServer {
             return;
         }
         int status = 0;
-        while (!jackServerRunning()) {
+        while (!JackServer::running()) {
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 pid = -1;
                 // A server of the same name from a run beside this one makes jackd exit.
-                if (!jackServerRunning())
+                if (!JackServer::running())
                     why = "jackd for " + name + " exited with status " +
                           std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) +
                           " before it took clients";
@@ -203,7 +204,7 @@ TEST(MidiInput, EveryOtherClientHearsOfTheServersEndBeforeTheInputLooksForAnothe
         }
         // The other client is libjack's to free now (closing it could free it twice): its next
         // client open after a server's end does so, if the input's search has not.
-        EXPECT_FALSE(jackServerRunning());
+        EXPECT_FALSE(JackServer::running());
     }
 }
 
@@ -247,7 +248,7 @@ TEST(MidiInput, NoSequencerAndNoJackServerOpensNothingAndSaysNothing) {
         EXPECT_FALSE(input.isOpen());
         EXPECT_TRUE(input.backEnds().empty());
         EXPECT_EQ(input.jackState(), MidiInput::JackState::NoServer);
-        EXPECT_FALSE(jackServerRunning()) << "asking must not have started a server";
+        EXPECT_FALSE(JackServer::running()) << "asking must not have started a server";
     }
     EXPECT_EQ(delivered, 0);
     unsetenv("JACK_DEFAULT_SERVER");

@@ -10,7 +10,7 @@ cd "$root"
 
 # From the bottom. generated/ is the build's own (the version), open to every floor.
 declare -A floor=(
-    [generated]=0 [dsp]=1 [engine]=2 [notes]=3 [files]=4 [sound]=5 [midifile]=5 [process]=6
+    [generated]=0 [dsp]=1 [engine]=2 [notes]=3 [files]=4 [sound]=5 [midifile]=5 [process]=6 [jack]=6
     [audio]=7 [midi]=7 [ui]=8 [plugin]=8 [tools]=9 [bench]=9 [tests]=10)
 
 faults=0
@@ -42,8 +42,8 @@ done | sort -z)
 
 if ((faults > 0)); then
     echo "include-floors.sh: $faults include(s) out of place (floors from the bottom:" \
-        "dsp, engine, notes, files, sound/midifile, process, audio/midi, ui/plugin, tools/bench," \
-        "tests)" >&2
+        "dsp, engine, notes, files, sound/midifile, process/jack, audio/midi, ui/plugin," \
+        "tools/bench, tests)" >&2
     exit 1
 fi
 echo "include-floors.sh: every include names its room and keeps to its floor"

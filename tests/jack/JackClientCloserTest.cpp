@@ -1,6 +1,6 @@
 // Closing a JACK client whose server has gone may never return; the closer runs it where it
 // holds up nobody.
-#include "midi/JackClientCloser.h"
+#include "jack/JackClientCloser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "midi/JackClientCloser.h"
+#include "jack/JackClientCloser.h"
 
 #include <thread>
 #include <utility>

@@ -1,5 +1,5 @@
 // The watch that tells a JACK server gone without a word (PipeWire's JACK) from its cycles.
-#include "midi/JackCycleWatch.h"
+#include "jack/JackCycleWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +28,15 @@ TEST(JackCycleWatch, ReportsCyclesThatStandStillForTheLimitOnceEachTime) {
         const char* what;
         std::vector<Look> looks;
     } table[] = {
-        {"cycles that run", {{0, 0, false}, {500, 20, false}, {2600, 90, false}, {5000, 200, false}}},
+        {"cycles that run",
+         {{0, 0, false}, {500, 20, false}, {2600, 90, false}, {5000, 200, false}}},
         {"a count that starts anywhere", {{0, 4000000000U, false}, {2500, 4000000000U, true}}},
         {"standing still for the limit",
          {{0, 5, false}, {500, 7, false}, {1500, 7, false}, {2499, 7, false}, {2500, 7, true}}},
         {"reported once, again after another limit",
          {{0, 7, false}, {2000, 7, true}, {2500, 7, false}, {3999, 7, false}, {4000, 7, true}}},
-        {"moving again starts afresh", {{0, 7, false}, {1900, 7, false}, {2100, 8, false},
-                                        {4000, 8, false}, {4100, 8, true}}},
+        {"moving again starts afresh",
+         {{0, 7, false}, {1900, 7, false}, {2100, 8, false}, {4000, 8, false}, {4100, 8, true}}},
         {"a count that wraps moves", {{0, 0xFFFFFFFFU, false}, {1500, 0, false}, {3000, 1, false}}},
     };
     for (const auto& row : table) {

@@ -1,4 +1,4 @@
-#include "midi/JackCycleWatch.h"
+#include "jack/JackCycleWatch.h"
 
 void JackCycleWatch::restart(Clock::time_point now) {
     seen = false;

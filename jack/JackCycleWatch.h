@@ -4,8 +4,8 @@
 #include <cstdint>
 
 // Tells from the count of a JACK client's process cycles whether its server has stopped
-// running them: PipeWire's JACK library never calls the shutdown callback when PipeWire ends,
-// so a client of its would otherwise believe itself connected for ever. The count standing
+// running them, for a server that goes without the library calling the shutdown callback: a
+// client would otherwise believe itself connected for ever. The count standing
 // still for `limit` is a stall; it is reported once, and the next report needs another `limit`
 // of standing still.
 class JackCycleWatch {
