@@ -191,6 +191,8 @@ TEST(MidiInput, EveryOtherClientHearsOfTheServersEndBeforeTheInputLooksForAnothe
             ASSERT_TRUE(eventually([&] { return !input.jackPort().empty(); })) << "round " << round;
             // Stands for PortAudio's client. Joined after the input's, it hears of the end after
             // it too, mostly, which widens the race.
+            // A failed open here has come with jackd unable to write to the input's client
+            // (broken pipe) just after it joined: not a slow server, so not tried again.
             jack_status_t status{};
             jack_client_t* other = jack_client_open("other client", JackNoStartServer, &status);
             ASSERT_NE(other, nullptr) << "round " << round << ", status 0x" << std::hex << status;
