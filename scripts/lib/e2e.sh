@@ -17,8 +17,9 @@
     E2E_CAPTURE_DEVICE=e2e_capture
     # The status of a case that cannot run here and says why (e2e_skip).
     E2E_SKIPPED=77
-    # A case whose capture check failed while the JACK recorder saw xruns: the machine's load
-    # may have lost the frames, so scripts/test-e2e runs it once more.
+    # A case whose capture check failed while the JACK recorder saw xruns, or whose program
+    # flagged output underflows while jackd reported a late client: the machine's load may have
+    # lost the frames, so scripts/test-e2e runs it once more.
     E2E_RECORDER_XRUNS=76
 }
 

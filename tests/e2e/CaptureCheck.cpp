@@ -4,6 +4,7 @@
 //   capture-check [--rate N] change CAPTURE RENDER BEFORE_HZ AFTER_HZ
 //   capture-check [--rate N] sound  CAPTURE
 //   capture-check [--rate N] gated  CAPTURE RENDER
+//   capture-check [--rate N] from-sound CAPTURE RENDER
 //   capture-check [--rate N] late-gated CAPTURE RENDER HZ CYCLES
 //   capture-check [--rate N] tone   CAPTURE HZ PEAK SECONDS CYCLES
 //   capture-check [--rate N] stretch CAPTURE RENDER CYCLES
@@ -16,7 +17,8 @@
 // sounds at another pitch. "sound": the capture is audible. "gated": the capture is silence, then
 // one stretch of the render's own frames (at the same place in the stream, wherever the device's
 // priming puts it), then silence again: the render's voice switched on and off while it played.
-// "late-gated": like "gated", but the stretch may be any run of the render's frames, for a
+// "from-sound": like "gated" without the silence at the end: the voice switched on while it
+// played, the capture stopped while it sounded. "late-gated": like "gated", but the stretch may be any run of the render's frames, for a
 // recorder that joined the stream after its start (a JACK client), and it sounds at HZ.
 // "tone": the last SECONDS of the capture are a sine of HZ whose peak is PEAK; the periods
 // across a place where the recorder's frame time jumped are left out of the pitch. "stretch":
@@ -464,6 +466,48 @@ int runGated(const Stereo& capture, const Stereo& render) {
     return 1;
 }
 
+// The capture is silence (the device's priming and a voice not yet sounding), then from its
+// first sounding frame to its very end the render's own frames at the same place in the stream:
+// the render's voice switched on while it played, on a path that loses nothing. Of every priming
+// that lines the first sounding frame up, the one whose match runs furthest counts; a difference
+// is printed as "first-different-render-frame=N", for a caller that finds, one by one, the frames
+// at which settings changed while the capture was made and renders them in.
+int runFromSound(const Stereo& capture, const Stereo& render) {
+    checkChannelsEqual(capture);
+    const std::size_t first = firstSounding(capture);
+    check(first < capture.frames(), "the capture holds sound");
+    if (first >= capture.frames()) return 1;
+    if (render.frames() < capture.frames()) badInput("the render is shorter than the capture");
+    check(capture.frames() - first >= minimumFrames,
+          std::to_string(capture.frames() - first) + " frames from the first sounding one, at least " +
+              std::to_string(minimumFrames));
+    std::size_t bestPriming = 0, bestEnd = first;
+    for (std::size_t priming = 0; priming <= first; ++priming) {
+        std::size_t i = first;
+        while (i < capture.frames() && sameBits(capture.left(i), render.left(i - priming)) &&
+               sameBits(capture.right(i), render.right(i - priming)))
+            ++i;
+        if (i > bestEnd) {
+            bestEnd = i;
+            bestPriming = priming;
+        }
+    }
+    std::printf("priming=%zu\n", bestPriming);
+    if (bestEnd == capture.frames()) {
+        check(true, "every frame from the first sounding one (capture frame " +
+                        std::to_string(first) + ", render frame " +
+                        std::to_string(first - bestPriming) + ") to the end equals the render");
+        return failures == 0 ? 0 : 1;
+    }
+    std::printf("first-different-render-frame=%zu\n", bestEnd - bestPriming);
+    check(false, "every frame from the first sounding one equals the render: captured frame " +
+                     std::to_string(bestEnd) + " is " + describeFrame(capture, bestEnd) +
+                     ", the render's frame " + std::to_string(bestEnd - bestPriming) + " is " +
+                     describeFrame(render, bestEnd - bestPriming) + " (" +
+                     std::to_string(bestEnd - first) + " frames matched)");
+    return 1;
+}
+
 // Render frames [at, at + length) equal capture frames [from, from + length).
 bool sameRun(const Stereo& capture, std::size_t from, const Stereo& render, std::size_t at,
              std::size_t length) {
@@ -783,6 +827,9 @@ int main(int argc, char** argv) {
     if (mode == "gated" && argc == 4) {
         return runGated(readStereo(argv[2]), readStereo(argv[3]));
     }
+    if (mode == "from-sound" && argc == 4) {
+        return runFromSound(readStereo(argv[2]), readStereo(argv[3]));
+    }
     if (mode == "late-gated" && argc == 6) {
         return runLateGated(readStereo(argv[2]), readStereo(argv[3]), std::atof(argv[4]), argv[5]);
     }
@@ -808,6 +855,7 @@ int main(int argc, char** argv) {
                  "       capture-check [--rate N] change CAPTURE RENDER BEFORE_HZ AFTER_HZ\n"
                  "       capture-check [--rate N] sound CAPTURE\n"
                  "       capture-check [--rate N] gated CAPTURE RENDER\n"
+                 "       capture-check [--rate N] from-sound CAPTURE RENDER\n"
                  "       capture-check [--rate N] late-gated CAPTURE RENDER HZ CYCLES\n"
                  "       capture-check [--rate N] tone CAPTURE HZ PEAK SECONDS CYCLES\n"
                  "       capture-check [--rate N] stretch CAPTURE RENDER CYCLES\n"

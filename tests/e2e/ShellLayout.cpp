@@ -118,6 +118,8 @@ int main() {
         "# Written by shell-layout from the window's layout and the benchmark's settings.\n");
     printPoint("E2E_OSC1_AMP", sliderMiddle(sliderOf("oscAmp1")), "Middle of \"Osc1 Amp\".");
     printPoint("E2E_OSC2_AMP", sliderMiddle(sliderOf("oscAmp2")), "Middle of \"Osc2 Amp\".");
+    printPoint("E2E_OSC1_AMP_LEFT", sliderLeftEnd(sliderOf("oscAmp1")),
+               "Left end of \"Osc1 Amp\": a click there focuses it, leaving it at its start, 0.");
     printPoint("E2E_OSC1_FREQ_LEFT", sliderLeftEnd(sliderOf("oscFreq1")),
                "Left end of \"Osc1 Freq\": a click there moves the slider to 0 or leaves it at 0.");
     printPoint("E2E_START_BUTTON", buttonMiddle(layout::startButtonX, layout::startButtonY),

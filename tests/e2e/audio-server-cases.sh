@@ -214,7 +214,11 @@ case_pipewire_restart() {
         return 1
     fi
     # The new program plays on the same row through the server that came back: what reaches
-    # the sink, recorded from its monitor, is sound.
+    # the sink, recorded from its monitor, is what synth-render makes of the sliders' values,
+    # every frame from the first sounding one on. PipeWire's graph is held at the window's rate,
+    # so that nothing on the way resamples (the stream, the sink and the recorder all at 44100 Hz
+    # in float): a frame lost, doubled or changed fails.
+    HOME="$home" pw-metadata -n settings 0 clock.force-rate 44100 >/dev/null
     local record="$E2E_WORK/restart-sink.raw"
     HOME="$home" pw-record --target e2e_null -P '{ stream.capture.sink=true }' --rate 44100 \
         --channels 2 --format f32 - >"$record" 2>"$E2E_WORK/pw-record.log" &
@@ -226,8 +230,14 @@ case_pipewire_restart() {
             "no sound reached PipeWire's sink within 10 s of Start in the new program:"
         return 1
     }
+    sleep 1
     e2e_stop_process "$recorder"
-    "$E2E_HELPERS/capture-check" sound "$record"
+    # Whole frames only: the recorder was ended while it wrote.
+    local frames=$(($(e2e_size "$record") / 8))
+    truncate -s $((frames * 8)) "$record"
+    "$E2E_RENDER" -q -n "$frames" -o - "${E2E_RICH_RENDER[@]}" >"$E2E_WORK/restart-render.raw"
+    "$E2E_HELPERS/capture-check" from-sound "$record" "$E2E_WORK/restart-render.raw"
+    rm -f "$record" "$E2E_WORK/restart-render.raw"
     synth_pid=$new_pid
     only_main_window_visible
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"

@@ -228,11 +228,8 @@ case_midi_flood() {
     e2e_log "every slider stood at the last value sent to it"
     e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
     close_and_expect_exit "$home"
-    # The program's count of its stream's output underflows is shown, not required: under the
-    # flood at 48000 Hz it has reported a few while the recorder saw no xrun, and which side
-    # was late is not known yet.
-    grep '^audio: the stream rendered ' "$home/synth.log"
     e2e_stop_process "$jack_pid"
+    jack_played_without_underflow "$home"
     rm -f "$record" "$record.cycles"
 }
 
@@ -290,6 +287,25 @@ case_midi_flood_48000() {
     case_midi_flood
 }
 
+# The program of HOME $1, launched with SYNTH_AUDIO_DEBUG=1, played through the private JACK
+# server without an output underflow (see played_without_underflow). Through JACK, PortAudio
+# flags one for each xrun the server reports, a cycle in which some client of the graph was late,
+# and jackd names that client in its log: where it named one, the machine's load may have made
+# it late, and the case ends for one more run, saying which; an underflow the server never
+# reported fails.
+jack_played_without_underflow() {
+    played_without_underflow "$1" && return 0
+    local late
+    late=$(sed -n 's/^JackEngine::XRun: client = \(.*\) was not finished.*/\1/p' \
+        "$E2E_WORK/jackd.log" | sort | uniq -c | tr -s ' \n' ' ')
+    if [[ -n "$late" ]]; then
+        printf 'RERUN: output underflows while jackd reported late clients (count, name):%s\n' \
+            "$late"
+        exit "$E2E_RECORDER_XRUNS"
+    fi
+    e2e_fail "output underflows, and jackd reported no late client"
+    return 1
+}
 
 # Under PipeWire's JACK (pw-jack), PipeWire ends and starts again while the window is idle: the
 # window's MIDI port comes back on the new server, and CC 14 moves Osc1 Amp and back through it.

@@ -125,7 +125,7 @@ case_first_sound() {
     launch "$E2E_SYNTH_DIR" ./synth "$home"
     play_a_while "$home" "$capture" first_sound_sliders
     close_and_expect_exit "$home"
-    "$E2E_HELPERS/capture-check" sound "$capture"
+    first_sound_matches_render "$capture"
     rm -f "$capture"
 
     # The offline render as the README writes it, its commands taken from the README itself
@@ -151,12 +151,47 @@ case_first_sound() {
 }
 
 # The README's first sound's sliders, moved while the stream plays: "Osc1 Amp" up, "Osc1 Freq"
-# moved.
+# moved. Each slider is clicked at its left end, which gives it the focus and leaves its value: a
+# click in its middle sets a value of its own, which the check of the capture does not know.
 first_sound_sliders() {
-    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
+    e2e_click "$synth_window" "${E2E_OSC1_AMP_LEFT[@]}"
     e2e_key End
     e2e_click "$synth_window" "${E2E_OSC1_FREQ_LEFT[@]}"
     e2e_key Right Right Right
+}
+
+# The capture $1 of the README's first sound as first_sound_sliders played it: silence until
+# "Osc1 Amp" went up, then the start-up voice at amplitude 1, with "Osc1 Freq" set to 510, 520
+# and 530 Hz by the three Right presses (the slider starts at 50, and the click at its left end
+# gives it the focus without moving it), each from the frame it took effect at. Those frames are found one by one, each one frame before the first frame
+# that differs from the render of the changes found so far (the oscillator's first sample at a
+# new frequency is still read at the old phase); then every frame after the priming must be
+# synth-render's. Guards against frames lost, doubled or changed on the way to the device.
+first_sound_matches_render() {
+    local capture=$1 frames changes=(oscAmp1=1) value out differs
+    local render="$E2E_WORK/first-render.raw"
+    frames=$(($(e2e_size "$capture") / 8))
+    for value in 510 520 530 last; do
+        "$E2E_RENDER" -q -n "$frames" -o - "${changes[@]}" >"$render"
+        if out=$("$E2E_HELPERS/capture-check" from-sound "$capture" "$render"); then
+            [[ $value == last ]] || {
+                e2e_fail "the capture equals the render of ${changes[*]}: \"Osc1 Freq\" never" \
+                    "became $value"
+                return 1
+            }
+            printf '%s\n' "$out"
+            e2e_log "every captured frame is synth-render's of ${changes[*]}"
+            rm -f "$render"
+            return 0
+        fi
+        differs=$(sed -n 's/^first-different-render-frame=//p' <<<"$out")
+        [[ $value != last && -n "$differs" ]] || {
+            printf '%s\n' "$out" >&2
+            e2e_fail "the capture is not synth-render's of ${changes[*]}"
+            return 1
+        }
+        changes+=("oscFreq1=$value@$((differs - 1))")
+    done
 }
 
 # The README's first sound as a file: two seconds, as it says (88200 frames), of 440 Hz

@@ -112,8 +112,11 @@ class PrivateJackServer {
     void start(const std::string& name, std::chrono::steady_clock::time_point deadline) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        // jackd's own log (xruns, clients it gave up on) tells a loaded machine from a fault.
+        if (!AudioLibraryChatter::debugging()) {
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        }
         const char* argv[] = {"jackd", "--no-realtime", "-d",   "dummy", "-r", "44100",
                               "-p",    "256",           nullptr};
         const int spawned = posix_spawnp(&pid, "jackd", &actions, nullptr,
@@ -188,9 +191,11 @@ TEST(MidiInput, EveryOtherClientHearsOfTheServersEndBeforeTheInputLooksForAnothe
             ASSERT_TRUE(eventually([&] { return !input.jackPort().empty(); })) << "round " << round;
             // Stands for PortAudio's client. Joined after the input's, it hears of the end after
             // it too, mostly, which widens the race.
+            // A failed open here has come with jackd unable to write to the input's client
+            // (broken pipe) just after it joined: not a slow server, so not tried again.
             jack_status_t status{};
             jack_client_t* other = jack_client_open("other client", JackNoStartServer, &status);
-            ASSERT_NE(other, nullptr) << "round " << round;
+            ASSERT_NE(other, nullptr) << "round " << round << ", status 0x" << std::hex << status;
             jack_on_shutdown(
                 other, [](void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); },
                 &told[round]);
@@ -289,6 +294,7 @@ class OneCycleSender {
         if (client == nullptr) return;
         out = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
         jack_set_process_callback(client, &OneCycleSender::process, this);
+        jack_set_xrun_callback(client, &OneCycleSender::xrun, this);
         jack_activate(client);
     }
     ~OneCycleSender() {
@@ -298,6 +304,10 @@ class OneCycleSender {
         return client != nullptr && jack_connect(client, jack_port_name(out), port.c_str()) == 0;
     }
     void send() { wanted.store(true); }
+    // Cycles of the server that missed their deadline since the cycle that carried the events
+    // (the server tells of one a cycle later): one may have run the input after the next cycle
+    // began, or left the events behind. Joining and connecting cause some of their own before.
+    int xrunsSinceSent() const { return sent.load() ? xrunCount.load() - xrunsBefore : 0; }
     // The frame time of the cycle that carried the events, once it has run.
     std::optional<std::uint32_t> sentAt() const {
         if (!sent.load()) return std::nullopt;
@@ -309,11 +319,18 @@ class OneCycleSender {
         auto* sender = static_cast<OneCycleSender*>(self);
         void* buffer = jack_port_get_buffer(sender->out, frames);
         jack_midi_clear_buffer(buffer);
-        if (!sender->wanted.exchange(false)) return 0;
+        // A connection is in the graph only from the cycle after the server switched to it,
+        // which a loaded server may put off for a while: events sent before go nowhere.
+        if (jack_port_connected(sender->out) == 0 || !sender->wanted.exchange(false)) return 0;
         for (const Event& event : sender->events)
             jack_midi_event_write(buffer, event.offset, event.bytes.data(), event.bytes.size());
         sender->cycleStart = jack_last_frame_time(sender->client);
+        sender->xrunsBefore = sender->xrunCount.load();
         sender->sent.store(true);
+        return 0;
+    }
+    static int xrun(void* self) {
+        static_cast<OneCycleSender*>(self)->xrunCount.fetch_add(1);
         return 0;
     }
 
@@ -322,7 +339,9 @@ class OneCycleSender {
     jack_port_t* out = nullptr;
     std::atomic<bool> wanted{false};
     std::atomic<bool> sent{false};
+    std::atomic<int> xrunCount{0};
     std::uint32_t cycleStart = 0;
+    int xrunsBefore = 0;
 };
 
 struct Routed {
@@ -331,10 +350,11 @@ struct Routed {
 };
 
 // Sends `events` in one cycle to a fresh input whose sliders claim `claimed`, and collects what
-// reached the notes' inbox and the sliders.
+// reached the notes' inbox and the sliders, and how many of the server's cycles missed their
+// deadline meanwhile.
 Routed routeThroughJack(const std::vector<OneCycleSender::Event>& events,
                         std::optional<ControlChange> claimed, int& began,
-                        std::uint32_t& cycleStart) {
+                        std::uint32_t& cycleStart, int& xruns) {
     Routed routed;
     NoteInbox inbox;
     std::mutex lock;
@@ -352,14 +372,13 @@ Routed routeThroughJack(const std::vector<OneCycleSender::Event>& events,
         EXPECT_TRUE(eventually([&] { return !input.jackPort().empty(); }));
         OneCycleSender sender(events);
         EXPECT_TRUE(sender.connect(input.jackPort()));
-        // A connection takes effect at a cycle's start.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         sender.send();
         EXPECT_TRUE(eventually([&] { return sender.sentAt().has_value(); }));
         cycleStart = sender.sentAt().value_or(0);
         // The input's cycle after it is surely done.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         eventually([&] { return beganCount.load() > 0 || events.empty(); });
+        xruns = sender.xrunsSinceSent();
     }
     for (const QueuedMidiMessage* m = inbox.timed().front(); m != nullptr; m = inbox.timed().front()) {
         routed.notes.push_back(*m);
@@ -407,7 +426,22 @@ TEST(MidiInput, RoutesNotesToTheAudioSideWithTheirFramesAndControlsToTheSliders)
     for (const auto& row : table) {
         int began = 0;
         std::uint32_t cycleStart = 0;
-        const Routed routed = routeThroughJack(events, row.claimed, began, cycleStart);
+        Routed routed;
+        // A server cycle that missed its deadline (an xrun, from a loaded machine) may run the
+        // input after the next cycle began, so that it reads the next cycle's frame time, or
+        // drop the events: only such an exchange is tried again, at most twice, and said so. A
+        // note late or lost without an xrun is the input's fault and fails.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            int xruns = 0;
+            routed = routeThroughJack(events, row.claimed, began, cycleStart, xruns);
+            bool asSent = routed.notes.size() == row.notes.size();
+            for (std::size_t i = 0; asSent && i < row.notes.size(); ++i)
+                asSent = routed.notes[i].frame == cycleStart + row.notes[i].first;
+            if (asSent || xruns == 0) break;
+            std::printf("%s: the server missed %d cycle deadlines while the notes went through; "
+                        "tried again\n",
+                        row.what, xruns);
+        }
         ASSERT_EQ(routed.notes.size(), row.notes.size()) << row.what;
         for (std::size_t i = 0; i < row.notes.size(); ++i) {
             const QueuedMidiMessage& note = routed.notes[i];
