@@ -495,6 +495,6 @@ case_record_while_playing() {
     # The recording began a few seconds after Start: the render runs on far past it.
     "$E2E_RENDER" -q -n $((60 * 44100)) -o - oscAmp1=1 >"$render"
     "$E2E_HELPERS/capture-check" within "$take" "$render"
-    e2e_log "recorded $(soxi -D "$take") s while playing: the render's frames, every one"
+    e2e_log "recorded $(soxi -D "$take" 2>/dev/null) s while playing: the render's frames, every one"
     rm -f "$render"
 }
