@@ -78,6 +78,7 @@ void AudioStreamControl::start(PaDeviceIndex device, SynthParams& params, Signal
 
     callbackState->params = &params;
     callbackState->notes = notes;
+    callbackState->tap = recordingTap;
     PaStream* opened = nullptr;
     double rate = sampleRate;
     const PaError openCode = openAtDeviceRate(&opened, output, info, rate);

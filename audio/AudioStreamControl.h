@@ -5,6 +5,7 @@
 #include "audio/MessageSink.h"
 #include "audio/NoteStream.h"
 #include "audio/OutputDevice.h"
+#include "audio/RecordingTap.h"
 #include "audio/StreamWatchdog.h"
 #include "dsp/AudioFormat.h"
 #include "engine/SignalObjects.h"
@@ -116,6 +117,10 @@ class AudioStreamControl {
     // once a stream is lost: the process is ending, and those calls would never return.
     void shutdown();
 
+    // The tap that every stream from the next start on hands what it plays to; null for none.
+    // tap must outlive every stream.
+    void recordInto(RecordingTap* tap) { recordingTap = tap; }
+
     // Called on the caller's thread when a stream is found lost, and at every Start after that;
     // also at a Start or refresh that a JACK server which went or refused makes impossible
     // (lossCause() says which). Without a handler those two are reported as messages.
@@ -190,6 +195,7 @@ class AudioStreamControl {
     // freed then, since that stream's callback may still come at any time.
     std::unique_ptr<CallbackState> callbackState = std::make_unique<CallbackState>();
     StreamWatchdog watchdog;
+    RecordingTap* recordingTap = nullptr;
     std::function<void()> lossHandler;
     std::function<void(const StreamTally&)> endHandler;
     LossCause cause = LossCause::StreamStopped;

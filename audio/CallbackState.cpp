@@ -20,6 +20,7 @@ int renderAndCount(const void* input, void* output, unsigned long frameCount,
     } else {
         result = renderAudio(input, output, frameCount, timeInfo, statusFlags, state->params);
     }
+    if (state->tap != nullptr) state->tap->capture(static_cast<const float*>(output), frameCount);
     state->runs.fetch_add(1, std::memory_order_relaxed);
     state->frames.fetch_add(frameCount, std::memory_order_relaxed);
     if ((statusFlags & paOutputUnderflow) != 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/NoteStream.h"
+#include "audio/RecordingTap.h"
 #include "dsp/Nonblocking.h"
 #include "engine/SynthParams.h"
 
@@ -25,6 +26,9 @@ struct CallbackState {
     // What plays the drone or the notes; without it the callback renders the drone alone. Set
     // before the stream starts.
     NoteStream* notes = nullptr;
+    // Where a recording takes what the callback plays; none when nothing can record. Set before
+    // the stream starts.
+    RecordingTap* tap = nullptr;
     // Callback runs so far; wraps around, only changes matter.
     std::atomic<std::uint32_t> runs{0};
     // Set once the stream is given up: a callback that still comes writes silence and leaves
@@ -40,9 +44,9 @@ struct CallbackState {
     StreamTally tally() const;
 };
 
-// The stream callback: the state's note stream on its block (renderAudio without one), then
-// relaxed increments of its run count, its frames and, when the library flags an output
-// underflow, its underflows. userData is a CallbackState.
+// The stream callback: the state's note stream on its block (renderAudio without one), what it
+// rendered handed to the state's tap, then relaxed increments of its run count, its frames and,
+// when the library flags an output underflow, its underflows. userData is a CallbackState.
 int renderAndCount(const void* input, void* output, unsigned long frameCount,
                    const PaStreamCallbackTimeInfo* timeInfo, PaStreamCallbackFlags statusFlags,
                    void* userData) SYNTH_NONBLOCKING;

@@ -69,12 +69,11 @@ SoundFileActions::SoundFileActions(wxFrame& frame, SynthParams& params,
     : frame(frame), params(params), sliders(sliders), messages(messages),
       baseTitle(frame.GetTitle()), examples(exampleSoundFolders()) {
     remember();
-    wxAcceleratorEntry keys[] = {
+    addKeys({
         {wxACCEL_CTRL, 'O', wxID_OPEN},
         {wxACCEL_CTRL, 'S', wxID_SAVE},
         {wxACCEL_CTRL | wxACCEL_SHIFT, 'S', wxID_SAVEAS},
-    };
-    frame.SetAcceleratorTable(wxAcceleratorTable(std::size(keys), keys));
+    });
     frame.Bind(wxEVT_MENU, &SoundFileActions::onMenu, this, wxID_OPEN);
     frame.Bind(wxEVT_MENU, &SoundFileActions::onMenu, this, wxID_SAVE);
     frame.Bind(wxEVT_MENU, &SoundFileActions::onMenu, this, wxID_SAVEAS);
@@ -88,6 +87,11 @@ SoundFileActions::~SoundFileActions() {
     frame.Unbind(wxEVT_MENU, &SoundFileActions::onMenu, this, wxID_SAVEAS);
     frame.Unbind(wxEVT_CONTEXT_MENU, &SoundFileActions::onContextMenu, this);
     frame.Unbind(wxEVT_IDLE, &SoundFileActions::onIdle, this);
+}
+
+void SoundFileActions::addKeys(const std::vector<wxAcceleratorEntry>& more) {
+    keys.insert(keys.end(), more.begin(), more.end());
+    frame.SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
 }
 
 void SoundFileActions::remember() {

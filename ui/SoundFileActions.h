@@ -4,6 +4,7 @@
 #include "engine/ParameterTable.h"
 #include "engine/SynthParams.h"
 
+#include <wx/accel.h>
 #include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -63,6 +64,10 @@ class SoundFileActions : public wxEvtHandler {
     // Text of the status bar after a save to a file named name.
     static wxString savedText(const std::string& name) { return "Saved " + wxString::FromUTF8(name); }
 
+    // Keys that others add beside Ctrl+O, Ctrl+S and Ctrl+Shift+S; each sends a menu event with
+    // its command to the window.
+    void addKeys(const std::vector<wxAcceleratorEntry>& more);
+
     // Items that others add below the three of the background menu; their choice reaches the
     // frame as a menu event.
     void addMenuItems(std::function<void(wxMenu&)> items) { moreItems = std::move(items); }
@@ -98,4 +103,5 @@ class SoundFileActions : public wxEvtHandler {
     const wxString baseTitle;
     std::array<float, parameterCount> remembered{};
     std::vector<std::string> examples;
+    std::vector<wxAcceleratorEntry> keys;
 };

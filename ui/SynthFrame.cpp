@@ -112,7 +112,13 @@ SynthFrame::SynthFrame(const wxString& title, int x, int y, int width, int heigh
     // Only the program's own frame (no services passed in) listens to the machine's MIDI.
     playMode = std::make_unique<PlayModeControl>(*this, noteInbox);
     const auto playModeItems = [this](wxMenu& menu) { playMode->appendItems(menu); };
-    soundFileActions->addMenuItems(playModeItems);
+    recorder = std::make_unique<RecordControl>(*this, audio, messageSink);
+    soundFileActions->addKeys({{wxACCEL_CTRL, 'R', RecordControl::itemId()}});
+    soundFileActions->addMenuItems([this](wxMenu& menu) {
+        recorder->appendItem(menu);
+        menu.AppendSeparator();
+        playMode->appendItems(menu);
+    });
     midi = std::make_unique<MidiSliderControl>(*this, sliders, messageSink,
                                                MidiMapFile::defaultPath(), audioBackend == nullptr);
     // Before the inputs open, which the event loop's first turn does.
@@ -133,6 +139,8 @@ SynthFrame::~SynthFrame() {
     lossMonitor.reset();
     // The stream must be stopped before the objects it renders go away.
     audio.shutdown();
+    // No callback comes any more: what the recording has is put in its file.
+    recorder.reset();
     signals.destroy(params);
     logoBitmap.reset();
     logoImage.reset();
@@ -336,6 +344,7 @@ void SynthFrame::OnStartAudio(wxCommandEvent&) {
 
 void SynthFrame::OnStopAudio(wxCommandEvent&) {
     audio.stop();
+    if (recorder) recorder->streamStopped();
     showPlayingRate(wxNOT_FOUND);
     if (lossMonitor) lossMonitor->follow();
     if (refreshAfterStop) refreshDevices();

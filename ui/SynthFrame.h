@@ -13,6 +13,7 @@
 #include "ui/LayoutScale.h"
 #include "ui/MidiSliderControl.h"
 #include "ui/PlayModeControl.h"
+#include "ui/RecordControl.h"
 #include "ui/SoundFileActions.h"
 
 #include <wx/bitmap.h>
@@ -151,6 +152,8 @@ class SynthFrame : public wxFrame {
     SoundFileActions* soundFiles() const { return soundFileActions.get(); }
     // MIDI control of the sliders, or null when the window has no sliders.
     MidiSliderControl* midiControl() const { return midi.get(); }
+    // Recording what plays, or null when the window has no sliders.
+    RecordControl* recordControl() const { return recorder.get(); }
     // How the window plays (drone or notes), or null when the window has no sliders.
     PlayModeControl* playModeControl() const { return playMode.get(); }
     // Where the MIDI inputs leave notes for the stream.
@@ -211,6 +214,8 @@ class SynthFrame : public wxFrame {
     std::array<wxStaticText*, parameterCount> labels{};
     std::unique_ptr<SoundFileActions> soundFileActions;
     std::unique_ptr<PlayModeControl> playMode;
+    // Ends its recording before the stream control and the window go.
+    std::unique_ptr<RecordControl> recorder;
     // Destroyed before the sliders: it closes the MIDI inputs that move them.
     std::unique_ptr<MidiSliderControl> midi;
 

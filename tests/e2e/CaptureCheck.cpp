@@ -9,8 +9,10 @@
 //   capture-check [--rate N] tone   CAPTURE HZ PEAK SECONDS CYCLES
 //   capture-check [--rate N] stretch CAPTURE RENDER CYCLES
 //   capture-check [--rate N] notes  CAPTURE RENDER CYCLES FROM
+//   capture-check [--rate N] within CAPTURE RENDER
 //
-// Both files are raw interleaved little-endian float32 stereo. "match": every captured frame
+// Both files are raw interleaved little-endian float32 stereo, or a CAPTURE may be a WAV file of
+// such samples (its data chunk is read as it is). "match": every captured frame
 // equals the render. "change": the capture equals the render up to some frame and from there on
 // sounds at another pitch. "sound": the capture is audible. "gated": the capture is silence, then
 // one stretch of the render's own frames (at the same place in the stream, wherever the device's
@@ -37,6 +39,8 @@
 // unbroken is fine (the server skipped the cycle for every client). They print each run and
 // what was left out; a frame no run explains fails. Every mode with a log prints the xruns the
 // recorder saw as "recorder-xruns=N", for a run to tell the machine's load from the product.
+// "within": every frame of the capture, from its first, is the render's, in one unbroken stretch
+// from wherever in the render it begins (a recording made while the window played).
 // --rate gives the frames per second both files were made at (44100 unless given), for pitches
 // and durations. Prints what it found; exits 1 when a check fails, 2 on bad input.
 #include <algorithm>
@@ -74,10 +78,57 @@ struct Stereo {
     std::exit(2);
 }
 
+// A WAV file's little-endian 32-bit field at `at`.
+std::uint32_t wavField(const std::vector<char>& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 4; i-- > 0;)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// The samples of a WAV file of 32-bit float stereo frames: its data chunk as it is.
+Stereo readWavStereo(const char* path, const std::vector<char>& bytes) {
+    const auto bad = [path](const std::string& why) { badInput(std::string(path) + ": " + why); };
+    if (bytes.size() < 12 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) bad("not a WAV file");
+    bool floatStereo = false;
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::size_t size = wavField(bytes, at + 4);
+        if (at + 8 + size > bytes.size()) bad("a chunk runs past the end");
+        if (std::memcmp(bytes.data() + at, "fmt ", 4) == 0 && size >= 16) {
+            const unsigned tag = static_cast<unsigned char>(bytes[at + 8]) |
+                                 (static_cast<unsigned char>(bytes[at + 9]) << 8);
+            const unsigned channels = static_cast<unsigned char>(bytes[at + 10]);
+            const unsigned bits = static_cast<unsigned char>(bytes[at + 22]);
+            floatStereo = (tag == 3 || tag == 0xFFFE) && channels == 2 && bits == 32;
+        }
+        if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
+            if (!floatStereo) bad("not 32-bit float stereo before its data");
+            if (size % (2 * sizeof(float)) != 0) bad("the data holds no whole frames");
+            Stereo s;
+            s.samples.resize(size / sizeof(float));
+            std::memcpy(s.samples.data(), bytes.data() + at + 8, size);
+            return s;
+        }
+        at += 8 + size + (size & 1);
+    }
+    bad("no data chunk");
+    return {};
+}
+
 Stereo readStereo(const char* path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) badInput(std::string("cannot read ") + path);
     const auto bytes = static_cast<std::size_t>(in.tellg());
+    char magic[4] = {};
+    in.seekg(0);
+    if (bytes >= 4 && in.read(magic, 4) && std::memcmp(magic, "RIFF", 4) == 0) {
+        std::vector<char> whole(bytes);
+        in.seekg(0);
+        in.read(whole.data(), static_cast<std::streamsize>(bytes));
+        if (!in) badInput(std::string("short read from ") + path);
+        return readWavStereo(path, whole);
+    }
+    in.clear();
     if (bytes % (2 * sizeof(float)) != 0) {
         badInput(std::string(path) + " does not hold whole stereo float frames");
     }
@@ -679,6 +730,36 @@ int runStretch(const Stereo& capture, const Stereo& render, const char* logPath)
     return failures == 0 ? 0 : 1;
 }
 
+int runWithin(const Stereo& capture, const Stereo& render) {
+    checkChannelsEqual(capture);
+    check(capture.frames() >= minimumFrames, std::to_string(capture.frames()) +
+                                                 " frames (at least " +
+                                                 std::to_string(minimumFrames) + ")");
+    // Where the capture begins in the render: the first place where the next minimumFrames
+    // frames agree, so that a passing look-alike cannot pass for it.
+    const std::size_t probe = std::min(capture.frames(), minimumFrames);
+    const std::size_t offset = findRun(capture, 0, render, 0, probe);
+    if (offset == render.frames()) {
+        check(false, "the capture's first " + std::to_string(probe) +
+                         " frames are a stretch of the render");
+        return 1;
+    }
+    if (render.frames() - offset < capture.frames()) badInput("the render is shorter than needed");
+    std::printf("the capture starts at the render's frame %zu\n", offset);
+    std::size_t diff = 0;
+    while (diff < capture.frames() && sameBits(capture.left(diff), render.left(offset + diff)) &&
+           sameBits(capture.right(diff), render.right(offset + diff)))
+        ++diff;
+    std::string what = "every frame of the capture is the render's from there on";
+    if (diff != capture.frames()) {
+        what += ": frame " + std::to_string(diff) + " is " + describeFrame(capture, diff) +
+                ", the render's frame " + std::to_string(offset + diff) + " is " +
+                describeFrame(render, offset + diff);
+    }
+    check(diff == capture.frames(), what);
+    return failures == 0 ? 0 : 1;
+}
+
 int runNotes(const Stereo& capture, const Stereo& render, const char* logPath, std::size_t from) {
     const CycleLog log = readCycles(logPath, capture.frames());
     checkChannelsEqual(capture);
@@ -763,6 +844,9 @@ int main(int argc, char** argv) {
         return runNotes(readStereo(argv[2]), readStereo(argv[3]), argv[4],
                         static_cast<std::size_t>(std::strtoull(argv[5], nullptr, 10)));
     }
+    if (mode == "within" && argc == 4) {
+        return runWithin(readStereo(argv[2]), readStereo(argv[3]));
+    }
     if (mode == "sound" && argc == 3) {
         return runSound(readStereo(argv[2]));
     }
@@ -774,6 +858,7 @@ int main(int argc, char** argv) {
                  "       capture-check [--rate N] from-sound CAPTURE RENDER\n"
                  "       capture-check [--rate N] late-gated CAPTURE RENDER HZ CYCLES\n"
                  "       capture-check [--rate N] tone CAPTURE HZ PEAK SECONDS CYCLES\n"
-                 "       capture-check [--rate N] stretch CAPTURE RENDER CYCLES\n");
+                 "       capture-check [--rate N] stretch CAPTURE RENDER CYCLES\n"
+                 "       capture-check [--rate N] within CAPTURE RENDER\n");
     return 2;
 }

@@ -66,4 +66,5 @@ E2E_CASES=(
     case_quit_signal_with_the_restart_box_open
     case_start_after_the_jack_server_restarted
     case_a_jack_server_started_later_is_offered
+    case_record_while_playing
 )

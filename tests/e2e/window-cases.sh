@@ -437,3 +437,64 @@ case_wayland_window() {
         e2e_stop_process "$weston_pid"
     done
 }
+
+# Ctrl+R while the window plays through a device paced in real time (a PulseAudio null sink)
+# asks for a WAV file and records to it; Ctrl+R again ends the recording. The file is 32-bit
+# float stereo at the stream's 44100 Hz, and every frame of it, from the first, is the offline
+# render of the same voice in one unbroken stretch: what the callback played, sample for sample,
+# none lost or twice. Stop Audio then plays on no more, and a Record with nothing playing asks
+# for no file.
+case_record_while_playing() {
+    local home="$E2E_WORK/record-home" folder="$E2E_WORK/record" chooser
+    local take="$E2E_WORK/record/take.wav" render="$E2E_WORK/record/render.raw"
+    mkdir -p "$home" "$folder"
+    e2e_start_pulse "$E2E_WORK" "$home"
+    SYNTH_AUDIO_DEBUG=1 launch "$E2E_SYNTH_DIR" ./synth "$home"
+    e2e_click "$synth_window" "${E2E_OSC1_AMP[@]}"
+    e2e_key End
+    select_device_row "$home" pulse
+    e2e_click "$synth_window" "${E2E_START_BUTTON[@]}"
+    e2e_poll 10 0.05 pulse_streams_running "$home" 1 || {
+        e2e_fail "no stream of the program runs in PulseAudio after Start"
+        return 1
+    }
+    e2e_activate "$synth_window"
+    e2e_key ctrl+r
+    chooser=$(e2e_wait_window '^Record to WAV$' 10) || {
+        e2e_fail "Ctrl+R while playing showed no \"Record to WAV\" chooser"
+        return 1
+    }
+    e2e_activate "$chooser"
+    e2e_key ctrl+a
+    xdotool type --delay 5 "$take"
+    e2e_key Return
+    e2e_wait_unmapped "$chooser" 10
+    sleep 3
+    e2e_activate "$synth_window"
+    e2e_key ctrl+r
+    e2e_poll 10 0.1 test -s "$take" || {
+        e2e_fail "no recording in $take 10 s after the second Ctrl+R"
+        return 1
+    }
+    e2e_click "$synth_window" "${E2E_STOP_BUTTON[@]}"
+    e2e_key ctrl+r
+    sleep 0.5
+    only_main_window_visible
+    close_and_expect_exit "$home"
+    # What the stream rendered in all: a stream far behind real time (a machine too busy for
+    # PulseAudio) records too little to compare.
+    e2e_log "$(grep '^audio: the stream rendered' "$home/synth.log" || true)"
+
+    # libsndfile's float WAV has the 16-byte format chunk, which sox warns of; it reads it whole.
+    local format flag
+    format=$(for flag in t r c b e; do soxi "-$flag" "$take" 2>/dev/null; done | tr '\n' ' ')
+    [[ "$format" == "wav 44100 2 32 Floating Point PCM " ]] || {
+        e2e_fail "the recording is \"$format\", not 32-bit float stereo WAV at 44100 Hz"
+        return 1
+    }
+    # The recording began a few seconds after Start: the render runs on far past it.
+    "$E2E_RENDER" -q -n $((60 * 44100)) -o - oscAmp1=1 >"$render"
+    "$E2E_HELPERS/capture-check" within "$take" "$render"
+    e2e_log "recorded $(soxi -D "$take" 2>/dev/null) s while playing: the render's frames, every one"
+    rm -f "$render"
+}

@@ -191,18 +191,10 @@ TEST(MidiInput, EveryOtherClientHearsOfTheServersEndBeforeTheInputLooksForAnothe
             ASSERT_TRUE(eventually([&] { return !input.jackPort().empty(); })) << "round " << round;
             // Stands for PortAudio's client. Joined after the input's, it hears of the end after
             // it too, mostly, which widens the race.
-            // Its open is not what is tried here: one that a loaded server failed to answer in
-            // time (a failure, the server still running) is tried again, at most twice, and
-            // said so; any other failure, or a third, fails.
+            // A failed open here has come with jackd unable to write to the input's client
+            // (broken pipe) just after it joined: not a slow server, so not tried again.
             jack_status_t status{};
-            jack_client_t* other = nullptr;
-            for (int attempt = 0; attempt < 3 && other == nullptr; ++attempt) {
-                other = jack_client_open("other client", JackNoStartServer, &status);
-                if (other != nullptr || !(status & JackFailure) || !JackServer::running()) break;
-                std::printf("round %d: the running server failed to open a client (status "
-                            "0x%x); tried again\n",
-                            round, static_cast<unsigned>(status));
-            }
+            jack_client_t* other = jack_client_open("other client", JackNoStartServer, &status);
             ASSERT_NE(other, nullptr) << "round " << round << ", status 0x" << std::hex << status;
             jack_on_shutdown(
                 other, [](void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); },

@@ -60,7 +60,9 @@ declare -A owner=()
 while read -r path packages; do
     owner["$path"]=$packages
 done < <(package_owners "${used[@]}")
-closure=$(package_closure "${run_list[@]}")
+# A set, looked up without a process per file.
+declare -A in_closure=()
+while read -r p; do in_closure["$p"]=1; done < <(package_closure "${run_list[@]}")
 
 unowned=()
 outside=()
@@ -72,7 +74,7 @@ for path in "${used[@]}"; do
     fi
     covered=0
     for p in $packages; do
-        grep -qx -- "$p" <<<"$closure" && covered=1
+        [[ -z ${in_closure[$p]:-} ]] || covered=1
     done
     ((covered)) || outside+=("$path ($packages)")
 done
