@@ -196,16 +196,23 @@ only_main_window_visible() {
 # Closes the window through the window manager; the program must exit with status 0.
 close_and_expect_exit() {
     e2e_close_window "$synth_window"
-    e2e_wait_exit "$synth_pid" 10 || {
-        e2e_fail "the program still runs 10 s after its window was closed"
+    expect_clean_exit 10 "after its window was closed" "$1"
+    e2e_log "the program exited with status 0 after the close"
+}
+
+# The program ($synth_pid) ends within $1 s, $2 (what it ends after: "after Restart"), with
+# status 0; else fails, showing the start of its output from its HOME $3.
+expect_clean_exit() {
+    local seconds=$1 after=$2 home=$3
+    e2e_wait_exit "$synth_pid" "$seconds" || {
+        e2e_fail "the program still runs $seconds s $after"
         return 1
     }
     ((E2E_STATUS == 0)) || {
-        e2e_fail_showing "$(cat "$1/synth.log")" \
-            "the program exited with status $E2E_STATUS; its output:"
+        e2e_fail_showing "$(head -c 2000 "$home/synth.log")" \
+            "$after the program exited with status $E2E_STATUS; its output:"
         return 1
     }
-    e2e_log "the program exited with status 0 after the close"
 }
 
 # Waits up to 10 s until file $1 exists and holds a line $2.

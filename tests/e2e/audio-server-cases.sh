@@ -186,14 +186,7 @@ case_pipewire_restart() {
     e2e_start_pipewire "$E2E_WORK" "$home"
     e2e_activate "$box"
     xdotool key alt+r
-    e2e_wait_exit "$synth_pid" 10 || {
-        e2e_fail "the old program still runs 10 s after Restart"
-        return 1
-    }
-    ((E2E_STATUS == 0)) || {
-        e2e_fail "the old program exited with status $E2E_STATUS"
-        return 1
-    }
+    expect_clean_exit 10 "after Restart" "$home"
     local new_pid=""
     wait_new_program_window "$synth_pid" 30
     e2e_log "restarted as process $new_pid"
@@ -421,14 +414,7 @@ case_start_after_the_jack_server_restarted() {
     }
     e2e_activate "$box"
     xdotool key alt+r
-    e2e_wait_exit "$synth_pid" 30 || {
-        e2e_fail "the old program still runs 30 s after Restart"
-        return 1
-    }
-    ((E2E_STATUS == 0)) || {
-        e2e_fail "the old program exited with status $E2E_STATUS: $(head -c 2000 "$home/synth.log")"
-        return 1
-    }
+    expect_clean_exit 30 "after Restart" "$home"
     local new_pid=""
     wait_new_program_window "$synth_pid" 30
     synth_pid=$new_pid

@@ -75,14 +75,7 @@ END
     }
     e2e_key Escape
     touch "$go"
-    e2e_wait_exit "$synth_pid" 30 || {
-        e2e_fail "the old program still runs 30 s after the new one was let start"
-        return 1
-    }
-    ((E2E_STATUS == 0)) || {
-        e2e_fail "the old program exited with status $E2E_STATUS: $(head -c 2000 "$home/synth.log")"
-        return 1
-    }
+    expect_clean_exit 30 "after the new one was let start" "$home"
     local new_pid=""
     wait_new_program_window "$synth_pid" 30
     [[ $(readlink "/proc/$new_pid/exe") == "$app/next/synth" ]] || {
@@ -182,14 +175,7 @@ case_quit_signals_close_the_window_cleanly() {
 quit_with_open() {
     local signal=$1 what=$2 home=$3
     kill "-$signal" "$synth_pid"
-    e2e_wait_exit "$synth_pid" 10 || {
-        e2e_fail "the program still runs 10 s after SIG$signal with $what open"
-        return 1
-    }
-    ((E2E_STATUS == 0)) || {
-        e2e_fail "after SIG$signal with $what open the program exited with status $E2E_STATUS: $(head -c 2000 "$home/synth.log")"
-        return 1
-    }
+    expect_clean_exit 10 "after SIG$signal with $what open" "$home"
     e2e_log "SIG$signal with $what open: status 0"
 }
 
